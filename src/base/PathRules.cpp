@@ -1,0 +1,26 @@
+#include "base/PathRules.h"
+
+namespace quorvane {
+
+bool IsPathDelimiter(char C) {
+#ifdef _WIN32
+    return C == '\\' || C == '/' || C == ':';
+#else
+    return C == '/' || C == '\\';
+#endif
+}
+
+std::string ExtractFileName(std::string_view Path) {
+    size_t Start = Path.size();
+    while (Start > 0 && !IsPathDelimiter(Path[Start - 1])) --Start;
+    return std::string(Path.substr(Start));
+}
+
+std::string ChangeFileExt(std::string_view Path, std::string_view NewExt) {
+    size_t I = Path.size();
+    while (I > 0 && Path[I - 1] != '.' && !IsPathDelimiter(Path[I - 1])) --I;
+    if (I > 0 && Path[I - 1] == '.') return std::string(Path.substr(0, I - 1)) + std::string(NewExt);
+    return std::string(Path) + std::string(NewExt);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+enum class TSeekOrigin : uint8_t { soBeginning, soCurrent, soEnd };
+
+// A byte stream with a position and a size. Read and Write answer how many
+// bytes they transferred; short transfers are not errors at this level.
+class TStream {
+public:
+    virtual ~TStream() = default;
+    virtual int64_t Read(void* Buffer, int64_t Count) = 0;
+    virtual int64_t Write(const void* Buffer, int64_t Count) = 0;
+    virtual int64_t Seek(int64_t Offset, TSeekOrigin Origin) = 0;
+    [[nodiscard]] virtual int64_t Size();
+
+    [[nodiscard]] int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+    void SetPosition(int64_t Value) { Seek(Value, TSeekOrigin::soBeginning); }
+};
+
+enum class TFileMode : uint8_t {
+    fmOpenRead,               // read, no sharing restriction
+    fmOpenReadShareDenyWrite, // read; others may read but not write while open
+    fmCreate,                 // create anew, replacing an existing file
+};
+
+// A file on disk. Opening failures raise EFOpenError / EFCreateError with the
+// path and the system's reason.
+class TFileStream final : public TStream {
+public:
+    TFileStream(const std::string& FileName, TFileMode Mode);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    [[nodiscard]] int64_t Size() override;
+    [[nodiscard]] const std::string& FileName() const { return FFileName; }
+
+private:
+    std::string FFileName;
+    intptr_t FHandle;
+};
+
+// A growable buffer in memory.
+class TMemoryStream final : public TStream {
+public:
+    TMemoryStream() = default;
+    explicit TMemoryStream(std::vector<uint8_t> Bytes) : FData(std::move(Bytes)) {}
+
+    int64_t Read(void* Buffer, int64_t Count) override;
+    int64_t Write(const void* Buffer, int64_t Count) override;
+    int64_t Seek(int64_t Offset, TSeekOrigin Origin) override;
+    [[nodiscard]] int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+
+    [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return FData; }
+    [[nodiscard]] const uint8_t* Memory() const { return FData.data(); }
+    void Clear();
+
+private:
+    std::vector<uint8_t> FData;
+    int64_t FPosition = 0;
+};
+
+// Writes a file through a temporary file in the same folder and a rename, so
+// a failure never leaves a damaged file where a good one stood. The writer's
+// exception propagates after the temporary file is removed.
+void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer);
+
+// True when a regular (non-directory) file of that name exists.
+[[nodiscard]] bool FileExists(const std::string& FileName);
+
+}  // namespace quorvane

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// Writes a text as a text file: split into lines at every CR LF, CR or LF,
+// each line followed by CR LF, encoded in the system's 8-bit code page, no
+// byte-order mark. An existing file is replaced only once the new one is
+// complete. An empty text gives an empty file.
+void SaveTextFile(const std::string& FileName, std::string_view Text);
+
+}  // namespace quorvane

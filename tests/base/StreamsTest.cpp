@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/Exceptions.h"
+#include "base/Streams.h"
+
+using namespace quorvane;
+
+namespace {
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Dir = std::filesystem::temp_directory_path() /
+              ("quorvane-streams-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+    std::string PathOf(const std::string& Name) const { return (Dir / Name).string(); }
+    std::filesystem::path Dir;
+};
+
+TEST(MemoryStream, ReadWriteAnswerTransferredCounts) {
+    TMemoryStream S;
+    EXPECT_EQ(S.Write("abcdef", 6), 6);
+    EXPECT_EQ(S.Size(), 6);
+    S.SetPosition(4);
+    char Buf[8] = {};
+    EXPECT_EQ(S.Read(Buf, 8), 2);
+    EXPECT_EQ(std::string(Buf, 2), "ef");
+    EXPECT_EQ(S.Read(Buf, 8), 0);
+    S.SetPosition(10);
+    EXPECT_EQ(S.Write("x", 1), 1);
+    EXPECT_EQ(S.Size(), 11);
+    EXPECT_EQ(S.Bytes()[8], 0);
+}
+
+TEST_F(TempDir, FileStreamCreateWriteRead) {
+    const std::string Name = PathOf("f.bin");
+    {
+        TFileStream W(Name, TFileMode::fmCreate);
+        EXPECT_EQ(W.Write("hello", 5), 5);
+    }
+    TFileStream R(Name, TFileMode::fmOpenReadShareDenyWrite);
+    EXPECT_EQ(R.Size(), 5);
+    char Buf[16];
+    EXPECT_EQ(R.Read(Buf, 16), 5);
+    EXPECT_EQ(R.Position(), 5);
+}
+
+TEST_F(TempDir, OpenMissingFileRaisesOpenError) {
+    const std::string Name = PathOf("missing.bin");
+    try {
+        TFileStream R(Name, TFileMode::fmOpenRead);
+        ADD_FAILURE();
+    } catch (const EFOpenError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Cannot open file \"" + Name + "\". ", 0), 0u) << E.what();
+    }
+}
+
+TEST_F(TempDir, OpeningAFolderForReadingFails) {
+    EXPECT_THROW(TFileStream(Dir.string(), TFileMode::fmOpenRead), EFOpenError);
+}
+
+TEST_F(TempDir, AtomicSaveReplacesOnSuccess) {
+    const std::string Name = PathOf("out.txt");
+    std::ofstream(Name) << "old";
+    SaveFileAtomically(Name, [](TStream& S) { (void)S.Write("new", 3); });
+    std::ifstream In(Name);
+    std::string Text;
+    In >> Text;
+    EXPECT_EQ(Text, "new");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(TempDir, AtomicSaveFailureKeepsOldFileAndLeavesNoTemporary) {
+    const std::string Name = PathOf("out.txt");
+    std::ofstream(Name) << "old";
+    EXPECT_THROW(SaveFileAtomically(Name,
+                                    [](TStream& S) {
+                                        (void)S.Write("partial", 7);
+                                        throw Exception("boom");
+                                    }),
+                 Exception);
+    std::ifstream In(Name);
+    std::string Text;
+    In >> Text;
+    EXPECT_EQ(Text, "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
+}
+
+TEST_F(TempDir, AtomicSaveIntoMissingFolderNamesTheTarget) {
+    const std::string Name = PathOf("no-such-dir/out.txt");
+    try {
+        SaveFileAtomically(Name, [](TStream&) {});
+        ADD_FAILURE();
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Name + "\". ", 0), 0u) << E.what();
+    }
+}
+
+TEST_F(TempDir, FileExistsIsFalseForFolders) {
+    std::ofstream(PathOf("a")) << "x";
+    EXPECT_TRUE(FileExists(PathOf("a")));
+    EXPECT_FALSE(FileExists(PathOf("b")));
+    EXPECT_FALSE(FileExists(Dir.string()));
+}
+
+}  // namespace
