@@ -31,7 +31,11 @@ TEST(TextFile, LinesEndInCrLfWhateverTheInputBreaks) {
         {"a\r\nb\rc\nd", "a\r\nb\r\nc\r\nd\r\n"},
         {"a\r\n", "a\r\n"},
         {"\n\n", "\r\n\r\n"},
+#ifdef _WIN32
+        {"caf\xc3\xa9", "caf\xe9\r\n"},  // the ANSI code page (Windows-1252 on Western systems)
+#else
         {"caf\xc3\xa9", "caf\xc3\xa9\r\n"},  // UTF-8 is this system's 8-bit encoding off Windows
+#endif
     };
     for (const auto& C : Cases) {
         SaveTextFile(P.string(), C.In);
