@@ -4,10 +4,14 @@ namespace quorvane {
 
 std::string MouthStateToString(TMouthState State) {
     switch (State) {
-        case msClosed: return "Closed";
-        case msSmallOpen: return "SmallOpen";
-        case msMediumOpen: return "MediumOpen";
-        case msWideOpen: return "WideOpen";
+        case msClosed:
+            return "Closed";
+        case msSmallOpen:
+            return "SmallOpen";
+        case msMediumOpen:
+            return "MediumOpen";
+        case msWideOpen:
+            return "WideOpen";
     }
     return "Unknown";
 }

@@ -1,0 +1,55 @@
+#include <cmath>
+
+#include "analysis/uSignalAnalysis.h"
+
+namespace quorvane {
+
+namespace {
+
+// One step of the follower with the two coefficients already known; every
+// intermediate in extended, the envelope stored as a double.
+inline double Advance(double Envelope, double Sample, double Attack, double Release) {
+    const double A = std::fabs(Sample);
+    if (A > Envelope) return static_cast<double>(static_cast<long double>(Attack) * Envelope + (1.0L - Attack) * A);
+    // Release ignores the input: the envelope decays on its own until the input exceeds it.
+    return static_cast<double>(static_cast<long double>(Release) * Envelope);
+}
+
+}  // namespace
+
+TEnvelopeDetector::TEnvelopeDetector(int32_t sampleRate) : FSampleRate(sampleRate) {}
+
+double TEnvelopeDetector::ProcessSample(double sample) {
+    // Only the coefficient of the path taken is computed, afresh each time,
+    // so a property changed between calls counts from the next sample.
+    const double A = std::fabs(sample);
+    const double Attack = A > FCurrentEnvelope ? CalculateCoefficient(FAttackTime) : 0.0;
+    const double Release = A > FCurrentEnvelope ? 0.0 : CalculateCoefficient(FReleaseTime);
+    FCurrentEnvelope = Advance(FCurrentEnvelope, sample, Attack, Release);
+    return FCurrentEnvelope;
+}
+
+TDoubleArray TEnvelopeDetector::ProcessBuffer(const TAudioBuffer& buffer) {
+    const int32_t N = buffer.SampleCount();
+    TDoubleArray Result(static_cast<size_t>(N));
+    Reset();
+    // The properties cannot change during the pass: one exponential per coefficient, not per sample.
+    const double Attack = CalculateCoefficient(FAttackTime);
+    const double Release = CalculateCoefficient(FReleaseTime);
+    const double* Data = buffer.GetDataPointer();
+    double Envelope = FCurrentEnvelope;
+    for (int32_t I = 0; I < N; ++I) {
+        Envelope = Advance(Envelope, Data[I], Attack, Release);
+        Result[I] = Envelope;
+    }
+    FCurrentEnvelope = Envelope;
+    return Result;
+}
+
+double TEnvelopeDetector::CalculateCoefficient(double time) const {
+    // Without a positive rate there is no time scale: follow the input at once, as with a time constant of 0.
+    if (!(time > 0) || FSampleRate <= 0) return 0;
+    return static_cast<double>(std::exp(-1.0L / (static_cast<long double>(time) * FSampleRate)));
+}
+
+}  // namespace quorvane
