@@ -1,0 +1,509 @@
+#include "lipformat/uFalloutLipFormatV2.h"
+
+#include <algorithm>
+
+#include "base/DelphiFormat.h"
+#include "base/Platform.h"
+#include "base/Rounding.h"
+#include "base/StringUtils.h"
+
+namespace quorvane {
+
+// clang-format off
+const std::array<int32_t, 42> PhonemeMouthGroups{
+    -1, 3, 1, 1, 3, 1, 1, 1, 7, 8,   //  0.. 9
+     7, 3, 1, 8, 1, 7, 7, 6, 6, 2,   // 10..19
+     2, 2, 2, 4, 4, 5, 5, 2, 2, 2,   // 20..29
+     2, 2, 2, 2, 2, 5, 8, 2, 2, 2,   // 30..39
+     2, 8};                          // 40..41
+
+const std::array<int32_t, 42> PhonemeGameFrames{
+     0, 3, 1, 1, 3, 1, 1, 1, 7, 8,   //  0.. 9
+     7, 3, 1, 8, 1, 7, 7, 6, 6, 2,   // 10..19
+     2, 2, 2, 4, 4, 5, 5, 2, 2, 2,   // 20..29
+     2, 2, 6, 2, 2, 5, 8, 2, 2, 2,   // 30..39
+     2, 8};                          // 40..41
+// clang-format on
+
+namespace {
+
+constexpr std::array<char, 4> VocSignature{'V', 'O', 'C', '\0'};
+constexpr double UnknownDuration = 1.0 / 12.0;
+constexpr long double FrameIntensity = 0.8L;
+
+uint32_t GetU32(const uint8_t* P, TLipByteOrder Order) {
+    const uint32_t B0 = P[0], B1 = P[1], B2 = P[2], B3 = P[3];
+    return Order == boBigEndian ? (B0 << 24) | (B1 << 16) | (B2 << 8) | B3 : B0 | (B1 << 8) | (B2 << 16) | (B3 << 24);
+}
+
+void PutU32(uint8_t* P, uint32_t V, TLipByteOrder Order) {
+    for (int I = 0; I < 4; ++I) {
+        const int Shift = Order == boBigEndian ? 8 * (3 - I) : 8 * I;
+        P[I] = static_cast<uint8_t>(V >> Shift);
+    }
+}
+
+std::array<uint8_t, LipV2HeaderSize> EncodeHeader(const TLipFileHeaderV2& H, TLipByteOrder Order) {
+    std::array<uint8_t, LipV2HeaderSize> B{};
+    const uint32_t Fields[8] = {H.Version,       H.Magic,       H.Unknown1, H.Unknown2,
+                                H.ACMFileLength, H.NumPhonemes, H.Unknown3, H.NumMarkers};
+    for (int I = 0; I < 8; ++I) PutU32(&B[static_cast<size_t>(4 * I)], Fields[I], Order);
+    std::copy(H.ACMFileName.begin(), H.ACMFileName.end(), B.begin() + 32);
+    std::copy(H.VocMarker.begin(), H.VocMarker.end(), B.begin() + 40);
+    return B;
+}
+
+TLipFileHeaderV2 DecodeHeader(const std::array<uint8_t, LipV2HeaderSize>& B, TLipByteOrder Order) {
+    TLipFileHeaderV2 H;
+    uint32_t* Fields[8] = {&H.Version,       &H.Magic,       &H.Unknown1, &H.Unknown2,
+                           &H.ACMFileLength, &H.NumPhonemes, &H.Unknown3, &H.NumMarkers};
+    for (int I = 0; I < 8; ++I) *Fields[I] = GetU32(&B[static_cast<size_t>(4 * I)], Order);
+    std::copy(B.begin() + 32, B.begin() + 40, H.ACMFileName.begin());
+    std::copy(B.begin() + 40, B.end(), H.VocMarker.begin());
+    return H;
+}
+
+// Mouth state -> phoneme code in game order: a closed mouth is the rest phoneme.
+uint8_t GamePhonemeCode(TMouthState State) {
+    switch (State) {
+        case msClosed:
+            return 0;
+        case msSmallOpen:
+            return 19;
+        case msMediumOpen:
+            return 1;
+        case msWideOpen:
+            return 8;
+    }
+    return 1;
+}
+
+TMouthState MouthGroupToState(int32_t Group) {
+    if (Group < 0) return msClosed;
+    if (Group <= 2) return msSmallOpen;
+    if (Group <= 5) return msMediumOpen;
+    return msWideOpen;
+}
+
+TMouthState GameFrameToState(int32_t Frame) {
+    switch (Frame) {
+        case 1:
+        case 2:
+            return msSmallOpen;
+        case 3:
+        case 4:
+        case 5:
+            return msMediumOpen;
+        case 7:
+        case 8:
+            return msWideOpen;
+        default:
+            return msClosed;  // rest (0) and lips pressed shut (6)
+    }
+}
+
+// Duration from two positions already converted to seconds: the difference in
+// extended precision, never negative, and a zero length shown as 1/12 second.
+double SpanSeconds(double Start, double End) {
+    const double Duration = static_cast<double>(std::max(static_cast<long double>(End) - Start, 0.0L));
+    return Duration == 0 ? UnknownDuration : Duration;
+}
+
+std::string JsonEscape(const std::string& Text) {
+    static const char Hex[] = "0123456789abcdef";
+    std::string Out;
+    for (const char C : Text) {
+        const auto U = static_cast<unsigned char>(C);
+        switch (C) {
+            case '"':
+                Out += "\\\"";
+                break;
+            case '\\':
+                Out += "\\\\";
+                break;
+            case '\b':
+                Out += "\\b";
+                break;
+            case '\f':
+                Out += "\\f";
+                break;
+            case '\n':
+                Out += "\\n";
+                break;
+            case '\r':
+                Out += "\\r";
+                break;
+            case '\t':
+                Out += "\\t";
+                break;
+            default:
+                if (U < 0x20) {
+                    Out += "\\u00";
+                    Out += Hex[U >> 4];
+                    Out += Hex[U & 15];
+                } else {
+                    Out += C;
+                }
+        }
+    }
+    return Out;
+}
+
+}  // namespace
+
+std::string CharArrayToString(std::span<const char> Chars) {
+    const auto End = std::find(Chars.begin(), Chars.end(), '\0');
+    return TrimRight(AnsiBytesToUtf8(std::string_view(Chars.data(), static_cast<size_t>(End - Chars.begin()))));
+}
+
+TFalloutLipFileV2::TFalloutLipFileV2() {
+    FHeader.Version = LipV2Version;
+    FHeader.Magic = LipV2Magic;
+    FHeader.VocMarker = VocSignature;
+}
+
+TFalloutLipFileV2::~TFalloutLipFileV2() = default;
+
+bool TFalloutLipFileV2::LoadFromFile(const std::string& FileName) {
+    if (!FileExists(FileName)) throw ELipReadError(Format("File not found: %s", {FileName}));
+    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
+    LoadFromStream(Stream);
+    FFileName = FileName;
+    return true;
+}
+
+bool TFalloutLipFileV2::LoadFromStream(TStream& Stream) {
+    std::array<uint8_t, LipV2HeaderSize> Raw{};
+    if (Stream.Read(Raw.data(), LipV2HeaderSize) != LipV2HeaderSize) throw ELipReadError("Cannot read LIP file header");
+
+    // The version field tells the byte order apart; anything else is reported
+    // as read little-endian (a LIP V1 file shows 5261644).
+    if (GetU32(Raw.data(), boBigEndian) == LipV2Version)
+        FByteOrder = boBigEndian;
+    else
+        FByteOrder = boLittleEndian;
+    FHeader = DecodeHeader(Raw, FByteOrder);
+    if (FHeader.Version != LipV2Version) throw ELipReadError(Format("Unsupported LIP version: %d", {FHeader.Version}));
+    if (FHeader.Magic != LipV2Magic) throw ELipReadError(Format("Invalid LIP magic: $%8.8x", {FHeader.Magic}));
+    if (FHeader.NumPhonemes > LipV2MaxPhonemes)
+        throw ELipReadError(Format("Invalid phoneme count: %d", {FHeader.NumPhonemes}));
+    if (FHeader.NumMarkers != FHeader.NumPhonemes + 1) throw ELipReadError("Invalid marker count");
+
+    const size_t NumPhonemes = FHeader.NumPhonemes;
+    FPhonemes.assign(NumPhonemes, TPhonemeEntry{});
+    if (NumPhonemes > 0) {
+        std::vector<uint8_t> Table(NumPhonemes);
+        const int64_t Got = Stream.Read(Table.data(), static_cast<int64_t>(Table.size()));
+        for (size_t I = 0; I < static_cast<size_t>(std::max<int64_t>(Got, 0)); ++I) FPhonemes[I].Code = Table[I];
+        if (Got != static_cast<int64_t>(Table.size())) throw ELipReadError("Cannot read phoneme data");
+    }
+
+    const size_t NumMarkers = FHeader.NumMarkers;
+    FMarkers.assign(NumMarkers, TMarkerEntry{});
+    if (NumMarkers > 0) {
+        std::vector<uint8_t> Table(NumMarkers * LipV2MarkerSize);
+        const int64_t Got = Stream.Read(Table.data(), static_cast<int64_t>(Table.size()));
+        const size_t Whole = static_cast<size_t>(std::max<int64_t>(Got, 0)) / LipV2MarkerSize;
+        for (size_t I = 0; I < Whole; ++I) {
+            const uint8_t* P = &Table[I * LipV2MarkerSize];
+            FMarkers[I] = TMarkerEntry{GetU32(P, FByteOrder), GetU32(P + 4, FByteOrder)};
+        }
+        if (Got != static_cast<int64_t>(Table.size())) throw ELipReadError("Cannot read marker data");
+    }
+    return true;
+}
+
+bool TFalloutLipFileV2::SaveToFile(const std::string& FileName) {
+    SaveFileAtomically(FileName, [this](TStream& Stream) { SaveToStream(Stream); });
+    FFileName = FileName;
+    return true;
+}
+
+bool TFalloutLipFileV2::SaveToStream(TStream& Stream) {
+    FHeader.NumPhonemes = RangeChecked<uint32_t>(FPhonemes.size());
+    FHeader.NumMarkers = RangeChecked<uint32_t>(FMarkers.size());
+
+    const auto Raw = EncodeHeader(FHeader, FByteOrder);
+    if (Stream.Write(Raw.data(), LipV2HeaderSize) != LipV2HeaderSize)
+        throw ELipWriteError("Cannot write LIP file header");
+
+    if (!FPhonemes.empty()) {
+        std::vector<uint8_t> Table(FPhonemes.size());
+        for (size_t I = 0; I < FPhonemes.size(); ++I) Table[I] = FPhonemes[I].Code;
+        if (Stream.Write(Table.data(), static_cast<int64_t>(Table.size())) != static_cast<int64_t>(Table.size()))
+            throw ELipWriteError("Cannot write phoneme data");
+    }
+
+    if (!FMarkers.empty()) {
+        std::vector<uint8_t> Table(FMarkers.size() * LipV2MarkerSize);
+        for (size_t I = 0; I < FMarkers.size(); ++I) {
+            PutU32(&Table[I * LipV2MarkerSize], FMarkers[I].MarkerType, FByteOrder);
+            PutU32(&Table[I * LipV2MarkerSize + 4], FMarkers[I].SampleOffset, FByteOrder);
+        }
+        if (Stream.Write(Table.data(), static_cast<int64_t>(Table.size())) != static_cast<int64_t>(Table.size()))
+            throw ELipWriteError("Cannot write marker data");
+    }
+    return true;
+}
+
+bool TFalloutLipFileV2::IsValid() const {
+    if (FHeader.Version != LipV2Version || FHeader.Magic != LipV2Magic) return false;
+    if (FHeader.NumPhonemes > LipV2MaxPhonemes || FHeader.NumMarkers != FHeader.NumPhonemes + 1) return false;
+    if (FHeader.VocMarker != VocSignature) return false;
+    for (const TPhonemeEntry& P : FPhonemes)
+        if (P.Code > LipV2MaxPhonemeCode) return false;
+    for (const TMarkerEntry& M : FMarkers)
+        if (M.MarkerType > 1) return false;
+    if (!FMarkers.empty() && (FMarkers[0].MarkerType != 1 || FMarkers[0].SampleOffset != 0)) return false;
+    return true;
+}
+
+std::vector<std::string> TFalloutLipFileV2::GameCheck() const {
+    std::vector<std::string> Problems;
+    if (FByteOrder != boBigEndian)
+        Problems.push_back("The file is little-endian; the game reads only big-endian LIP files.");
+    if (FPhonemes.empty()) Problems.push_back("The file has no phonemes; the game needs at least one.");
+    if (MarkerCount() < LipGameMinMarkers)
+        Problems.push_back(
+            Format("The file has %d markers; the game needs at least %d.", {MarkerCount(), LipGameMinMarkers}));
+    if (FMarkers.size() != FPhonemes.size() + 1)
+        Problems.push_back(
+            Format("The file has %d phonemes and %d markers; the game needs one marker more than "
+                   "phonemes.",
+                   {PhonemeCount(), MarkerCount()}));
+
+    int32_t BadCodes = 0, FirstBadCode = -1;
+    for (size_t I = 0; I < FPhonemes.size(); ++I)
+        if (FPhonemes[I].Code > LipV2MaxPhonemeCode && BadCodes++ == 0) FirstBadCode = static_cast<int32_t>(I);
+    if (BadCodes > 0)
+        Problems.push_back(Format("%d phoneme codes lie outside 0 to 41 (the first is phoneme %d, code %d).",
+                                  {BadCodes, FirstBadCode, FPhonemes[static_cast<size_t>(FirstBadCode)].Code}));
+
+    int32_t BadTypes = 0, FirstBadType = -1;
+    for (size_t I = 0; I < FMarkers.size(); ++I)
+        if (FMarkers[I].MarkerType > 1 && BadTypes++ == 0) FirstBadType = static_cast<int32_t>(I);
+    if (BadTypes > 0)
+        Problems.push_back(Format("%d markers have a type other than 0 or 1 (the first is marker %d, type %u).",
+                                  {BadTypes, FirstBadType, FMarkers[static_cast<size_t>(FirstBadType)].MarkerType}));
+
+    if (!FMarkers.empty() && FMarkers[0].SampleOffset != 0)
+        Problems.push_back(Format("Marker 0 is at position %u; the game needs it at 0.", {FMarkers[0].SampleOffset}));
+
+    for (size_t I = 1; I < FMarkers.size(); ++I)
+        if (FMarkers[I].SampleOffset < FMarkers[I - 1].SampleOffset) {
+            Problems.push_back(
+                Format("Marker %d (position %u) lies before marker %d (position %u); positions must "
+                       "never decrease.",
+                       {static_cast<int32_t>(I), FMarkers[I].SampleOffset, static_cast<int32_t>(I - 1),
+                        FMarkers[I - 1].SampleOffset}));
+            break;
+        }
+
+    if (!FMarkers.empty() && FHeader.ACMFileLength != FMarkers.back().SampleOffset)
+        Problems.push_back(
+            Format("The ACM file length %u differs from the last marker's position %u; they must be "
+                   "equal.",
+                   {FHeader.ACMFileLength, FMarkers.back().SampleOffset}));
+
+    if (CharArrayToString(FHeader.ACMFileName).empty())
+        Problems.push_back("The ACM file name is empty; the game would play no voice.");
+
+    if ((FHeader.Unknown1 & 1) != 0) Problems.push_back("Bit 0 of Unknown1 is set; the game would loop the speech.");
+    return Problems;
+}
+
+TPhonemeEntry TFalloutLipFileV2::GetPhoneme(int32_t Index) const {
+    if (Index < 0 || Index >= PhonemeCount()) throw ELipFormatError(Format("Phoneme index out of bounds: %d", {Index}));
+    return FPhonemes[static_cast<size_t>(Index)];
+}
+
+TMarkerEntry TFalloutLipFileV2::GetMarker(int32_t Index) const {
+    if (Index < 0 || Index >= MarkerCount()) throw ELipFormatError(Format("Marker index out of bounds: %d", {Index}));
+    return FMarkers[static_cast<size_t>(Index)];
+}
+
+double TFalloutLipFileV2::GetDuration() const {
+    if (FMarkers.empty() || FMarkers.back().SampleOffset == 0) return 0;
+    const double Rate = FByteOrder == boBigEndian ? LipGamePositionsPerSecond : LipLegacyOffsetsPerSecond;
+    return FMarkers.back().SampleOffset / Rate;
+}
+
+void TFalloutLipFileV2::FromLipFrames(const TLipFrameArray& LipFrames, const std::string& ACMFileName,
+                                      double AudioDuration) {
+    FPhonemes.clear();
+    FMarkers.clear();
+    FByteOrder = boBigEndian;
+
+    FHeader.ACMFileName.fill('\0');
+    const std::u16string Units = Utf8ToUtf16(ACMFileName);
+    for (size_t I = 0; I < Units.size() && I < FHeader.ACMFileName.size(); ++I)
+        FHeader.ACMFileName[I] = static_cast<char>(static_cast<uint8_t>(Units[I] & 0xFF));
+
+    FHeader.Version = LipV2Version;
+    FHeader.Magic = LipV2Magic;
+    FHeader.Unknown1 = 0;
+    FHeader.Unknown2 = 0;
+    if (LipFrames.empty()) FHeader.Unknown3 = 0;
+
+    // One segment per run of equal mouth states, placed at the running time of its first frame.
+    struct TSegment {
+        uint8_t Code;
+        uint32_t Start;
+    };
+    std::vector<TSegment> Segments;
+    const long double Rate = LipGamePositionsPerSecond;
+    long double EndSeconds = 0;
+    if (LipFrames.empty()) {
+        Segments.push_back(TSegment{GamePhonemeCode(msClosed), 0});
+    } else {
+        const double Step = LipFrames.front().Duration;
+        double Time = 0;
+        for (size_t I = 0; I < LipFrames.size(); ++I) {
+            if (I == 0 || LipFrames[I].MouthState != LipFrames[I - 1].MouthState)
+                Segments.push_back(TSegment{GamePhonemeCode(LipFrames[I].MouthState), RoundTo<uint32_t>(Time * Rate)});
+            Time = Time + Step;
+        }
+        EndSeconds = static_cast<long double>(LipFrames.size()) * Step;
+    }
+    if (AudioDuration > 0) EndSeconds = AudioDuration;
+    const uint32_t End = RoundTo<uint32_t>(EndSeconds * Rate);
+
+    // The game wants at least six markers: split the last segment into equal parts.
+    if (Segments.size() + 1 < static_cast<size_t>(LipGameMinMarkers)) {
+        const TSegment Last = Segments.back();
+        const auto Parts = static_cast<int32_t>(LipGameMinMarkers - Segments.size());
+        const long double Span = static_cast<long double>(End) - static_cast<long double>(Last.Start);
+        for (int32_t K = 1; K < Parts; ++K)
+            Segments.push_back(TSegment{Last.Code, RoundTo<uint32_t>(Last.Start + Span * K / Parts)});
+    }
+
+    FPhonemes.reserve(Segments.size());
+    FMarkers.reserve(Segments.size() + 1);
+    for (const TSegment& S : Segments) {
+        FPhonemes.push_back(TPhonemeEntry{S.Code});
+        FMarkers.push_back(TMarkerEntry{1, S.Start});
+    }
+    FMarkers.push_back(TMarkerEntry{1, End});
+    FHeader.ACMFileLength = End;
+    FHeader.NumPhonemes = RangeChecked<uint32_t>(FPhonemes.size());
+    FHeader.NumMarkers = RangeChecked<uint32_t>(FMarkers.size());
+}
+
+TLipFrameArray TFalloutLipFileV2::ToLipFrames() const {
+    return FByteOrder == boBigEndian ? ToLipFramesGame() : ToLipFramesLegacy();
+}
+
+// Phoneme i lasts from marker i to marker i + 1.
+TLipFrameArray TFalloutLipFileV2::ToLipFramesGame() const {
+    TLipFrameArray Result;
+    if (FMarkers.size() < 2) return Result;
+    Result.reserve(FMarkers.size() - 1);
+    for (size_t I = 0; I + 1 < FMarkers.size(); ++I) {
+        if (I >= FPhonemes.size()) throw ERangeError();
+        const double Start = FMarkers[I].SampleOffset / static_cast<double>(LipGamePositionsPerSecond);
+        const double End = FMarkers[I + 1].SampleOffset / static_cast<double>(LipGamePositionsPerSecond);
+        const uint8_t Code = FPhonemes[I].Code;
+        const TMouthState State = Code <= LipV2MaxPhonemeCode ? GameFrameToState(PhonemeGameFrames[Code]) : msClosed;
+        Result.push_back(TLipFrame{Start, State, static_cast<double>(FrameIntensity), SpanSeconds(Start, End)});
+    }
+    return Result;
+}
+
+// Little-endian files: marker 0 gives no frame, phoneme i - 1 starts at marker i,
+// and the last one runs to the last marker, that is for no time at all.
+TLipFrameArray TFalloutLipFileV2::ToLipFramesLegacy() const {
+    TLipFrameArray Result;
+    if (FMarkers.size() < 2) return Result;
+    Result.reserve(FMarkers.size() - 1);
+    for (size_t I = 1; I < FMarkers.size(); ++I) {
+        if (I - 1 >= FPhonemes.size()) throw ERangeError();
+        const double Start = FMarkers[I].SampleOffset / static_cast<double>(LipLegacyOffsetsPerSecond);
+        const double End = I + 1 < FMarkers.size()
+                               ? FMarkers[I + 1].SampleOffset / static_cast<double>(LipLegacyOffsetsPerSecond)
+                               : GetDuration();
+        const uint8_t Code = FPhonemes[I - 1].Code;
+        const int32_t Group = Code <= LipV2MaxPhonemeCode ? PhonemeMouthGroups[Code] : -1;
+        Result.push_back(
+            TLipFrame{Start, MouthGroupToState(Group), static_cast<double>(FrameIntensity), SpanSeconds(Start, End)});
+    }
+    return Result;
+}
+
+std::string TFalloutLipFileV2::ExportDebugInfo() const {
+    std::vector<std::string> Lines;
+    Lines.push_back("=== Fallout LIP File V2 Debug Information ===");
+    Lines.push_back("");
+    Lines.push_back(Format("File: %s", {FFileName}));
+    Lines.push_back(Format("Version: %d", {FHeader.Version}));
+    Lines.push_back(Format("Magic: $%8.8x", {FHeader.Magic}));
+    Lines.push_back(Format("Phoneme Count: %d", {FHeader.NumPhonemes}));
+    Lines.push_back(Format("Marker Count: %d", {FHeader.NumMarkers}));
+    Lines.push_back(Format("ACM File Length: %d bytes", {FHeader.ACMFileLength}));
+    Lines.push_back(Format("ACM File Name: %s", {CharArrayToString(FHeader.ACMFileName)}));
+    Lines.push_back("");
+    if (!FPhonemes.empty()) {
+        Lines.push_back("--- Phonemes ---");
+        Lines.push_back(Format("%-6s %-10s %-10s", {"Index", "Code", "Hex"}));
+        for (int32_t I = 0; I < std::min(PhonemeCount(), 100); ++I) {
+            const uint8_t Code = FPhonemes[static_cast<size_t>(I)].Code;
+            Lines.push_back(Format("%-6d $%-9.2x $%-9.2x", {I, Code, Code}));
+        }
+        if (PhonemeCount() > 100) Lines.push_back(Format("... and %d more phonemes", {PhonemeCount() - 100}));
+        Lines.push_back("");
+    }
+    if (!FMarkers.empty()) {
+        Lines.push_back("--- Markers ---");
+        Lines.push_back(Format("%-6s %-12s %-15s", {"Index", "Type", "Sample Offset"}));
+        for (int32_t I = 0; I < std::min(MarkerCount(), 100); ++I) {
+            const TMarkerEntry& M = FMarkers[static_cast<size_t>(I)];
+            Lines.push_back(Format("%-6d %-12d %-15d", {I, M.MarkerType, M.SampleOffset}));
+        }
+        if (MarkerCount() > 100) Lines.push_back(Format("... and %d more markers", {MarkerCount() - 100}));
+    }
+    return JoinLines(Lines);
+}
+
+std::string TFalloutLipFileV2::ExportToJSON() const {
+    const TFormatSettings& Json = InvariantFormatSettings();
+    std::vector<std::string> Lines;
+    Lines.push_back("{");
+    Lines.push_back(Format("  \"version\": %d,", {FHeader.Version}, Json));
+    Lines.push_back(Format("  \"phonemeCount\": %d,", {FHeader.NumPhonemes}, Json));
+    Lines.push_back(Format("  \"markerCount\": %d,", {FHeader.NumMarkers}, Json));
+    Lines.push_back(Format("  \"acmFileLength\": %d,", {FHeader.ACMFileLength}, Json));
+    Lines.push_back("  \"acmFileName\": \"" + JsonEscape(CharArrayToString(FHeader.ACMFileName)) + "\",");
+    Lines.push_back("  \"phonemes\": [");
+    for (size_t I = 0; I < FPhonemes.size(); ++I) {
+        Lines.push_back(Format("    %d", {FPhonemes[I].Code}, Json));
+        if (I + 1 < FPhonemes.size()) Lines.push_back(",");
+    }
+    Lines.push_back("  ],");
+    Lines.push_back("  \"markers\": [");
+    for (size_t I = 0; I < FMarkers.size(); ++I) {
+        Lines.push_back(
+            Format("    {\"type\": %d, \"offset\": %d}", {FMarkers[I].MarkerType, FMarkers[I].SampleOffset}, Json));
+        if (I + 1 < FMarkers.size()) Lines.push_back(",");
+    }
+    Lines.push_back("  ]");
+    Lines.push_back("}");
+    return JoinLines(Lines);
+}
+
+std::string TFalloutLipFileV2::ExportHexDump() {
+    TMemoryStream Stream;
+    SaveToStream(Stream);
+    const std::vector<uint8_t>& Bytes = Stream.Bytes();
+    std::vector<std::string> Lines;
+    Lines.push_back("--- LIP V2 Hex Dump ---");
+    Lines.push_back(Format("Total Size: %d bytes", {static_cast<int64_t>(Bytes.size())}));
+    Lines.push_back("");
+    for (size_t Row = 0; Row < Bytes.size(); Row += 16) {
+        if (Row > 0) Lines.push_back("");
+        std::string Line = Format("%4.4x: ", {static_cast<int64_t>(Row)});
+        for (size_t I = Row; I < std::min(Row + 16, Bytes.size()); ++I) Line += Format("%2.2x ", {Bytes[I]});
+        Lines.push_back(std::move(Line));
+    }
+    return JoinLines(Lines);
+}
+
+}  // namespace quorvane
