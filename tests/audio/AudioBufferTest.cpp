@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "audio/uAudioBuffer.h"
+#include "audio/uWavReader.h"
+#include "base/Exceptions.h"
+
+using namespace quorvane;
+
+namespace {
+
+std::vector<uint8_t> Pcm16(std::initializer_list<int16_t> Values) {
+    std::vector<uint8_t> Bytes;
+    for (const int16_t V : Values) {
+        Bytes.push_back(static_cast<uint8_t>(V & 0xFF));
+        Bytes.push_back(static_cast<uint8_t>((V >> 8) & 0xFF));
+    }
+    return Bytes;
+}
+
+// A 16-bit buffer of the given raw values at 22050 Hz.
+std::unique_ptr<TAudioBuffer> Buffer16(std::initializer_list<int16_t> Values) {
+    auto Buffer = std::make_unique<TAudioBuffer>();
+    const auto Bytes = Pcm16(Values);
+    Buffer->LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, 16, 1);
+    return Buffer;
+}
+
+std::unique_ptr<TAudioBuffer> Ramp(int32_t Count) {
+    std::vector<uint8_t> Bytes(static_cast<size_t>(Count));
+    for (int32_t I = 0; I < Count; ++I) Bytes[I] = static_cast<uint8_t>(I * 37 % 256);
+    auto Buffer = std::make_unique<TAudioBuffer>();
+    Buffer->LoadFromPCM(Bytes.data(), Count, 8000, 8, 1);
+    return Buffer;
+}
+
+std::vector<double> SamplesOf(const TAudioBuffer& Buffer) {
+    std::vector<double> Result;
+    for (int32_t I = 0; I < Buffer.SampleCount(); ++I) Result.push_back(Buffer.Samples(I));
+    return Result;
+}
+
+TEST(AudioBuffer, StartsEmptyAt22050) {
+    const TAudioBuffer Buffer;
+    EXPECT_EQ(Buffer.SampleRate(), 22050);
+    EXPECT_EQ(Buffer.SampleCount(), 0);
+    EXPECT_EQ(Buffer.Duration(), 0.0);
+    EXPECT_EQ(Buffer.Format(), pfUnknown);
+    EXPECT_EQ(Buffer.BitsPerSample(), 0);
+    EXPECT_EQ(Buffer.Channels(), 0);
+    EXPECT_EQ(Buffer.GetDataPointer(), nullptr);
+    EXPECT_EQ(Buffer.GetPeakAmplitude(), 0.0);
+}
+
+struct TPcmCase {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    int32_t Bits;
+    int32_t Channels;
+    std::vector<double> Samples;
+    TPCMFormat Format;
+};
+
+void PrintTo(const TPcmCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class PcmLoad : public ::testing::TestWithParam<TPcmCase> {};
+
+TEST_P(PcmLoad, ConvertsToRealSamples) {
+    const TPcmCase& C = GetParam();
+    TAudioBuffer Buffer;
+    Buffer.LoadFromPCM(C.Bytes.data(), static_cast<int32_t>(C.Bytes.size()), 11025, C.Bits, C.Channels);
+    EXPECT_EQ(SamplesOf(Buffer), C.Samples);
+    EXPECT_EQ(Buffer.Format(), C.Format);
+    EXPECT_EQ(Buffer.BitsPerSample(), C.Bits);
+    EXPECT_EQ(Buffer.Channels(), 1);  // the data are always taken as one channel
+    EXPECT_EQ(Buffer.SampleRate(), 11025);
+    EXPECT_DOUBLE_EQ(Buffer.Duration(), static_cast<double>(C.Samples.size()) / 11025);
+    EXPECT_EQ(Buffer.GetDataPointer()[0], C.Samples[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioBuffer, PcmLoad,
+    ::testing::Values(
+        TPcmCase{"EightBit", {0, 128, 255}, 8, 1, {-1.0, 0.0, 0.9921875}, pf8BitMono},
+        TPcmCase{"SixteenBit", Pcm16({-32768, 0, 32767}), 16, 1, {-1.0, 0.0, 0.999969482421875}, pf16BitMono},
+        TPcmCase{"OddTrailingByteIgnored", {0x00, 0x40, 0x00, 0xC0, 0x7F}, 16, 1, {0.5, -0.5}, pf16BitMono},
+        TPcmCase{"StereoTakenAsMono", Pcm16({16384, -16384, 8192}), 16, 2, {0.5, -0.5, 0.25}, pf16BitMono}),
+    [](const auto& Info) { return Info.param.Name; });
+
+TEST(AudioBuffer, UnsupportedBitsKeepPreviousSamples) {
+    auto Buffer = Buffer16({100, 200, 300});
+    const std::vector<uint8_t> Bytes(12, 0);
+    try {
+        Buffer->LoadFromPCM(Bytes.data(), 12, 44100, 24, 2);
+        FAIL() << "no exception";
+    } catch (const EWavReadError&) {
+        FAIL() << "the buffer raises the general class";
+    } catch (const Exception& E) {
+        EXPECT_STREQ(E.what(), "Unsupported PCM format: 24 bits");
+    }
+    EXPECT_EQ(Buffer->Format(), pfUnknown);
+    EXPECT_EQ(Buffer->SampleRate(), 44100);
+    EXPECT_EQ(Buffer->BitsPerSample(), 24);
+    EXPECT_EQ(Buffer->Channels(), 2);
+    EXPECT_EQ(Buffer->SampleCount(), 3);
+    EXPECT_DOUBLE_EQ(Buffer->Duration(), 3.0 / 22050);
+}
+
+TEST(AudioBuffer, ZeroAndNegativeRatesRaiseNothing) {
+    const std::vector<uint8_t> Bytes{128, 128, 128, 128};
+    TAudioBuffer Buffer;
+    Buffer.LoadFromPCM(Bytes.data(), 4, 0, 8, 1);
+    EXPECT_EQ(Buffer.Duration(), 0.0);
+    Buffer.LoadFromPCM(Bytes.data(), 4, -8000, 16, 1);
+    EXPECT_EQ(Buffer.Duration(), 0.0);
+    EXPECT_EQ(Buffer.SampleRate(), -8000);
+
+    // The per-format loaders divide by any rate.
+    Buffer.LoadFrom8BitPCM(Bytes.data(), 4, 0);
+    EXPECT_EQ(Buffer.Duration(), std::numeric_limits<double>::infinity());
+    Buffer.LoadFrom16BitPCM(Bytes.data(), 0, 0);
+    EXPECT_TRUE(std::isnan(Buffer.Duration()));
+    Buffer.LoadFrom16BitPCM(Bytes.data(), 4, -4);
+    EXPECT_EQ(Buffer.Duration(), -0.5);
+}
+
+TEST(AudioBuffer, NegativeBufferSizeIsARangeError) {
+    const uint8_t Byte = 0;
+    for (const int32_t Bits : {8, 16}) {
+        TAudioBuffer Buffer;
+        try {
+            Buffer.LoadFromPCM(&Byte, -2, 22050, Bits, 1);
+            ADD_FAILURE() << "no exception for " << Bits << " bits";
+        } catch (const ERangeError& E) {
+            EXPECT_STREQ(E.what(), "Range check error");
+        }
+    }
+}
+
+TEST(AudioBuffer, NormalizeScalesToPeakOne) {
+    auto Buffer = Buffer16({8192, -16384, 4096});
+    EXPECT_EQ(Buffer->GetPeakAmplitude(), 0.5);
+    Buffer->Normalize();
+    EXPECT_EQ(SamplesOf(*Buffer), (std::vector<double>{0.5, -1.0, 0.25}));
+    EXPECT_EQ(Buffer->GetPeakAmplitude(), 1.0);
+}
+
+TEST(AudioBuffer, NormalizeStoresTheGainAsDoubleAndMultipliesInExtended) {
+    // Keeping the gain in extended, or multiplying in double, would give 0.87834902244750179268.
+    auto Buffer = Buffer16({4143, 3639});
+    Buffer->Normalize();
+    EXPECT_EQ(Buffer->Samples(0), 1.0);
+    EXPECT_EQ(Buffer->Samples(1), 0x1.c1b6f68bc56c2p-1);
+}
+
+TEST(AudioBuffer, NormalizeLeavesSilenceAlone) {
+    auto Silent = Buffer16({0, 0, 0});
+    Silent->Normalize();
+    EXPECT_EQ(SamplesOf(*Silent), (std::vector<double>{0, 0, 0}));
+    TAudioBuffer Empty;
+    Empty.Normalize();
+    EXPECT_EQ(Empty.SampleCount(), 0);
+}
+
+TEST(AudioBuffer, RmsClampsItsRange) {
+    auto Buffer = Ramp(100);
+    EXPECT_GT(Buffer->GetRMS(0, 99), 0.0);
+    EXPECT_EQ(Buffer->GetRMS(-5, 1000000), Buffer->GetRMS(0, 99));
+    EXPECT_EQ(Buffer->GetRMS(10, 5), 0.0);
+    EXPECT_EQ(TAudioBuffer().GetRMS(0, 10), 0.0);
+
+    auto Known = Buffer16({16384, -16384, 0, 0});  // squares 0.25, 0.25, 0, 0
+    EXPECT_DOUBLE_EQ(Known->GetRMS(0, 3), std::sqrt(0.125));
+    EXPECT_DOUBLE_EQ(Known->GetRMS(1, 1), 0.5);
+}
+
+TEST(AudioBuffer, ExtractSegmentCopiesAClampedRange) {
+    auto Source = Ramp(100);
+    const auto Segment = Source->ExtractSegment(90, 200);
+    ASSERT_NE(Segment, nullptr);
+    ASSERT_EQ(Segment->SampleCount(), 10);
+    for (int32_t I = 0; I < 10; ++I) EXPECT_EQ(Segment->Samples(I), Source->Samples(90 + I));
+    EXPECT_EQ(Segment->SampleRate(), 8000);
+    EXPECT_EQ(Segment->BitsPerSample(), 8);
+    EXPECT_EQ(Segment->Channels(), 1);
+    EXPECT_EQ(Segment->Format(), pf8BitMono);
+    EXPECT_DOUBLE_EQ(Segment->Duration(), 10.0 / 8000);
+
+    EXPECT_EQ(Source->ExtractSegment(50, 40), nullptr);
+    EXPECT_EQ(Source->ExtractSegment(-3, 1)->SampleCount(), 2);
+    EXPECT_EQ(TAudioBuffer().ExtractSegment(0, 5), nullptr);
+
+    Source->SetSampleRate(0);
+    EXPECT_EQ(Source->ExtractSegment(0, 1)->Duration(), std::numeric_limits<double>::infinity());
+}
+
+TEST(AudioBuffer, SampleAccessIgnoresBadIndicesAndClamps) {
+    auto Buffer = Buffer16({0, 0, 0});
+    EXPECT_EQ(Buffer->Samples(-1), 0.0);
+    EXPECT_EQ(Buffer->Samples(3), 0.0);
+    Buffer->SetSamples(0, 1.5);
+    Buffer->SetSamples(1, -7);
+    Buffer->SetSamples(2, 0.25);
+    Buffer->SetSamples(3, 0.5);
+    Buffer->SetSamples(-1, 0.5);
+    EXPECT_EQ(SamplesOf(*Buffer), (std::vector<double>{1.0, -1.0, 0.25}));
+    EXPECT_EQ(Buffer->SampleCount(), 3);
+}
+
+TEST(AudioBuffer, SettingTheRateChangesNothingElse) {
+    auto Buffer = Buffer16({100, 200});
+    Buffer->SetSampleRate(8000);
+    EXPECT_EQ(Buffer->SampleRate(), 8000);
+    EXPECT_DOUBLE_EQ(Buffer->Duration(), 2.0 / 22050);
+    EXPECT_EQ(Buffer->SampleCount(), 2);
+}
+
+}  // namespace
