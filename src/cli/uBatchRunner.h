@@ -1,0 +1,82 @@
+#pragma once
+
+// Many generations at once: where the items come from, running them on
+// parallel workers (one engine each), and what is reported about them.
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/uGenerateJob.h"
+#include "engine/uLipGenerator.h"
+
+namespace quorvane {
+
+struct TBatchItem {
+    std::string Input;
+    std::string Output;
+    std::string TextFile;  // empty: no dialogue text
+};
+
+// A list file: one item per line, input<TAB>output[<TAB>textfile]. Blank lines
+// and lines starting with # are skipped; relative paths are taken from the
+// list's folder; an empty output means the input with the extension .lip.
+// Raises Exception "File not found: %s" or "%s, line %d: expected
+// input<TAB>output[<TAB>textfile]".
+[[nodiscard]] std::vector<TBatchItem> ReadBatchList(const std::string& ListFile);
+// A WAV file written beside itself as .lip, with the .txt of the same base
+// name beside it as its text when that exists.
+[[nodiscard]] TBatchItem BatchItemForWav(const std::string& WavFile);
+// Every .wav (any case) in a folder, in path order; subfolders on request.
+[[nodiscard]] std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive);
+// Folders, list files (.tsv) and WAV files, in the order given.
+[[nodiscard]] std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive);
+
+struct TBatchSettings {
+    TLipGenOptions Options;
+    int32_t Workers = 1;
+    bool DebugReport = false;
+};
+
+// Called once per finished item, one call at a time, in finishing order.
+using TBatchItemFinished = std::function<void(size_t Index, const TLipGenResult& Result)>;
+
+// Runs every item; a failing item never stops the others. Results in item order.
+[[nodiscard]] std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings,
+                                                  const TBatchItemFinished& OnFinished);
+
+struct TBatchSummary {
+    int32_t Done = 0;
+    int32_t Failed = 0;
+    double AudioSeconds = 0;  // of the written files
+    double WallTime = 0;
+};
+
+[[nodiscard]] TBatchSummary SummarizeBatch(const std::vector<TLipGenResult>& Results, double WallTime);
+[[nodiscard]] std::string BatchSummaryLine(const TBatchSummary& Summary);
+// Every item (input, output, success, message, frames, duration, warnings) and the summary.
+[[nodiscard]] std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBatchSummary& Summary);
+
+// The progress line of an interactive terminal: bar, count, rate, time left.
+[[nodiscard]] std::string FormatProgressBar(size_t Finished, size_t Total, double ElapsedSeconds);
+// One line per finished item for logs: "[3/10] OK a.wav -> a.lip (...)".
+[[nodiscard]] std::string FormatItemLine(size_t Finished, size_t Total, const TLipGenResult& Result);
+
+// Shows the progress of a batch on standard error.
+class TBatchProgress {
+public:
+    TBatchProgress(std::ostream& Err, bool Terminal, size_t Total);
+    void ItemFinished(const TLipGenResult& Result);
+    void Finish();
+
+private:
+    std::ostream& FErr;
+    bool FTerminal;
+    size_t FTotal;
+    size_t FFinished = 0;
+    double FStart;
+};
+
+}  // namespace quorvane

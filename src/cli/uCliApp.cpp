@@ -1,0 +1,361 @@
+#include "cli/uCliApp.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <thread>
+
+#include "base/DelphiFormat.h"
+#include "base/PathRules.h"
+#include "base/Platform.h"
+#include "base/StringUtils.h"
+#include "base/TextFile.h"
+#include "cli/uBatchRunner.h"
+#include "cli/uFrameExport.h"
+#include "cli/uGenerateJob.h"
+#include "engine/uLipGenerator.h"
+
+#ifndef QUORVANE_VERSION
+#define QUORVANE_VERSION "0.0.0"
+#endif
+
+namespace quorvane {
+
+namespace {
+
+// The generation flags that generate, batch and frames share.
+struct TGenFlags {
+    int32_t Fps = 12;
+    double Threshold = 0.08;
+    bool NoNormalize = false;
+    bool DebugReport = false;
+
+    [[nodiscard]] TLipGenOptions ToOptions() const {
+        TLipGenOptions Options;
+        Options.FPS = Fps;
+        Options.Threshold = Threshold;
+        Options.Normalize = !NoNormalize;
+        return Options;
+    }
+};
+
+void AddFpsFlag(CLI::App& Cmd, TGenFlags& Flags) {
+    Cmd.add_option("--fps", Flags.Fps, "Lip frames per second: 10, 12 or 15")
+        ->check(CLI::IsMember({10, 12, 15}))
+        ->capture_default_str();
+}
+
+void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
+    AddFpsFlag(Cmd, Flags);
+    Cmd.add_option("--threshold", Flags.Threshold, "Threshold option, 0 to 1 (checked, not used by the analysis)")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str();
+    Cmd.add_flag("--no-normalize", Flags.NoNormalize, "Do not normalise the recording to full scale first");
+    Cmd.add_flag("--debug-report", Flags.DebugReport, "Also write the LIP file's debug report beside it as .debug.txt");
+}
+
+// Shortest text that reads back as the same double.
+std::string ExactNumber(double Value) {
+    char Buffer[64];
+    const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
+    return std::string(Buffer, End);
+}
+
+std::string FullPath(const std::string& Path) {
+    std::error_code Ec;
+    const auto Absolute = std::filesystem::absolute(PathFromUtf8(Path), Ec);
+    return Ec ? Path : PathToUtf8(Absolute.lexically_normal());
+}
+
+// ---- generate ----
+
+struct TGenerateArgs {
+    std::string Input;
+    std::string Output;
+    bool HasText = false;
+    std::string Text;
+    std::string TextFile;
+    TGenFlags Flags;
+};
+
+int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
+    TLipGenerator Engine;
+    Engine.SetOptions(A.Flags.ToOptions());
+    TGenerateJob Job;
+    Job.Input = A.Input;
+    Job.Output = A.Output.empty() ? ChangeFileExt(A.Input, ".lip") : A.Output;
+    Job.HasText = A.HasText;
+    Job.Text = A.Text;
+    Job.TextFile = A.TextFile;
+    Job.DebugReport = A.Flags.DebugReport;
+    const TLipGenResult R = RunGenerateJob(Engine, Job);
+    if (!R.Success) {
+        Err << "error: " << R.ErrorMessage << '\n';
+        return ExitFailure;
+    }
+    Out << Format(
+               "LIP file generated successfully: %s (frames: %d, duration: %.3f seconds, processing time: %.3f "
+               "seconds)",
+               {R.OutputFile, R.FrameCount, R.Duration, R.ProcessingTime})
+        << '\n';
+    if (A.Flags.DebugReport) Out << Format("Debug info saved to: %s", {FullPath(DebugReportPath(Job.Output))}) << '\n';
+    for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
+    return ExitSuccess;
+}
+
+// ---- batch ----
+
+struct TBatchArgs {
+    std::vector<std::string> Sources;
+    int32_t Jobs = 0;
+    bool Recursive = false;
+    std::string Report;
+    TGenFlags Flags;
+};
+
+int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, bool Terminal) {
+    std::vector<TBatchItem> Items;
+    try {
+        Items = CollectBatchItems(A.Sources, A.Recursive);
+    } catch (const std::exception& E) {
+        Err << "error: " << E.what() << '\n';
+        return ExitFailure;
+    }
+    TBatchSettings Settings;
+    Settings.Options = A.Flags.ToOptions();
+    Settings.Workers = A.Jobs > 0 ? A.Jobs : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    Settings.DebugReport = A.Flags.DebugReport;
+
+    const auto Start = std::chrono::steady_clock::now();
+    TBatchProgress Progress(Err, Terminal && !Items.empty(), Items.size());
+    const std::vector<TLipGenResult> Results =
+        RunBatch(Items, Settings, [&](size_t, const TLipGenResult& R) { Progress.ItemFinished(R); });
+    Progress.Finish();
+    const double Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+
+    const TBatchSummary Summary = SummarizeBatch(Results, Wall);
+    Out << BatchSummaryLine(Summary) << '\n';
+    if (!A.Report.empty()) {
+        try {
+            const std::string Json = BatchReportJson(Results, Summary);
+            SaveFileAtomically(A.Report, [&](TStream& S) {
+                if (S.Write(Json.data(), static_cast<int64_t>(Json.size())) != static_cast<int64_t>(Json.size()))
+                    throw Exception(Format("Cannot write report: %s", {A.Report}));
+            });
+        } catch (const std::exception& E) {
+            Err << "error: " << E.what() << '\n';
+            return ExitFailure;
+        }
+    }
+    return Summary.Failed > 0 ? ExitFailure : ExitSuccess;
+}
+
+// ---- frames ----
+
+struct TFramesArgs {
+    std::string Input;
+    bool HasText = false;
+    std::string Text;
+    std::string TextFile;
+    std::string Format = "tsv";
+    TGenFlags Flags;
+};
+
+int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
+    try {
+        const std::string Text = A.HasText ? A.Text : A.TextFile.empty() ? std::string() : ReadTextFile(A.TextFile);
+        TWavReader Reader(A.Input);
+        const std::unique_ptr<TAudioBuffer> Buffer = Reader.LoadToBuffer();
+        if (!A.Flags.NoNormalize) Buffer->Normalize();
+        TLipGenerator Engine;
+        Engine.SetOptions(A.Flags.ToOptions());
+        // The same choice the generation makes: the trimmed text when it is not blank.
+        const std::string Trimmed = Trim(Text);
+        const TLipFrameArray Frames = Trimmed.empty() ? Engine.GenerateLipFrames(*Buffer)
+                                                      : GenerateTextGuidedFrames(Trimmed, *Buffer, A.Flags.Fps);
+        Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
+        return ExitSuccess;
+    } catch (const std::exception& E) {
+        Err << "error: " << E.what() << '\n';
+        return ExitFailure;
+    }
+}
+
+// ---- validate, compare, export, info ----
+
+int RunValidate(const std::string& LipFile, std::ostream& Out, std::ostream& Err) {
+    try {
+        TLipGenerator Engine;
+        const bool Passed = Engine.ValidateLipFile(LipFile);
+        Out << (Passed ? "LIP file validation: PASSED" : "LIP file validation: FAILED") << '\n';
+        bool Clean = true;
+        if (Engine.DetectLipFormat(LipFile) == LipFormatV2) {
+            const std::vector<std::string> Problems = Engine.CheckLipFileForGame(LipFile);
+            Clean = Problems.empty();
+            if (Clean) Out << "Game check: PASSED\n";
+            for (const std::string& P : Problems) Out << "Game check: " << P << '\n';
+        }
+        return Passed && Clean ? ExitSuccess : ExitFailure;
+    } catch (const std::exception& E) {
+        Err << "error: " << E.what() << '\n';
+        return ExitFailure;
+    }
+}
+
+int RunCompare(const std::string& A, const std::string& B, std::ostream& Out, std::ostream& Err) {
+    try {
+        TLipGenerator Engine;
+        Out << Engine.CompareFiles(A, B);
+        return ExitSuccess;
+    } catch (const std::exception& E) {
+        Err << "error: " << E.what() << '\n';
+        return ExitFailure;
+    }
+}
+
+struct TExportArgs {
+    std::string LipFile;
+    bool Json = false;
+    bool Debug = false;
+    bool Hex = false;
+    std::string Output;
+};
+
+int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
+    try {
+        TLipGenerator Engine;
+        const int32_t Kind = Engine.DetectLipFormat(A.LipFile);
+        const std::string Text = A.Json    ? Engine.ExportToJSON(A.LipFile)
+                                 : A.Debug ? Engine.ExportDebugInfo(A.LipFile)
+                                           : Engine.ExportHexDump(A.LipFile);
+        // The engine answers an unknown format (and a hex dump of LIP V1) with an error text.
+        const bool Known = Kind == LipFormatV2 || (Kind == LipFormatV1 && !A.Hex);
+        if (!Known) {
+            Err << "error: " << Text << (Text.ends_with('\n') ? "" : "\n");
+            return ExitFailure;
+        }
+        if (A.Output.empty()) {
+            Out << Text;
+            return ExitSuccess;
+        }
+        SaveTextFile(A.Output, Text);
+        const std::string Saved = FullPath(A.Output);
+        Out << (A.Json    ? Format("JSON exported to: %s", {Saved})
+                : A.Debug ? Format("Debug info saved to: %s", {Saved})
+                          : Format("Hex dump saved to: %s", {Saved}))
+            << '\n';
+        return ExitSuccess;
+    } catch (const std::exception& E) {
+        Err << "error: " << E.what() << '\n';
+        return ExitFailure;
+    }
+}
+
+int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
+    TLipGenerator Engine;
+    const TAudioInfo Info = Engine.GetAudioInfo(WavFile);
+    Out << "Success: " << (Info.Success ? "true" : "false") << '\n'
+        << "ErrorMessage: " << Info.ErrorMessage << '\n'
+        << "FileName: " << Info.FileName << '\n'
+        << "Duration: " << ExactNumber(Info.Duration) << '\n'
+        << "SampleRate: " << Info.SampleRate << '\n'
+        << "BitsPerSample: " << Info.BitsPerSample << '\n'
+        << "Channels: " << Info.Channels << '\n';
+    if (Info.Success) return ExitSuccess;
+    Err << "error: " << Info.ErrorMessage << '\n';
+    return ExitFailure;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool StdErrIsTerminal) {
+    CLI::App App{"Makes lip-sync (LIP) files for the talking heads of Fallout 1 and 2 from voice recordings.",
+                 "quorvane-cli"};
+    App.set_version_flag("--version", "quorvane-cli " QUORVANE_VERSION);
+    App.require_subcommand(1);
+    App.fallthrough(false);
+
+    TGenerateArgs Gen;
+    CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a WAV recording");
+    GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM, mono, 8 or 16 bit)")->required();
+    GenCmd->add_option("-o,--output", Gen.Output, "LIP file to write (default: INPUT with the extension .lip)");
+    auto* GenText = GenCmd->add_option("--text", Gen.Text, "Dialogue text spoken in the recording");
+    auto* GenTextFile = GenCmd->add_option("--text-file", Gen.TextFile, "File holding the dialogue text");
+    GenText->excludes(GenTextFile);
+    AddGenerationFlags(*GenCmd, Gen.Flags);
+
+    TBatchArgs Batch;
+    CLI::App* BatchCmd = App.add_subcommand(
+        "batch",
+        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile]), a folder of WAV files "
+        "(each written beside its input; a .txt of the same name is its text) or WAV files");
+    BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav ...")->required();
+    BatchCmd->add_option("-j,--jobs", Batch.Jobs, "Parallel workers (default: the number of cores)")
+        ->check(CLI::PositiveNumber);
+    BatchCmd->add_flag("-r,--recursive", Batch.Recursive, "Also take WAV files from subfolders");
+    BatchCmd->add_option("--report", Batch.Report, "Write a JSON report of every item to this file");
+    AddGenerationFlags(*BatchCmd, Batch.Flags);
+
+    TFramesArgs Frames;
+    CLI::App* FramesCmd = App.add_subcommand("frames", "Print the lip frames a generation would write");
+    FramesCmd->add_option("INPUT", Frames.Input, "WAV recording")->required();
+    AddFpsFlag(*FramesCmd, Frames.Flags);
+    auto* FramesText = FramesCmd->add_option("--text", Frames.Text, "Dialogue text spoken in the recording");
+    auto* FramesTextFile = FramesCmd->add_option("--text-file", Frames.TextFile, "File holding the dialogue text");
+    FramesText->excludes(FramesTextFile);
+    FramesCmd->add_flag("--no-normalize", Frames.Flags.NoNormalize, "Do not normalise the recording first");
+    FramesCmd->add_option("--format", Frames.Format, "Output format")
+        ->check(CLI::IsMember({"tsv", "json"}))
+        ->capture_default_str();
+
+    std::string ValidateFile;
+    CLI::App* ValidateCmd =
+        App.add_subcommand("validate", "Check a LIP file (and, for LIP V2, what the game needs to play it)");
+    ValidateCmd->add_option("FILE", ValidateFile, "LIP file")->required();
+
+    std::string CompareA, CompareB;
+    CLI::App* CompareCmd = App.add_subcommand("compare", "Compare the formats of two LIP files");
+    CompareCmd->add_option("A", CompareA, "First LIP file")->required();
+    CompareCmd->add_option("B", CompareB, "Second LIP file")->required();
+
+    TExportArgs Export;
+    CLI::App* ExportCmd = App.add_subcommand("export", "Export a LIP file as JSON, debug text or (LIP V2) hex dump");
+    ExportCmd->add_option("FILE", Export.LipFile, "LIP file")->required();
+    auto* ExportJson = ExportCmd->add_flag("--json", Export.Json, "JSON");
+    auto* ExportDebug = ExportCmd->add_flag("--debug", Export.Debug, "Debug text");
+    auto* ExportHex = ExportCmd->add_flag("--hex", Export.Hex, "Hex dump of a LIP V2 file");
+    ExportJson->excludes(ExportDebug)->excludes(ExportHex);
+    ExportDebug->excludes(ExportHex);
+    ExportCmd->add_option("-o,--output", Export.Output, "Write to this text file instead of standard output");
+
+    std::string InfoFile;
+    CLI::App* InfoCmd = App.add_subcommand("info", "Show the header facts of a WAV file");
+    InfoCmd->add_option("INPUT", InfoFile, "WAV file")->required();
+
+    std::vector<const char*> Argv;
+    for (const std::string& A : Args) Argv.push_back(A.c_str());
+    try {
+        App.parse(static_cast<int>(Argv.size()), Argv.data());
+        if (ExportCmd->parsed() && !Export.Json && !Export.Debug && !Export.Hex)
+            throw CLI::ValidationError("export: one of --json, --debug or --hex is required");
+        Gen.HasText = GenText->count() > 0;
+        Frames.HasText = FramesText->count() > 0;
+    } catch (const CLI::Success& E) {
+        return App.exit(E, Out, Err);
+    } catch (const CLI::Error& E) {
+        Err << "error: " << E.what() << '\n' << "Run with --help for more information.\n";
+        return ExitUsage;
+    }
+
+    if (GenCmd->parsed()) return RunGenerate(Gen, Out, Err);
+    if (BatchCmd->parsed()) return RunBatchCommand(Batch, Out, Err, StdErrIsTerminal);
+    if (FramesCmd->parsed()) return RunFrames(Frames, Out, Err);
+    if (ValidateCmd->parsed()) return RunValidate(ValidateFile, Out, Err);
+    if (CompareCmd->parsed()) return RunCompare(CompareA, CompareB, Out, Err);
+    if (ExportCmd->parsed()) return RunExport(Export, Out, Err);
+    return RunInfo(InfoFile, Out, Err);
+}
+
+}  // namespace quorvane

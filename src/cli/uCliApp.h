@@ -1,0 +1,21 @@
+#pragma once
+
+// The command line: argument parsing and the subcommands over the engine.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// Exit codes: 0 success, 1 a failed operation, 2 a usage error.
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitFailure = 1;
+inline constexpr int ExitUsage = 2;
+
+// Runs one command line (Args[0] is the program name) and answers its exit code.
+// StdErrIsTerminal decides between a progress bar and one line per batch item.
+[[nodiscard]] int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err,
+                         bool StdErrIsTerminal = false);
+
+}  // namespace quorvane

@@ -1,0 +1,49 @@
+#include "cli/uConsole.h"
+
+#include <cstdio>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include "base/Platform.h"
+#else
+#include <unistd.h>
+#endif
+
+namespace quorvane {
+
+#ifdef _WIN32
+
+bool StdErrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void UseBinaryStandardStreams() {
+    (void)_setmode(_fileno(stdout), _O_BINARY);
+    (void)_setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
+    int Count = 0;
+    wchar_t** Wide = CommandLineToArgvW(GetCommandLineW(), &Count);
+    if (!Wide) return std::vector<std::string>(Argv, Argv + Argc);
+    std::vector<std::string> Args;
+    for (int I = 0; I < Count; ++I) Args.push_back(WideToUtf8(Wide[I]));
+    LocalFree(Wide);
+    return Args;
+}
+
+#else
+
+bool StdErrIsTerminal() { return isatty(fileno(stderr)) != 0; }
+
+void UseBinaryStandardStreams() {}
+
+std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
+    return std::vector<std::string>(Argv, Argv + Argc);
+}
+
+#endif
+
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+#pragma once
+
+// The command line's few platform specifics.
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// Whether standard error is an interactive terminal (a progress bar makes sense).
+[[nodiscard]] bool StdErrIsTerminal();
+// Standard output and error pass bytes unchanged (CR LF reports stay CR LF on Windows).
+void UseBinaryStandardStreams();
+// The program's arguments as UTF-8 (on Windows from the wide command line).
+[[nodiscard]] std::vector<std::string> CommandLineArguments(int Argc, char** Argv);
+
+}  // namespace quorvane

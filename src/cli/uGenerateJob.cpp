@@ -1,0 +1,49 @@
+#include "cli/uGenerateJob.h"
+
+#include "base/DelphiFormat.h"
+#include "base/PathRules.h"
+#include "base/Streams.h"
+#include "base/StringUtils.h"
+#include "base/TextFile.h"
+
+namespace quorvane {
+
+std::string ReadTextFile(const std::string& FileName) {
+    if (!FileExists(FileName)) throw Exception(Format("File not found: %s", {FileName}));
+    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
+    std::string Text(static_cast<size_t>(Stream.Size()), '\0');
+    Text.resize(static_cast<size_t>(Stream.Read(Text.data(), static_cast<int64_t>(Text.size()))));
+    if (Text.starts_with("\xEF\xBB\xBF")) Text.erase(0, 3);
+    return Text;
+}
+
+std::string DebugReportPath(const std::string& OutputLip) { return ChangeFileExt(OutputLip, ".debug.txt"); }
+
+TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
+    std::string Text;
+    try {
+        if (Job.HasText)
+            Text = Job.Text;
+        else if (!Job.TextFile.empty())
+            Text = ReadTextFile(Job.TextFile);
+    } catch (const std::exception& E) {
+        TLipGenResult Failed;
+        Failed.InputFile = Job.Input;
+        Failed.OutputFile = Job.Output;
+        Failed.ErrorMessage = E.what();
+        return Failed;
+    }
+    TLipGenResult Result = Trim(Text).empty() ? Engine.GenerateFromFile(Job.Input, Job.Output)
+                                              : Engine.GenerateFromFileWithText(Job.Input, Job.Output, Text);
+    if (Result.Success && Job.DebugReport) {
+        try {
+            SaveTextFile(DebugReportPath(Job.Output), Engine.ExportDebugInfo(Job.Output));
+        } catch (const std::exception& E) {
+            Result.Success = false;
+            Result.ErrorMessage = E.what();
+        }
+    }
+    return Result;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,32 @@
+#pragma once
+
+// One generation as the command line runs it: text from the command line or
+// a file, the engine's generation, and the optional debug report beside it.
+
+#include <string>
+
+#include "engine/uLipGenerator.h"
+
+namespace quorvane {
+
+struct TGenerateJob {
+    std::string Input;
+    std::string Output;
+    bool HasText = false;  // Text holds the dialogue text
+    std::string Text;
+    std::string TextFile;  // read when not empty and HasText is false
+    bool DebugReport = false;
+};
+
+// Never raises: a text file that cannot be read or a debug report that cannot
+// be written fails the job like a failed generation.
+[[nodiscard]] TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job);
+
+// A text file as UTF-8 (a UTF-8 byte-order mark is dropped). Raises
+// Exception "File not found: %s", or the stream layer's open error.
+[[nodiscard]] std::string ReadTextFile(const std::string& FileName);
+
+// The debug report's path beside a LIP file: voice.lip -> voice.debug.txt.
+[[nodiscard]] std::string DebugReportPath(const std::string& OutputLip);
+
+}  // namespace quorvane

@@ -1,0 +1,322 @@
+#include "engine/uLipGenerator.h"
+
+#include <cmath>
+
+#include "base/DelphiFormat.h"
+#include "base/PathRules.h"
+#include "base/Platform.h"
+#include "base/Rounding.h"
+#include "base/StringUtils.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr const char* NoFramesMessage =
+    "No lip frames could be generated. Check your transcription text and audio input.";
+constexpr int32_t GameSampleRate = 22050;
+constexpr size_t AcmNameLength = 8;
+
+constexpr const char* UnknownFailureMessage = "Unknown failure";
+
+std::string FailureMessage(const std::exception& E) { return E.what(); }
+
+// Duration, FrameCount and ProcessingTime only mean something for a written file.
+void MarkFailed(TLipGenResult& Result, const std::string& Message) {
+    Result.Success = false;
+    Result.ErrorMessage = Message;
+    Result.Duration = 0;
+    Result.FrameCount = 0;
+    Result.ProcessingTime = 0;
+    Result.Warnings.clear();
+}
+
+// The game's speech files are found by DOS-style names.
+bool IsGameNameChar(unsigned char C) {
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '-';
+}
+
+// Characters (code points) of a UTF-8 text, counted by their lead bytes.
+size_t CharacterCount(const std::string& Text) {
+    size_t Count = 0;
+    for (const char C : Text)
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) ++Count;
+    return Count;
+}
+
+std::string FirstCharacters(const std::string& Text, size_t Count) {
+    size_t Seen = 0;
+    for (size_t I = 0; I < Text.size(); ++I) {
+        if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80) {
+            if (Seen == Count) return Text.substr(0, I);
+            ++Seen;
+        }
+    }
+    return Text;
+}
+
+std::string OutputBaseName(const std::string& OutputLip) { return ChangeFileExt(ExtractFileName(OutputLip), ""); }
+
+}  // namespace
+
+std::string AcmNameForOutput(const std::string& OutputLip) {
+    return FirstCharacters(UpperCaseAscii(OutputBaseName(OutputLip)), AcmNameLength);
+}
+
+TLipGenerator::TLipGenerator()
+    : FLipFile(std::make_unique<TFalloutLipFile>()), FLipFileV2(std::make_unique<TFalloutLipFileV2>()) {}
+
+TLipGenerator::~TLipGenerator() {
+    FLipFile.reset();
+    FLipFileV2.reset();
+    FAudioBuffer.reset();
+    FWavReader.reset();
+}
+
+// ---- Generation ----
+
+TLipGenResult TLipGenerator::GenerateFromFile(const std::string& InputWav, const std::string& OutputLip) {
+    return RunFileGeneration(InputWav, OutputLip, nullptr);
+}
+
+TLipGenResult TLipGenerator::GenerateFromFileWithText(const std::string& InputWav, const std::string& OutputLip,
+                                                      const std::string& DialogText) {
+    return RunFileGeneration(InputWav, OutputLip, &DialogText);
+}
+
+TLipGenResult TLipGenerator::GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip) {
+    return RunBufferGeneration(Buffer, OutputLip, NowAsDateTime());
+}
+
+TLipFrameArray TLipGenerator::GenerateLipFrames(const TAudioBuffer& Buffer) { return AnalyzeBuffer(Buffer); }
+
+TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, const std::string& OutputLip,
+                                               const std::string* DialogText) {
+    LogDebug((DialogText ? "Starting text-guided generation from file: " : "Starting generation from file: ") +
+             InputWav);
+    TLipGenResult Result;
+    Result.InputFile = InputWav;
+    Result.OutputFile = OutputLip;
+    FProcessingStartTime = NowAsDateTime();
+    try {
+        if (!ValidateOptions()) throw Exception("Invalid generator options");
+        DoProgress(10, "Loading WAV...");
+        FWavReader.reset();
+        FWavReader = std::make_unique<TWavReader>(InputWav);
+        DoProgress(30, "Buffering audio...");
+        FAudioBuffer.reset();
+        FAudioBuffer = FWavReader->LoadToBuffer();
+        if (FOptions.Normalize) {
+            DoProgress(40, "Normalizing...");
+            FAudioBuffer->Normalize();
+        }
+        if (DialogText) FOptions.DialogText = Trim(*DialogText);
+    } catch (const std::exception& E) {
+        Result.Success = false;
+        Result.ErrorMessage = FailureMessage(E);
+        return Result;
+    } catch (...) {
+        Result.Success = false;
+        Result.ErrorMessage = UnknownFailureMessage;
+        return Result;
+    }
+    Result = RunBufferGeneration(*FAudioBuffer, OutputLip, FProcessingStartTime);
+    Result.InputFile = InputWav;
+    if (DialogText) FOptions.DialogText.clear();
+    return Result;
+}
+
+TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, const std::string& OutputLip,
+                                                 double StartTime) {
+    LogDebug("Starting generation from buffer to: " + OutputLip);
+    TLipGenResult Result;
+    Result.OutputFile = OutputLip;
+    try {
+        DoProgress(60, "Analyzing signal...");
+        const TLipFrameArray Frames = Trim(FOptions.DialogText).empty()
+                                          ? AnalyzeBuffer(Buffer)
+                                          : GenerateTextGuidedFrames(FOptions.DialogText, Buffer, FOptions.FPS);
+        if (Frames.empty()) {
+            Result.ErrorMessage = NoFramesMessage;
+            return Result;
+        }
+        DoProgress(80, "Saving LIP V2...");
+        FLipFileV2->FromLipFrames(Frames, AcmNameForOutput(OutputLip), Buffer.Duration());
+        if (FLipFileV2->SaveToFile(OutputLip)) {
+            Result.Success = true;
+            Result.FrameCount = RangeChecked<int32_t>(Frames.size());
+            Result.Duration = FLipFileV2->GetDuration();
+            Result.ProcessingTime =
+                static_cast<double>(std::fabs(static_cast<long double>(NowAsDateTime()) - StartTime) * 86400.0L);
+            AddWarnings(Result, Buffer, OutputLip);
+        } else {
+            Result.ErrorMessage = "Failed to write LIP file to disk";
+        }
+        DoProgress(100, "Done.");
+    } catch (const std::exception& E) {
+        MarkFailed(Result, FailureMessage(E));
+    } catch (...) {
+        MarkFailed(Result, UnknownFailureMessage);
+    }
+    return Result;
+}
+
+void TLipGenerator::AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip) {
+    const std::string Name = OutputBaseName(OutputLip);
+    const std::string Acm = AcmNameForOutput(OutputLip);
+    if (CharacterCount(Name) > AcmNameLength)
+        Result.Warnings.push_back(
+            Format("The file name \"%s\" is longer than 8 characters: the game looks speech files up by "
+                   "8-character names, so this file asks for %s.ACM",
+                   {Name, Acm}));
+    bool Plain = true;
+    for (const char C : Name) Plain = Plain && IsGameNameChar(static_cast<unsigned char>(C));
+    if (!Plain)
+        Result.Warnings.push_back(
+            Format("The file name \"%s\" holds characters other than letters, digits, _ and -: the game may not "
+                   "find %s.ACM",
+                   {Name, Acm}));
+    if (Buffer.SampleRate() != GameSampleRate)
+        Result.Warnings.push_back(
+            Format("The recording's sample rate is %d Hz: the game plays speech at 22050 Hz, so make the ACM file "
+                   "from a 22050 Hz recording",
+                   {Buffer.SampleRate()}));
+    for (const std::string& Problem : FLipFileV2->GameCheck()) Result.Warnings.push_back(Problem);
+}
+
+// ---- Helpers ----
+
+void TLipGenerator::DoProgress(int32_t Progress, const std::string& Status) {
+    if (FOnProgress) FOnProgress(Progress, Status);
+}
+
+void TLipGenerator::LogDebug(const std::string& Message) {
+    if (FOptions.DebugMode) DebugOutput("LipGen Debug: " + Message);
+}
+
+bool TLipGenerator::ValidateOptions() {
+    const bool FpsOk = FOptions.FPS == 10 || FOptions.FPS == 12 || FOptions.FPS == 15;
+    const bool ThresholdOk = FOptions.Threshold >= 0 && FOptions.Threshold <= 1;
+    if (FpsOk && ThresholdOk) return true;
+    LogDebug(Format("Option validation failed (FPS: %d, Threshold: %.3f)", {FOptions.FPS, FOptions.Threshold}));
+    return false;
+}
+
+TLipFrameArray TLipGenerator::AnalyzeBuffer(const TAudioBuffer& Buffer) {
+    const TAudioAnalyzer Analyzer(Buffer.SampleRate());
+    return Analyzer.GenerateLipFrames(Buffer, FOptions.FPS);
+}
+
+// ---- File services ----
+
+int32_t TLipGenerator::DetectLipFormat(const std::string& FileName) {
+    if (!FileExists(FileName)) return LipFormatUnknown;
+    TFileStream Stream(FileName, TFileMode::fmOpenRead);
+    if (Stream.Size() < 4) return LipFormatUnknown;
+    uint8_t B[4] = {};
+    if (Stream.Read(B, 4) != 4) return LipFormatUnknown;
+    // LIP V2 in the game's order (00 00 00 02) or the older little-endian one.
+    if ((B[0] == 2 && B[1] == 0 && B[2] == 0 && B[3] == 0) || (B[0] == 0 && B[1] == 0 && B[2] == 0 && B[3] == 2))
+        return LipFormatV2;
+    if (B[0] == 'L' && B[1] == 'I' && B[2] == 'P' && B[3] == 0) return LipFormatV1;
+    return LipFormatUnknown;
+}
+
+std::string TLipGenerator::ExportDebugInfo(const std::string& LipFile) {
+    switch (DetectLipFormat(LipFile)) {
+        case LipFormatV2:
+            (void)FLipFileV2->LoadFromFile(LipFile);
+            return FLipFileV2->ExportDebugInfo();
+        case LipFormatV1:
+            (void)FLipFile->LoadFromFile(LipFile);
+            return FLipFile->ExportDebugInfo();
+        default:
+            return "Error: Unknown LIP format.";
+    }
+}
+
+std::string TLipGenerator::ExportToJSON(const std::string& LipFile) {
+    switch (DetectLipFormat(LipFile)) {
+        case LipFormatV2:
+            (void)FLipFileV2->LoadFromFile(LipFile);
+            return FLipFileV2->ExportToJSON();
+        case LipFormatV1:
+            (void)FLipFile->LoadFromFile(LipFile);
+            return FLipFile->ExportToJSON();
+        default:
+            return "{\"error\": \"Unknown LIP format\"}";
+    }
+}
+
+std::string TLipGenerator::ExportHexDump(const std::string& LipFile) {
+    switch (DetectLipFormat(LipFile)) {
+        case LipFormatV2:
+            (void)FLipFileV2->LoadFromFile(LipFile);
+            return FLipFileV2->ExportHexDump();
+        case LipFormatV1:
+            return "Error: A hex dump is made of LIP V2 files only.";
+        default:
+            return "Error: Unknown LIP format.";
+    }
+}
+
+std::string TLipGenerator::CompareFiles(const std::string& LipFile1, const std::string& LipFile2) {
+    const int32_t Format1 = DetectLipFormat(LipFile1);
+    const int32_t Format2 = DetectLipFormat(LipFile2);
+    return JoinLines({Format("Comparing %s (V%d) and %s (V%d)",
+                             {ExtractFileName(LipFile1), Format1, ExtractFileName(LipFile2), Format2}),
+                      Format1 == Format2 ? "File formats match." : "Warning: File formats differ."});
+}
+
+bool TLipGenerator::ValidateLipFile(const std::string& LipFile) {
+    switch (DetectLipFormat(LipFile)) {
+        case LipFormatV2:
+            return FLipFileV2->LoadFromFile(LipFile) && FLipFileV2->IsValid();
+        case LipFormatV1:
+            return FLipFile->LoadFromFile(LipFile) && FLipFile->IsValid();
+        default:
+            return false;
+    }
+}
+
+std::vector<std::string> TLipGenerator::CheckLipFileForGame(const std::string& LipFile) {
+    if (DetectLipFormat(LipFile) != LipFormatV2) return {};
+    (void)FLipFileV2->LoadFromFile(LipFile);
+    return FLipFileV2->GameCheck();
+}
+
+std::vector<TLipGenResult> TLipGenerator::BatchProcess(const std::vector<std::string>& InputList,
+                                                       const std::vector<std::string>& OutputList) {
+    if (InputList.size() != OutputList.size()) throw Exception("Input and Output lists must have same count");
+    const int32_t Count = RangeChecked<int32_t>(InputList.size());
+    std::vector<TLipGenResult> Results(InputList.size());
+    for (int32_t I = 0; I < Count; ++I) {
+        DoProgress(RoundToInt32(static_cast<long double>(I) / Count * 100),
+                   "Batch processing: " + ExtractFileName(InputList[I]));
+        Results[I] = GenerateFromFile(InputList[I], OutputList[I]);
+    }
+    DoProgress(100, "Batch complete.");
+    return Results;
+}
+
+TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
+    TAudioInfo Info;
+    try {
+        const TWavReader Reader(WavFile);
+        Info.Success = true;
+        Info.FileName = ExtractFileName(WavFile);
+        Info.Duration = Reader.Duration();
+        Info.SampleRate = Reader.SampleRate();
+        Info.BitsPerSample = Reader.BitsPerSample();
+        Info.Channels = Reader.Channels();
+    } catch (const std::exception& E) {
+        Info.Success = false;
+        Info.ErrorMessage = FailureMessage(E);
+    } catch (...) {
+        Info.Success = false;
+        Info.ErrorMessage = UnknownFailureMessage;
+    }
+    return Info;
+}
+
+}  // namespace quorvane

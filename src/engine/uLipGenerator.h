@@ -1,0 +1,126 @@
+#pragma once
+
+// The generation engine: a WAV recording (optionally with its dialogue text)
+// becomes a LIP V2 file the game can play; plus the file services around it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/uSignalAnalysis.h"
+#include "audio/uAudioBuffer.h"
+#include "audio/uWavReader.h"
+#include "lipformat/uFalloutLipFormat.h"
+#include "lipformat/uFalloutLipFormatV2.h"
+
+namespace quorvane {
+
+struct TLipGenOptions {
+    int32_t FPS = 12;
+    double Threshold = 0.08;  // checked, logged; the analysis keeps its own
+    bool Normalize = true;
+    bool IncludeExtendedData = false;  // carried for the caller
+    double MinSilenceDuration = 0.1;   // carried for the caller
+    double MinPhonemeDuration = 0.05;  // carried for the caller
+    bool DebugMode = false;
+    std::string DialogText;  // non-blank: generations from a buffer are text-guided
+};
+
+struct TLipGenResult {
+    bool Success = false;
+    std::string ErrorMessage;
+    std::string InputFile;
+    std::string OutputFile;
+    double Duration = 0;  // seconds, of the written LIP V2 file
+    int32_t FrameCount = 0;
+    double ProcessingTime = 0;  // seconds
+    std::vector<std::string> Warnings;
+};
+
+using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;
+
+struct TAudioInfo {
+    bool Success = false;
+    std::string ErrorMessage;
+    std::string FileName;  // name part only
+    double Duration = 0;
+    int32_t SampleRate = 0;
+    int32_t BitsPerSample = 0;
+    int32_t Channels = 0;
+};
+
+// Format codes of DetectLipFormat.
+inline constexpr int32_t LipFormatUnknown = 0;
+inline constexpr int32_t LipFormatV1 = 1;
+inline constexpr int32_t LipFormatV2 = 2;
+
+// One engine runs one generation at a time (not re-entrant); separate engines
+// may run on separate threads.
+class TLipGenerator {
+public:
+    TLipGenerator();
+    virtual ~TLipGenerator();
+    TLipGenerator(const TLipGenerator&) = delete;
+    TLipGenerator& operator=(const TLipGenerator&) = delete;
+
+    // ---- Generation: never raises; every failure ends in the result ----
+    TLipGenResult GenerateFromFile(const std::string& InputWav, const std::string& OutputLip);
+    TLipGenResult GenerateFromFileWithText(const std::string& InputWav, const std::string& OutputLip,
+                                           const std::string& DialogText);
+    // Called on its own, it measures ProcessingTime from its own start.
+    TLipGenResult GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip);
+    // The audio analyzer's frames, whatever DialogText holds; failures propagate.
+    [[nodiscard]] TLipFrameArray GenerateLipFrames(const TAudioBuffer& Buffer);
+
+    // ---- File services: failures propagate (GetAudioInfo excepted) ----
+    // 0 unknown, 1 LIP V1, 2 LIP V2 (either byte order); by the first four bytes.
+    [[nodiscard]] int32_t DetectLipFormat(const std::string& FileName);
+    [[nodiscard]] std::string ExportDebugInfo(const std::string& LipFile);
+    [[nodiscard]] std::string ExportToJSON(const std::string& LipFile);
+    // The bytes a save of the loaded LIP V2 file would write; an error text for other formats.
+    [[nodiscard]] std::string ExportHexDump(const std::string& LipFile);
+    [[nodiscard]] std::string CompareFiles(const std::string& LipFile1, const std::string& LipFile2);
+    [[nodiscard]] bool ValidateLipFile(const std::string& LipFile);
+    // What the game would stumble over in a LIP V2 file; empty for other formats.
+    [[nodiscard]] std::vector<std::string> CheckLipFileForGame(const std::string& LipFile);
+    // Raises Exception "Input and Output lists must have same count" on unequal counts.
+    std::vector<TLipGenResult> BatchProcess(const std::vector<std::string>& InputList,
+                                            const std::vector<std::string>& OutputList);
+    [[nodiscard]] TAudioInfo GetAudioInfo(const std::string& WavFile);
+
+    // ---- Properties ----
+    [[nodiscard]] TLipGenOptions Options() const { return FOptions; }
+    void SetOptions(const TLipGenOptions& Value) { FOptions = Value; }
+    [[nodiscard]] const TProgressEvent& OnProgress() const { return FOnProgress; }
+    void SetOnProgress(TProgressEvent Value) { FOnProgress = std::move(Value); }
+
+protected:
+    // The audio analyzer's frames for the engine's FPS; overridable so the
+    // handling of an empty analysis can be exercised.
+    [[nodiscard]] virtual TLipFrameArray AnalyzeBuffer(const TAudioBuffer& Buffer);
+
+private:
+    TLipGenResult RunFileGeneration(const std::string& InputWav, const std::string& OutputLip,
+                                    const std::string* DialogText);
+    TLipGenResult RunBufferGeneration(const TAudioBuffer& Buffer, const std::string& OutputLip, double StartTime);
+    void AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip);
+    void DoProgress(int32_t Progress, const std::string& Status);
+    void LogDebug(const std::string& Message);
+    [[nodiscard]] bool ValidateOptions();
+
+    TLipGenOptions FOptions;
+    TProgressEvent FOnProgress;
+    std::unique_ptr<TWavReader> FWavReader;
+    std::unique_ptr<TAudioBuffer> FAudioBuffer;
+    std::unique_ptr<TFalloutLipFile> FLipFile;
+    std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
+    double FProcessingStartTime = 0;
+};
+
+// The voice file name the game looks up for a LIP file: the output's name
+// part without its extension, ASCII letters upper-cased, its first 8 characters.
+[[nodiscard]] std::string AcmNameForOutput(const std::string& OutputLip);
+
+}  // namespace quorvane
