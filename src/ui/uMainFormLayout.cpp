@@ -1,0 +1,117 @@
+#include "ui/uMainFormLayout.h"
+
+#include <array>
+
+namespace quorvane {
+
+namespace {
+
+using enum TControlId;
+using enum TControlKind;
+
+constexpr TControlId NoAction = frmMain;
+
+// Labels inside the boxes size themselves to their text (width and height 0).
+constexpr std::array Layout{
+    TControlLayout{lblTitle, ckLabel, frmMain, 16, 16, 152, 21, "Quorvane", NoAction, false},
+    TControlLayout{lblVersion, ckLabel, frmMain, 16, 40, 56, 15, "Version 1.0", NoAction, false},
+    TControlLayout{lblInputFile, ckLabel, frmMain, 16, 76, 56, 15, "Input WAV", NoAction, false},
+    TControlLayout{edtInputFile, ckEdit, frmMain, 88, 72, 560, 23, "", NoAction, false},
+    TControlLayout{lblOutputFile, ckLabel, frmMain, 16, 108, 57, 15, "Output LIP", NoAction, false},
+    TControlLayout{edtOutputFile, ckEdit, frmMain, 88, 104, 560, 23, "", NoAction, false},
+    TControlLayout{lblFPS, ckLabel, frmMain, 16, 140, 19, 15, "FPS", NoAction, false},
+    TControlLayout{cmbFPS, ckComboBox, frmMain, 88, 136, 89, 23, "", NoAction, false},
+    TControlLayout{lblThreshold, ckLabel, frmMain, 200, 140, 53, 15, "Threshold", NoAction, false},
+    TControlLayout{edtThreshold, ckEdit, frmMain, 272, 136, 89, 23, "", NoAction, false},
+    TControlLayout{chkNormalize, ckCheckBox, frmMain, 384, 138, 89, 17, "Normalize", NoAction, true},
+    TControlLayout{chkExtendedData, ckCheckBox, frmMain, 480, 138, 113, 17, "Extended Data", NoAction, false},
+    TControlLayout{chkDebug, ckCheckBox, frmMain, 600, 138, 65, 17, "Debug", NoAction, false},
+    TControlLayout{lblThresholdVal, ckLabel, frmMain, 640, 140, 69, 15, "Threshold: --", NoAction, false},
+    TControlLayout{gbAudioInfo, ckGroupBox, frmMain, 16, 176, 280, 136, "Audio Info", NoAction, false},
+    TControlLayout{lblAudioFile, ckLabel, gbAudioInfo, 12, 24, 0, 0, "No file loaded", NoAction, false},
+    TControlLayout{lblAudioDuration, ckLabel, gbAudioInfo, 12, 52, 0, 0, "Duration", NoAction, false},
+    TControlLayout{lblAudioDurationVal, ckLabel, gbAudioInfo, 120, 52, 0, 0, "--", NoAction, false},
+    TControlLayout{lblAudioSampleRate, ckLabel, gbAudioInfo, 12, 72, 0, 0, "Sample Rate", NoAction, false},
+    TControlLayout{lblAudioSampleRateVal, ckLabel, gbAudioInfo, 120, 72, 0, 0, "--", NoAction, false},
+    TControlLayout{lblBitsPerSample, ckLabel, gbAudioInfo, 12, 92, 0, 0, "Bits Per Sample", NoAction, false},
+    TControlLayout{lblBitsPerSampleVal, ckLabel, gbAudioInfo, 120, 92, 0, 0, "--", NoAction, false},
+    TControlLayout{lblChannels, ckLabel, gbAudioInfo, 12, 112, 0, 0, "Channels", NoAction, false},
+    TControlLayout{lblChannelsVal, ckLabel, gbAudioInfo, 120, 112, 0, 0, "--", NoAction, false},
+    TControlLayout{gbLipInfo, ckGroupBox, frmMain, 16, 321, 280, 121, "LIP Info", NoAction, false},
+    TControlLayout{lblLipFile, ckLabel, gbLipInfo, 12, 24, 0, 0, "No file loaded", NoAction, false},
+    TControlLayout{lblLipDuration, ckLabel, gbLipInfo, 12, 52, 0, 0, "Duration", NoAction, false},
+    TControlLayout{lblLipDurationVal, ckLabel, gbLipInfo, 120, 52, 0, 0, "--", NoAction, false},
+    TControlLayout{lblLipFrameCount, ckLabel, gbLipInfo, 12, 72, 0, 0, "Frame Count", NoAction, false},
+    TControlLayout{lblLipFrameCountVal, ckLabel, gbLipInfo, 120, 72, 0, 0, "--", NoAction, false},
+    TControlLayout{lblLipFPS, ckLabel, gbLipInfo, 12, 92, 0, 0, "FPS", NoAction, false},
+    TControlLayout{lblLipFPSVal, ckLabel, gbLipInfo, 120, 92, 0, 0, "--", NoAction, false},
+    // Moved out of the Waveform box (whose rectangle held it) into the free
+    // space left of the timeline; its size is kept.
+    TControlLayout{gbBatch, ckGroupBox, frmMain, 16, 627, 280, 128, "Batch Queue", NoAction, false},
+    TControlLayout{lbBatchList, ckListBox, gbBatch, 12, 24, 256, 93, "", NoAction, false},
+    TControlLayout{gbWaveform, ckGroupBox, frmMain, 302, 182, 632, 308, "Waveform", NoAction, false},
+    TControlLayout{pbWaveform, ckPaintBox, gbWaveform, 12, 24, 608, 272, "", NoAction, false},
+    TControlLayout{gbGeneration, ckGroupBox, frmMain, 16, 451, 280, 128, "Generation Options", NoAction, false},
+    TControlLayout{lblDialogText, ckLabel, gbGeneration, 12, 24, 0, 0, "Dialog Text:", NoAction, false},
+    TControlLayout{memDialogText, ckMemo, gbGeneration, 12, 40, 256, 73, "", NoAction, false},
+    TControlLayout{btnGenerate, ckButton, frmMain, 674, 34, 120, 25, "Generate", NoAction, false},
+    TControlLayout{btnAddToBatch, ckButton, frmMain, 802, 34, 120, 25, "Add To Batch", NoAction, false},
+    TControlLayout{btnClearBatch, ckButton, frmMain, 674, 66, 120, 25, "Clear Batch", NoAction, false},
+    TControlLayout{btnRemoveFromBatch, ckButton, frmMain, 802, 66, 120, 25, "Remove Selected", NoAction, false},
+    TControlLayout{btnLoadWavUI, ckButton, frmMain, 674, 102, 120, 25, "", actLoadWav, false},
+    TControlLayout{btnLoadLipUI, ckButton, frmMain, 802, 102, 120, 25, "", actLoadLip, false},
+    TControlLayout{btnValidateUI, ckButton, frmMain, 674, 134, 120, 25, "", actValidate, false},
+    TControlLayout{btnCompareUI, ckButton, frmMain, 802, 134, 120, 25, "", actCompare, false},
+    // Runs the batch queue; beside the Batch Queue box, level with its list.
+    TControlLayout{btnProcessBatch, ckButton, frmMain, 312, 651, 120, 25, "Process Batch", NoAction, false},
+    TControlLayout{ProgressBar1, ckProgressBar, frmMain, 24, 585, 928, 17, "", NoAction, false},
+    TControlLayout{pbLipSync, ckPaintBox, frmMain, 489, 627, 433, 196, "", NoAction, false},
+    TControlLayout{sbMain, ckStatusBar, frmMain, 0, 852, 960, 19, "", NoAction, false},
+};
+
+constexpr std::array Actions{
+    TActionLayout{actGenerate, "Generate"},
+    TActionLayout{actLoadWav, "Load WAV..."},
+    TActionLayout{actLoadLip, "Load LIP..."},
+    TActionLayout{actValidate, "Validate"},
+    TActionLayout{actCompare, "Compare"},
+    TActionLayout{actExportJSON, "Export JSON"},
+    TActionLayout{actExportDebug, "Export Debug"},
+    TActionLayout{actNew, "New"},
+    TActionLayout{actQuit, "Quit"},
+};
+
+constexpr std::array TabOrder{
+    edtInputFile,       edtOutputFile, cmbFPS,        edtThreshold,  chkNormalize,  chkExtendedData,
+    chkDebug,           lbBatchList,   memDialogText, btnGenerate,   btnAddToBatch, btnClearBatch,
+    btnRemoveFromBatch, btnLoadWavUI,  btnLoadLipUI,  btnValidateUI, btnCompareUI,  btnProcessBatch,
+};
+
+constexpr std::array FileMenu{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit};
+constexpr std::array ToolsMenu{actValidate, actCompare};
+
+const std::array Menus{
+    TMenuLayout{"&File", FileMenu},
+    TMenuLayout{"&Tools", ToolsMenu},
+};
+
+}  // namespace
+
+std::span<const TControlLayout> MainFormLayout() { return Layout; }
+std::span<const TActionLayout> MainFormActions() { return Actions; }
+std::span<const TControlId> MainFormTabOrder() { return TabOrder; }
+std::span<const TMenuLayout> MainFormMenus() { return Menus; }
+
+const TControlLayout* FindControlLayout(TControlId Id) {
+    for (const TControlLayout& Row : Layout)
+        if (Row.Id == Id) return &Row;
+    return nullptr;
+}
+
+const char* ActionCaption(TControlId Action) {
+    for (const TActionLayout& Row : Actions)
+        if (Row.Id == Action) return Row.Caption;
+    return "";
+}
+
+}  // namespace quorvane

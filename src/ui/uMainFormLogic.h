@@ -1,0 +1,112 @@
+#pragma once
+
+// The main window without its toolkit: what is loaded, the enable rules, the
+// texts, and every command's flow. It speaks to the screen through IMainFormView.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/uSignalAnalysis.h"
+#include "audio/uAudioBuffer.h"
+#include "audio/uWavReader.h"
+#include "engine/uLipGenerator.h"
+#include "lipformat/uFalloutLipFormat.h"
+#include "lipformat/uFalloutLipFormatV2.h"
+#include "ui/uMainFormView.h"
+#include "ui/uPaintOps.h"
+
+namespace quorvane {
+
+class TMainFormLogic {
+public:
+    // The view's controls exist already; this fills the choices and the
+    // threshold and runs the first enable pass.
+    explicit TMainFormLogic(IMainFormView& View);
+    ~TMainFormLogic();
+    TMainFormLogic(const TMainFormLogic&) = delete;
+    TMainFormLogic& operator=(const TMainFormLogic&) = delete;
+
+    // ---- Event handlers (uncaught failures go to the toolkit's default handling) ----
+    void FormCreate();
+    void FormShow();
+    void cmbFPSChange();
+    void edtThresholdChange();
+    void actNewExecute();
+    void actQuitExecute();
+    void actLoadWavExecute();
+    void actLoadLipExecute();
+    void actGenerateExecute();
+    void btnGenerateClick();
+    void btnAddToBatchClick();
+    void btnRemoveFromBatchClick();
+    void btnClearBatchClick();
+    void btnProcessBatchClick();
+    [[nodiscard]] TPaintOps pbWaveformPaint() const;
+    [[nodiscard]] TPaintOps pbLipSyncPaint() const;
+    // Any button, any keys; Y plays no part.
+    void pbLipSyncMouseDown(int32_t X, int32_t Y);
+    void actValidateExecute();
+    void actCompareExecute();
+    void actExportJSONExecute();
+    void actExportDebugExecute();
+    // A .wav file dropped on the window loads as the recording, a .lip file as the LIP file.
+    void FilesDropped(const std::vector<std::string>& FileNames);
+
+    // ---- Operations the handlers share ----
+    void UpdateControlStates();
+    void SetStatus(const std::string& Msg);
+    void ShowError(const std::string& Msg);
+    void UpdateThresholdLabel();
+    void UpdateAudioInfo();
+    void UpdateLipInfo();
+    void RefreshWaveform();
+    void RefreshLipSync();
+    void LoadWavFile(const std::string& FileName);
+    void LoadLipFile(const std::string& FileName);
+    void GenerateLipFile();
+    void AddToBatch(const std::string& InputFile, const std::string& OutputFile);
+    void ClearBatch();
+    void HandleGeneratorProgress(int32_t Progress, const std::string& Status);
+
+    // ---- State ----
+    [[nodiscard]] TLipGenerator& Generator() { return *FGenerator; }
+    [[nodiscard]] const TWavReader* WavReader() const { return FWavReader.get(); }
+    [[nodiscard]] const TAudioBuffer* AudioBuffer() const { return FAudioBuffer.get(); }
+    [[nodiscard]] const TFalloutLipFile* LipFile() const { return FLipFile.get(); }
+    [[nodiscard]] const TFalloutLipFileV2* LipFileV2() const { return FLipFileV2.get(); }
+    [[nodiscard]] const TDoubleArray& WaveformData() const { return FWaveformData; }
+    [[nodiscard]] const TLipFrameArray& LipFrames() const { return FLipFrames; }
+    [[nodiscard]] bool Processing() const { return FProcessing; }
+    [[nodiscard]] int32_t CurrentProgress() const { return FCurrentProgress; }
+
+private:
+    // A batch entry keeps the full paths its line names.
+    struct TBatchEntry {
+        std::string InputFile;
+        std::string OutputFile;
+    };
+
+    void ApplyOptionsFromControls();
+    void FinishProcessing();
+    [[nodiscard]] bool RequireOutputFile(std::string& Path);
+    [[nodiscard]] long double TimelineTotalTime() const;
+    void ExportReport(const char* Filter, const char* Extension, const char* StatusText, bool Json);
+
+    IMainFormView& FView;
+    std::unique_ptr<TLipGenerator> FGenerator;
+    std::unique_ptr<TWavReader> FWavReader;
+    std::unique_ptr<TAudioBuffer> FAudioBuffer;
+    std::unique_ptr<TFalloutLipFile> FLipFile;
+    std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
+    TDoubleArray FWaveformData;
+    TLipFrameArray FLipFrames;
+    bool FProcessing = false;
+    int32_t FCurrentProgress = 0;
+    std::vector<TBatchEntry> FBatchEntries;
+    // The shared file-open dialog opens with the file last chosen in it.
+    std::string FOpenDialogFileName;
+};
+
+}  // namespace quorvane

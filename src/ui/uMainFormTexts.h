@@ -1,0 +1,77 @@
+#pragma once
+
+// The texts the main window shows: captions, panel values, status lines,
+// error reports and dialog settings.
+
+#include <cstdint>
+
+namespace quorvane::texts {
+
+inline constexpr const char* AppTitle = "Quorvane";
+inline constexpr const char* VersionText = "Version 1.0";
+inline constexpr const char* Ready = "Ready";
+inline constexpr const char* ErrorStatus = "Error: %s";
+inline constexpr const char* NoFileLoaded = "No file loaded";
+inline constexpr const char* NoValue = "--";
+
+// The drop-down's choices, in order; the second is selected at start.
+inline constexpr const char* FPSChoices[] = {"10 FPS", "12 FPS", "15 FPS"};
+inline constexpr int FPSDefaultIndex = 1;
+inline constexpr int32_t FPSFallback = 12;
+inline constexpr const char* ThresholdDefault = "0.08";
+inline constexpr double ThresholdFallback = 0.08;
+inline constexpr const char* ThresholdLabel = "Threshold: %s";
+
+// Info panels.
+inline constexpr const char* SecondsValue = "%.3f seconds";
+inline constexpr const char* HzValue = "%d Hz";
+inline constexpr const char* BitsValue = "%d bits";
+inline constexpr const char* ChannelsValue = "%d channel(s)";
+inline constexpr const char* PhonemesValue = "%d phonemes";
+inline constexpr const char* FramesValue = "%d frames";
+inline constexpr const char* FPSValue = "%d FPS";
+inline constexpr const char* V2Value = "V2";
+
+// Loading.
+inline constexpr const char* WavFilter = "WAV files (*.wav)|*.wav|All files (*.*)|*.*";
+inline constexpr const char* WavDialogTitle = "Load WAV File";
+inline constexpr const char* LipFilter = "LIP files (*.lip)|*.lip|All files (*.*)|*.*";
+inline constexpr const char* LipDialogTitle = "Load LIP File";
+inline constexpr const char* UnsupportedWav =
+    "Unsupported WAV format. Please use uncompressed PCM WAV files (8-bit or 16-bit, mono).";
+inline constexpr const char* ErrorLoadingWav = "Error loading WAV file: %s";
+inline constexpr const char* LoadedWav = "Loaded WAV file: %s (%.3f seconds)";
+inline constexpr const char* FailedToLoadLip = "Failed to load LIP file";
+inline constexpr const char* InvalidLipFormat = "Invalid LIP file format";
+inline constexpr const char* ErrorLoadingLip = "Error loading LIP file: %s";
+inline constexpr const char* LoadedLipV2 = "Loaded LIP file: %s (%d phonemes)";
+inline constexpr const char* LoadedLipV1 = "Loaded LIP file: %s (%d frames)";
+inline constexpr const char* LipExtension = ".lip";
+inline constexpr const char* WavExtension = ".wav";
+
+// Generation and batch.
+inline constexpr const char* Generated =
+    "LIP file generated successfully!\r\nFrames: %d\r\nDuration: %.3f seconds\r\nProcessing time: %.3f seconds";
+inline constexpr const char* GenerationFailed = "Generation failed: %s";
+inline constexpr const char* DebugExtension = ".debug.txt";
+inline constexpr const char* DebugSaved = "Debug info saved to: %s";
+inline constexpr const char* BatchEntry = "%s -> %s";
+inline constexpr const char* AddedToBatch = "Added to batch: %s";
+inline constexpr const char* BatchSummary = "Batch processing finished: %d done, %d failed.";
+inline constexpr const char* BatchFailure = "%s: %s";
+
+// Validate, compare, export.
+inline constexpr const char* NoLipFile = "Please generate or load a LIP file first";
+inline constexpr const char* ValidationPassed = "LIP file validation: PASSED";
+inline constexpr const char* ValidationFailed = "LIP file validation: FAILED";
+inline constexpr const char* GameCheckHeading = "The game may not play this LIP file as intended:";
+inline constexpr const char* CompareTitle = "Select LIP file to compare";
+inline constexpr const char* JsonFilter = "JSON files (*.json)|*.json|All files (*.*)|*.*";
+inline constexpr const char* JsonExtension = ".json";
+inline constexpr const char* JsonExported = "JSON exported to: %s";
+inline constexpr const char* TextFilter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
+
+// Timeline legend.
+inline constexpr const char* LipSyncLegend = "Gray=Closed, Green=Small, Yellow=Medium, Red=Wide (Click to edit)";
+
+}  // namespace quorvane::texts

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the window's logic needs from the screen. The toolkit layer implements
+// it with widgets; tests implement it with a scripted fake.
+
+#include <cstdint>
+#include <string>
+
+#include "ui/uControlId.h"
+
+namespace quorvane {
+
+struct TFileDialogRequest {
+    std::string Filter;    // "WAV files (*.wav)|*.wav|All files (*.*)|*.*"
+    std::string Title;     // empty: the toolkit's default
+    std::string FileName;  // proposed or last chosen name; empty for none
+};
+
+struct TBoxSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+class IMainFormView {
+public:
+    virtual ~IMainFormView() = default;
+
+    // ---- Controls ----
+    // Captions, edit texts, the status line (sbMain) and the window caption (frmMain).
+    virtual void SetText(TControlId Control, const std::string& Text) = 0;
+    // An edit's text, a memo's text with its lines joined by CR LF, the
+    // drop-down's selected choice, a caption.
+    [[nodiscard]] virtual std::string Text(TControlId Control) const = 0;
+    virtual void SetEnabled(TControlId Control, bool Enabled) = 0;
+    [[nodiscard]] virtual bool Checked(TControlId Control) const = 0;
+    virtual void SetProgress(int32_t Position) = 0;
+    [[nodiscard]] virtual TBoxSize ClientSize(TControlId Control) const = 0;
+    virtual void Repaint(TControlId Control) = 0;
+
+    // ---- Entry lists: the FPS drop-down and the batch list ----
+    virtual void AddItem(TControlId Control, const std::string& Text) = 0;
+    virtual void DeleteItem(TControlId Control, int32_t Index) = 0;
+    virtual void ClearItems(TControlId Control) = 0;
+    [[nodiscard]] virtual int32_t ItemCount(TControlId Control) const = 0;
+    // The selected entry, -1 for none.
+    [[nodiscard]] virtual int32_t ItemIndex(TControlId Control) const = 0;
+    virtual void SetItemIndex(TControlId Control, int32_t Index) = 0;
+
+    // ---- Dialogs: modal, each waits for the user ----
+    // Error sign, one OK button.
+    virtual void ShowErrorBox(const std::string& Message) = 0;
+    // The application's title as caption, one OK button.
+    virtual void ShowMessageBox(const std::string& Message) = 0;
+    // True with the chosen full path when the user confirms a file.
+    virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+    virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+
+    // ---- Application ----
+    // Lets repaints and user input run before returning.
+    virtual void ProcessPendingEvents() = 0;
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace quorvane
