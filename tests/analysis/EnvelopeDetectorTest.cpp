@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "AnalysisFixtures.h"
+#include "analysis/uSignalAnalysis.h"
+
+using namespace quorvane;
+using quorvane::testing::BufferOf;
+
+namespace {
+
+TEST(EnvelopeDetector, Defaults) {
+    const TEnvelopeDetector Detector(22050);
+    EXPECT_EQ(Detector.AttackTime(), 0.01);
+    EXPECT_EQ(Detector.ReleaseTime(), 0.1);
+    EXPECT_EQ(Detector.Threshold(), 0.05);
+}
+
+TEST(EnvelopeDetector, SilenceAndEmptyBuffers) {
+    TEnvelopeDetector Detector(22050);
+    EXPECT_EQ(Detector.ProcessBuffer(*BufferOf({}, 22050, 50)), TDoubleArray(50, 0.0));
+    (void)Detector.ProcessBuffer(*BufferOf({1.0}, 22050));
+    EXPECT_TRUE(Detector.ProcessBuffer(*BufferOf({}, 22050)).empty());
+    EXPECT_EQ(Detector.ProcessSample(0.0), 0.0);  // the empty pass reset the envelope
+}
+
+TEST(EnvelopeDetector, AttacksFastAndReleasesSlowly) {
+    const TDoubleArray Envelope = TEnvelopeDetector(22050).ProcessBuffer(*BufferOf({0, 0, 1.0, 0}, 22050));
+    ASSERT_EQ(Envelope.size(), 4u);
+    EXPECT_EQ(Envelope[1], 0.0);
+    EXPECT_NEAR(Envelope[2], 1 - std::exp(-1 / 220.5), 1e-15);
+    EXPECT_NEAR(Envelope[2], 0.00452, 5e-6);
+    EXPECT_NEAR(Envelope[3] / Envelope[2], std::exp(-1 / 2205.0), 1e-15);
+}
+
+TEST(EnvelopeDetector, FollowsMagnitude) {
+    EXPECT_EQ(TEnvelopeDetector(22050).ProcessBuffer(*BufferOf({0.3, -0.5, 0.2}, 22050)),
+              TEnvelopeDetector(22050).ProcessBuffer(*BufferOf({-0.3, 0.5, -0.2}, 22050)));
+}
+
+TEST(EnvelopeDetector, InputEqualToTheEnvelopeReleases) {
+    TEnvelopeDetector Detector(22050);
+    Detector.SetAttackTime(0);
+    EXPECT_EQ(Detector.ProcessSample(0.5), 0.5);
+    const double Next = Detector.ProcessSample(0.5);
+    EXPECT_LT(Next, 0.5);
+    EXPECT_NEAR(Next, 0.5 * std::exp(-1 / 2205.0), 1e-15);
+}
+
+TEST(EnvelopeDetector, ZeroAttackFollowsEveryRise) {
+    TEnvelopeDetector Detector(22050);
+    Detector.SetAttackTime(0);
+    const TDoubleArray Envelope = Detector.ProcessBuffer(*BufferOf({0.1, 0.3, -0.6, 0.2, 0.9}, 22050));
+    EXPECT_EQ(Envelope[0], 0.1);
+    EXPECT_EQ(Envelope[1], 0.3);
+    EXPECT_EQ(Envelope[2], 0.6);
+    EXPECT_LT(Envelope[3], 0.6);  // release: the smaller input plays no part
+    EXPECT_GT(Envelope[3], 0.59);
+    EXPECT_EQ(Envelope[4], 0.9);
+}
+
+TEST(EnvelopeDetector, EachBufferStartsFromZero) {
+    TEnvelopeDetector Detector(22050);
+    const auto Buffer = BufferOf({0.4, 0.8, 0.1, 0.0, 0.7}, 22050);
+    const TDoubleArray First = Detector.ProcessBuffer(*Buffer);
+    EXPECT_EQ(Detector.ProcessBuffer(*Buffer), First);
+
+    // The detector keeps the envelope after the last sample.
+    EXPECT_NEAR(Detector.ProcessSample(0), First.back() * std::exp(-1 / 2205.0), 1e-15);
+}
+
+TEST(EnvelopeDetector, ResetBetweenSamples) {
+    TEnvelopeDetector Detector(22050);
+    const double First = Detector.ProcessSample(0.4);
+    EXPECT_GT(Detector.ProcessSample(0.4), First);  // continues from the previous value
+    Detector.Reset();
+    EXPECT_EQ(Detector.ProcessSample(0.4), First);
+}
+
+// A whole-buffer pass computes its coefficients once; the result must be the
+// one the sample-by-sample rule gives.
+TEST(EnvelopeDetector, BufferPassMatchesSampleBySample) {
+    std::vector<double> Samples;
+    for (int32_t I = 0; I < 3000; ++I) Samples.push_back(std::sin(I * 0.05) * (I % 700 < 350 ? 0.9 : 0.05));
+    const auto Buffer = BufferOf(Samples, 16000);
+    for (const double Attack : {0.01, 0.0, 0.003}) {
+        TEnvelopeDetector Whole(16000);
+        TEnvelopeDetector Single(16000);
+        Whole.SetAttackTime(Attack);
+        Single.SetAttackTime(Attack);
+        const TDoubleArray Envelope = Whole.ProcessBuffer(*Buffer);
+        for (int32_t I = 0; I < Buffer->SampleCount(); ++I)
+            ASSERT_EQ(Envelope[I], Single.ProcessSample(Buffer->Samples(I))) << "sample " << I;
+    }
+}
+
+TEST(EnvelopeDetector, PropertyChangesTakeEffectAtTheNextSample) {
+    TEnvelopeDetector Detector(22050);
+    EXPECT_LT(Detector.ProcessSample(1.0), 0.01);
+    Detector.SetAttackTime(0);
+    EXPECT_EQ(Detector.ProcessSample(0.9), 0.9);
+    Detector.SetReleaseTime(0);
+    EXPECT_EQ(Detector.ProcessSample(0.3), 0.0);
+}
+
+TEST(EnvelopeDetector, WithoutAPositiveRateTheInputIsFollowedAtOnce) {
+    for (const int32_t Rate : {0, -22050}) {
+        TEnvelopeDetector Detector(Rate);
+        EXPECT_EQ(Detector.ProcessBuffer(*BufferOf({0.5, 0.2, -0.7, 0.7}, 22050)), (TDoubleArray{0.5, 0.0, 0.7, 0.0}))
+            << Rate;
+    }
+}
+
+}  // namespace
