@@ -264,27 +264,29 @@ std::vector<std::string> TFalloutLipFileV2::GameCheck() const {
         Problems.push_back("The file is little-endian; the game reads only big-endian LIP files.");
     if (FPhonemes.empty()) Problems.push_back("The file has no phonemes; the game needs at least one.");
     if (MarkerCount() < LipGameMinMarkers)
-        Problems.push_back(
-            Format("The file has %d markers; the game needs at least %d.", {MarkerCount(), LipGameMinMarkers}));
+        Problems.push_back(Format("The file has too few markers (%d); the game needs at least %d.",
+                                  {MarkerCount(), LipGameMinMarkers}));
     if (FMarkers.size() != FPhonemes.size() + 1)
-        Problems.push_back(
-            Format("The file has %d phonemes and %d markers; the game needs one marker more than "
-                   "phonemes.",
-                   {PhonemeCount(), MarkerCount()}));
+        Problems.push_back(Format("Phonemes: %d, markers: %d; the game needs one marker more than phonemes.",
+                                  {PhonemeCount(), MarkerCount()}));
 
-    int32_t BadCodes = 0, FirstBadCode = -1;
+    int32_t BadCodes = 0;
+    size_t FirstBadCode = 0;
     for (size_t I = 0; I < FPhonemes.size(); ++I)
-        if (FPhonemes[I].Code > LipV2MaxPhonemeCode && BadCodes++ == 0) FirstBadCode = static_cast<int32_t>(I);
+        if (FPhonemes[I].Code > LipV2MaxPhonemeCode && BadCodes++ == 0) FirstBadCode = I;
     if (BadCodes > 0)
-        Problems.push_back(Format("%d phoneme codes lie outside 0 to 41 (the first is phoneme %d, code %d).",
-                                  {BadCodes, FirstBadCode, FPhonemes[static_cast<size_t>(FirstBadCode)].Code}));
+        Problems.push_back(
+            Format("Phoneme codes above 41: %d (the first is phoneme %u, code %d); the game knows "
+                   "codes 0 to 41.",
+                   {BadCodes, FirstBadCode, FPhonemes[FirstBadCode].Code}));
 
-    int32_t BadTypes = 0, FirstBadType = -1;
+    int32_t BadTypes = 0;
+    size_t FirstBadType = 0;
     for (size_t I = 0; I < FMarkers.size(); ++I)
-        if (FMarkers[I].MarkerType > 1 && BadTypes++ == 0) FirstBadType = static_cast<int32_t>(I);
+        if (FMarkers[I].MarkerType > 1 && BadTypes++ == 0) FirstBadType = I;
     if (BadTypes > 0)
-        Problems.push_back(Format("%d markers have a type other than 0 or 1 (the first is marker %d, type %u).",
-                                  {BadTypes, FirstBadType, FMarkers[static_cast<size_t>(FirstBadType)].MarkerType}));
+        Problems.push_back(Format("Markers of a type other than 0 or 1: %d (the first is marker %u, type %u).",
+                                  {BadTypes, FirstBadType, FMarkers[FirstBadType].MarkerType}));
 
     if (!FMarkers.empty() && FMarkers[0].SampleOffset != 0)
         Problems.push_back(Format("Marker 0 is at position %u; the game needs it at 0.", {FMarkers[0].SampleOffset}));
@@ -292,17 +294,16 @@ std::vector<std::string> TFalloutLipFileV2::GameCheck() const {
     for (size_t I = 1; I < FMarkers.size(); ++I)
         if (FMarkers[I].SampleOffset < FMarkers[I - 1].SampleOffset) {
             Problems.push_back(
-                Format("Marker %d (position %u) lies before marker %d (position %u); positions must "
-                       "never decrease.",
-                       {static_cast<int32_t>(I), FMarkers[I].SampleOffset, static_cast<int32_t>(I - 1),
-                        FMarkers[I - 1].SampleOffset}));
+                Format("Marker %u (position %u) lies before marker %u (position %u); positions "
+                       "must never decrease.",
+                       {I, FMarkers[I].SampleOffset, I - 1, FMarkers[I - 1].SampleOffset}));
             break;
         }
 
     if (!FMarkers.empty() && FHeader.ACMFileLength != FMarkers.back().SampleOffset)
         Problems.push_back(
-            Format("The ACM file length %u differs from the last marker's position %u; they must be "
-                   "equal.",
+            Format("The ACM file length %u differs from the last marker's position %u; they must "
+                   "be equal.",
                    {FHeader.ACMFileLength, FMarkers.back().SampleOffset}));
 
     if (CharArrayToString(FHeader.ACMFileName).empty())
