@@ -1,0 +1,603 @@
+#include "engine/uLipGenerator.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "base/DelphiFormat.h"
+#include "base/Platform.h"
+#include "engine/EngineTestSupport.h"
+
+namespace quorvane {
+namespace {
+
+using test::TBytes;
+using test::TTempDir;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+struct TProgressCall {
+    int32_t Progress;
+    std::string Status;
+    bool operator==(const TProgressCall&) const = default;
+};
+
+void PrintTo(const TProgressCall& C, std::ostream* Os) { *Os << "(" << C.Progress << ", \"" << C.Status << "\")"; }
+
+// Records progress calls and debug lines of one engine.
+class LipGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FPreviousSink = SetDebugSink([this](const std::string& Line) { DebugLines.push_back(Line); });
+        Engine.SetOnProgress([this](int32_t P, const std::string& S) { Progress.push_back({P, S}); });
+    }
+    void TearDown() override { SetDebugSink(FPreviousSink); }
+
+    void SetOption(auto Change) {
+        TLipGenOptions O = Engine.Options();
+        Change(O);
+        Engine.SetOptions(O);
+    }
+
+    // The buffer a file-based generation analyses.
+    static std::unique_ptr<TAudioBuffer> LoadNormalized(const std::string& Wav) {
+        TWavReader Reader(Wav);
+        auto Buffer = Reader.LoadToBuffer();
+        Buffer->Normalize();
+        return Buffer;
+    }
+
+    TTempDir Dir;
+    TLipGenerator Engine;
+    std::vector<TProgressCall> Progress;
+    std::vector<std::string> DebugLines;
+
+private:
+    TDebugSink FPreviousSink;
+};
+
+const std::vector<TProgressCall> FullSequence = {{10, "Loading WAV..."},      {30, "Buffering audio..."},
+                                                 {40, "Normalizing..."},      {60, "Analyzing signal..."},
+                                                 {80, "Saving LIP V2..."},    {100, "Done."}};
+
+// ---- Options ----
+
+TEST_F(LipGeneratorTest, FreshEngineHasTheDefaultOptions) {
+    const TLipGenOptions O = TLipGenerator().Options();
+    EXPECT_EQ(O.FPS, 12);
+    EXPECT_EQ(O.Threshold, 0.08);
+    EXPECT_TRUE(O.Normalize);
+    EXPECT_FALSE(O.IncludeExtendedData);
+    EXPECT_EQ(O.MinSilenceDuration, 0.1);
+    EXPECT_EQ(O.MinPhonemeDuration, 0.05);
+    EXPECT_FALSE(O.DebugMode);
+    EXPECT_EQ(O.DialogText, "");
+    EXPECT_FALSE(TLipGenerator().OnProgress());
+}
+
+struct TOptionCase {
+    int32_t Fps;
+    double Threshold;
+    bool Valid;
+};
+
+class OptionCheckTest : public LipGeneratorTest, public ::testing::WithParamInterface<TOptionCase> {};
+
+TEST_P(OptionCheckTest, AcceptsOnlyTheGameFrameRatesAndThresholdsFromZeroToOne) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.5));
+    const std::string Lip = Dir.File("voice.lip");
+    SetOption([&](TLipGenOptions& O) {
+        O.FPS = GetParam().Fps;
+        O.Threshold = GetParam().Threshold;
+    });
+    const TLipGenResult R = Engine.GenerateFromFile(Wav, Lip);
+    EXPECT_EQ(R.Success, GetParam().Valid) << R.ErrorMessage;
+    EXPECT_EQ(R.InputFile, Wav);
+    EXPECT_EQ(R.OutputFile, Lip);
+    if (GetParam().Valid) {
+        EXPECT_EQ(Progress, FullSequence);
+    } else {
+        EXPECT_EQ(R.ErrorMessage, "Invalid generator options");
+        EXPECT_THAT(Progress, IsEmpty());
+        EXPECT_THAT(R.Warnings, IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(Lip));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionCheckTest,
+                         ::testing::Values(TOptionCase{10, 0.08, true}, TOptionCase{12, 0.08, true},
+                                           TOptionCase{15, 0.08, true}, TOptionCase{11, 0.08, false},
+                                           TOptionCase{24, 0.08, false}, TOptionCase{0, 0.08, false},
+                                           TOptionCase{12, 0.0, true}, TOptionCase{12, 1.0, true},
+                                           TOptionCase{12, -0.01, false}, TOptionCase{12, 1.01, false},
+                                           TOptionCase{12, std::numeric_limits<double>::quiet_NaN(), false}));
+
+// ---- Debug lines ----
+
+TEST_F(LipGeneratorTest, WritesNoDebugLinesWhileDebugModeIsOff) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.5));
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Dir.File("voice.lip")).Success);
+    SetOption([](TLipGenOptions& O) { O.FPS = 11; });
+    (void)Engine.GenerateFromFileWithText(Wav, Dir.File("voice.lip"), "hello");
+    EXPECT_THAT(DebugLines, IsEmpty());
+}
+
+TEST_F(LipGeneratorTest, FailedOptionCheckLogsTheStartAndTheOptionsWithTheRegionalSeparator) {
+    const TFormatSettings Saved = DefaultFormatSettings();
+    DefaultFormatSettings().DecimalSeparator = ',';
+    SetOption([](TLipGenOptions& O) {
+        O.DebugMode = true;
+        O.FPS = 24;
+        O.Threshold = 1.5;
+    });
+    (void)Engine.GenerateFromFile("in.wav", "out.lip");
+    DefaultFormatSettings() = Saved;
+    EXPECT_THAT(DebugLines, ElementsAre("LipGen Debug: Starting generation from file: in.wav",
+                                        "LipGen Debug: Option validation failed (FPS: 24, Threshold: 1,500)"));
+}
+
+TEST_F(LipGeneratorTest, SuccessfulGenerationsLogTheFileLineThenTheBufferLine) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.5));
+    const std::string Lip = Dir.File("voice.lip");
+    SetOption([](TLipGenOptions& O) { O.DebugMode = true; });
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
+    ASSERT_TRUE(Engine.GenerateFromFileWithText(Wav, Lip, "Hello world").Success);
+    EXPECT_THAT(DebugLines, ElementsAre("LipGen Debug: Starting generation from file: " + Wav,
+                                        "LipGen Debug: Starting generation from buffer to: " + Lip,
+                                        "LipGen Debug: Starting text-guided generation from file: " + Wav,
+                                        "LipGen Debug: Starting generation from buffer to: " + Lip));
+}
+
+// ---- Progress ----
+
+class NoFramesGenerator : public TLipGenerator {
+protected:
+    TLipFrameArray AnalyzeBuffer(const TAudioBuffer&) override { return {}; }
+};
+
+TEST_F(LipGeneratorTest, ProgressFollowsTheStepsAndStopsWhereAGenerationFails) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.5));
+    const std::string Missing = Dir.File("missing.wav");
+    const std::string Lip = Dir.File("voice.lip");
+
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
+    EXPECT_EQ(Progress, FullSequence);
+
+    Progress.clear();
+    SetOption([](TLipGenOptions& O) { O.Normalize = false; });
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
+    EXPECT_THAT(Progress, ElementsAre(FullSequence[0], FullSequence[1], FullSequence[3], FullSequence[4],
+                                      FullSequence[5]));
+
+    Progress.clear();
+    const TLipGenResult R = Engine.GenerateFromFile(Missing, Lip);
+    EXPECT_EQ(R.ErrorMessage, "File not found: " + Missing);
+    EXPECT_THAT(Progress, ElementsAre(FullSequence[0]));
+
+    Progress.clear();
+    const TLipGenResult Unwritable = Engine.GenerateFromFile(Wav, Dir.File("no-such-folder/voice.lip"));
+    EXPECT_FALSE(Unwritable.Success);
+    EXPECT_THAT(Unwritable.ErrorMessage, StartsWith("Cannot create file \""));
+    EXPECT_THAT(Progress, ElementsAre(FullSequence[0], FullSequence[1], FullSequence[3], FullSequence[4]));
+}
+
+TEST_F(LipGeneratorTest, AnAnalysisWithoutFramesFailsAfterTheAnalysisStep) {
+    NoFramesGenerator NoFrames;
+    NoFrames.SetOnProgress([this](int32_t P, const std::string& S) { Progress.push_back({P, S}); });
+    const std::string Lip = Dir.File("voice.lip");
+    const TLipGenResult R = NoFrames.GenerateFromFile(Dir.Write("voice.wav", test::SpeechWav(0.5)), Lip);
+    EXPECT_FALSE(R.Success);
+    EXPECT_EQ(R.ErrorMessage, "No lip frames could be generated. Check your transcription text and audio input.");
+    EXPECT_THAT(Progress, ElementsAre(FullSequence[0], FullSequence[1], FullSequence[2], FullSequence[3]));
+    EXPECT_FALSE(std::filesystem::exists(Lip));
+}
+
+// ---- Failures end in the result ----
+
+TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
+    struct TCase {
+        const char* Name;
+        test::TWavSpec Wav;
+        std::string Message;
+    };
+    test::TWavSpec TooLowRate;  // no analysis hop at 40 Hz: the smoothing radius is not finite
+    TooLowRate.SampleRate = 40;
+    TooLowRate.Data = test::Pcm16(test::SpeechLike(40, 1.0));
+    test::TWavSpec HugeRate;
+    HugeRate.SampleRate = 0x80000000u;
+    HugeRate.Bits = 8;
+    HugeRate.Data = TBytes(100, 128);
+    test::TWavSpec Stereo;
+    Stereo.Channels = 2;
+    Stereo.Data = TBytes(400, 0);
+    test::TWavSpec Short;
+    Short.Data = TBytes(10, 0);
+    Short.DataSizeField = 1000;
+    const TCase Cases[] = {
+        {"low.wav", TooLowRate, "Range check error"},
+        {"huge.wav", HugeRate, "Range check error"},
+        {"stereo.wav", Stereo, "Unsupported WAV format: 2 channels, 16 bits/sample"},
+        {"short.wav", Short, "Failed to read WAV data"},
+    };
+    for (const TCase& C : Cases) {
+        const TLipGenResult R = Engine.GenerateFromFile(Dir.Write(C.Name, test::WavBytes(C.Wav)), Dir.File("o.lip"));
+        EXPECT_FALSE(R.Success) << C.Name;
+        EXPECT_EQ(R.ErrorMessage, C.Message) << C.Name;
+        EXPECT_EQ(R.FrameCount, 0) << C.Name;
+        EXPECT_EQ(R.Duration, 0) << C.Name;
+        EXPECT_EQ(R.ProcessingTime, 0) << C.Name;
+    }
+}
+
+TEST_F(LipGeneratorTest, AFailingProgressHandlerEndsInTheResult) {
+    Engine.SetOnProgress([](int32_t P, const std::string&) {
+        if (P == 80) throw Exception("handler gave up");
+    });
+    const TLipGenResult R = Engine.GenerateFromFile(Dir.Write("v.wav", test::SpeechWav(0.5)), Dir.File("v.lip"));
+    EXPECT_FALSE(R.Success);
+    EXPECT_EQ(R.ErrorMessage, "handler gave up");
+    EXPECT_EQ(R.InputFile, Dir.File("v.wav"));
+}
+
+TEST_F(LipGeneratorTest, GenerateLipFramesLetsFailuresThrough) {
+    TAudioBuffer Buffer;
+    Buffer.SetSampleRate(0);
+    EXPECT_THROW(
+        {
+            try {
+                (void)Engine.GenerateLipFrames(Buffer);
+            } catch (const ERangeError& E) {
+                EXPECT_STREQ(E.what(), "Range check error");
+                throw;
+            }
+        },
+        ERangeError);
+    const TLipGenResult R = Engine.GenerateFromBuffer(Buffer, Dir.File("b.lip"));
+    EXPECT_EQ(R.ErrorMessage, "Range check error");
+}
+
+// ---- Result fields ----
+
+TEST_F(LipGeneratorTest, SuccessfulFileGenerationFillsTheResult) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const TLipGenResult R = Engine.GenerateFromFile(Wav, Lip);
+    ASSERT_TRUE(R.Success) << R.ErrorMessage;
+    EXPECT_EQ(R.ErrorMessage, "");
+    EXPECT_EQ(R.InputFile, Wav);
+    EXPECT_EQ(R.OutputFile, Lip);
+    EXPECT_EQ(R.FrameCount, 12);
+    EXPECT_EQ(R.Duration, 1.0);
+    EXPECT_GE(R.ProcessingTime, 0.0);
+    EXPECT_THAT(R.Warnings, IsEmpty());
+    TFalloutLipFileV2 Written;
+    ASSERT_TRUE(Written.LoadFromFile(Lip));
+    EXPECT_EQ(Written.ByteOrder(), boBigEndian);
+    EXPECT_THAT(Written.GameCheck(), IsEmpty());
+}
+
+TEST_F(LipGeneratorTest, GenerationFromABufferAloneCountsFromItsOwnStart) {
+    const auto Buffer = LoadNormalized(Dir.Write("voice.wav", test::SpeechWav(1.0)));
+    const TLipGenResult R = Engine.GenerateFromBuffer(*Buffer, Dir.File("voice.lip"));
+    ASSERT_TRUE(R.Success) << R.ErrorMessage;
+    EXPECT_EQ(R.InputFile, "");
+    EXPECT_EQ(R.FrameCount, 12);
+    // A fresh engine has no earlier start: counting from it would give some 125 years.
+    EXPECT_GE(R.ProcessingTime, 0.0);
+    EXPECT_LT(R.ProcessingTime, 3600.0);
+}
+
+// ---- Text-guided generation ----
+
+// The LIP bytes for frames as the engine converts and writes them.
+TBytes ExpectedLip(const TLipFrameArray& Frames, const std::string& Name, double Duration, const TTempDir& Dir) {
+    TFalloutLipFileV2 Lip;
+    Lip.FromLipFrames(Frames, Name, Duration);
+    const std::string Path = Dir.File("expected.bin");
+    Lip.SaveToFile(Path);
+    return test::ReadBytes(Path);
+}
+
+TEST_F(LipGeneratorTest, TextDecidesTheMouthStatesAndIsClearedAfterwards) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+
+    ASSERT_TRUE(Engine.GenerateFromFileWithText(Wav, Lip, "  \t Sss ssss!\r\n").Success);
+    const TLipFrameArray TextFrames = GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12);
+    EXPECT_EQ(test::ReadBytes(Lip), ExpectedLip(TextFrames, "VOICE", Buffer->Duration(), Dir));
+    EXPECT_EQ(Engine.Options().DialogText, "");
+
+    ASSERT_TRUE(Engine.GenerateFromFileWithText(Wav, Lip, " \r\n\t ").Success);
+    const TLipFrameArray AudioFrames = Engine.GenerateLipFrames(*Buffer);
+    EXPECT_EQ(test::ReadBytes(Lip), ExpectedLip(AudioFrames, "VOICE", Buffer->Duration(), Dir));
+    EXPECT_NE(ExpectedLip(TextFrames, "VOICE", 1.0, Dir), ExpectedLip(AudioFrames, "VOICE", 1.0, Dir));
+}
+
+TEST_F(LipGeneratorTest, StoredDialogTextMakesEveryGenerationTextGuidedAndSurvivesAnEarlyFailure) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+    SetOption([](TLipGenOptions& O) { O.DialogText = "zzz"; });
+
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
+    EXPECT_EQ(test::ReadBytes(Lip),
+              ExpectedLip(GenerateTextGuidedFrames("zzz", *Buffer, 12), "VOICE", Buffer->Duration(), Dir));
+    // The analyzer's frames, whatever the option holds.
+    EXPECT_EQ(Engine.GenerateLipFrames(*Buffer).size(), 12u);
+    EXPECT_NE(ExpectedLip(Engine.GenerateLipFrames(*Buffer), "VOICE", 1.0, Dir),
+              ExpectedLip(GenerateTextGuidedFrames("zzz", *Buffer, 12), "VOICE", 1.0, Dir));
+
+    (void)Engine.GenerateFromFileWithText(Dir.File("missing.wav"), Lip, "other");
+    EXPECT_EQ(Engine.Options().DialogText, "zzz");
+}
+
+// ---- The voice file name and the recording's length ----
+
+TEST_F(LipGeneratorTest, WritesTheUpperCasedNameAndEndsAtTheRecordingsLength) {
+    // 27563 samples: the end lies between two frames of 1/12 s.
+    test::TWavSpec Spec;
+    Spec.Data = test::Pcm16(test::SpeechLike(22050, 27563.0 / 22050));
+    const std::string Wav = Dir.Write("in.wav", test::WavBytes(Spec));
+    const std::string Lip = Dir.File("hak101.lip");
+    const TLipGenResult R = Engine.GenerateFromFile(Wav, Lip);
+    ASSERT_TRUE(R.Success) << R.ErrorMessage;
+
+    TFalloutLipFileV2 Written;
+    ASSERT_TRUE(Written.LoadFromFile(Lip));
+    EXPECT_EQ(CharArrayToString(Written.Header().ACMFileName), "HAK101");
+    const uint32_t Last = Written.GetMarker(Written.MarkerCount() - 1).SampleOffset;
+    EXPECT_EQ(Last, 2u * 27563u);
+    EXPECT_EQ(Written.Header().ACMFileLength, Last);
+    EXPECT_EQ(R.Duration, 2.0 * 27563 / 44100);
+    EXPECT_EQ(R.FrameCount, 15);  // 12 fps × 1.25002 s, rounded
+}
+
+TEST(AcmNameForOutputTest, TakesTheNamePartUpperCasedAndCutToEightCharacters) {
+    struct TCase {
+        const char* Output;
+        const char* Name;
+    } const Cases[] = {
+        {"/speech/gate3.lip", "GATE3"},     {"Hak101.LIP", "HAK101"},         {"dir/voice_line_two.lip", "VOICE_LI"},
+        {"a.b.lip", "A.B"},                 {"noext", "NOEXT"},               {"/x/.lip", ""},
+        {"\xC3\xA4r\xC3\xA4gon.lip", "\xC3\xA4R\xC3\xA4GON"},  // ä stays as it is
+        {"123456789\xC3\xA4.lip", "12345678"},
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(AcmNameForOutput(C.Output), C.Name) << C.Output;
+}
+
+TEST_F(LipGeneratorTest, WarnsAboutNamesRatesAndWhatTheGameCheckFinds) {
+    struct TCase {
+        const char* Output;
+        int32_t Rate;
+        std::vector<std::string> Warnings;
+    } const Cases[] = {
+        {"gate3.lip", 22050, {}},
+        {"a_b-C9.lip", 22050, {}},
+        {"voice_line_two.lip", 22050,
+         {"The file name \"voice_line_two\" is longer than 8 characters; the game looks speech files up by "
+          "8-character names, so this file asks for VOICE_LI.ACM."}},
+        {"my line.lip", 22050,
+         {"The file name \"my line\" holds characters other than letters, digits, _ and -; the game may not find "
+          "MY LINE.ACM."}},
+        {"gate3.lip", 11025,
+         {"The recording's sample rate is 11025 Hz; the game plays speech at 22050 Hz, so make the ACM file from a "
+          "22050 Hz recording."}},
+        {".lip", 22050, {"The ACM file name is empty; the game would play no voice."}},
+    };
+    for (const TCase& C : Cases) {
+        const std::string Wav = Dir.Write("in.wav", test::SpeechWav(1.0, C.Rate));
+        const TLipGenResult R = Engine.GenerateFromFile(Wav, Dir.File(C.Output));
+        ASSERT_TRUE(R.Success) << R.ErrorMessage;
+        EXPECT_THAT(R.Warnings, ElementsAreArray(C.Warnings)) << C.Output;
+    }
+}
+
+// ---- Batch ----
+
+TEST_F(LipGeneratorTest, BatchReportsItsShareBeforeEachItemAndGoesOnAfterFailures) {
+    struct TCase {
+        int32_t Count;
+        std::vector<int32_t> Values;
+    } const Cases[] = {{8, {0, 12, 25, 38, 50, 62, 75, 88, 100}}, {3, {0, 33, 67, 100}}, {0, {100}}};
+    const std::string Good = Dir.Write("good.wav", test::SpeechWav(0.5));
+    for (const TCase& C : Cases) {
+        std::vector<std::string> In, Out;
+        for (int32_t I = 0; I < C.Count; ++I) {
+            In.push_back(I == 1 ? Good : Dir.File("missing" + std::to_string(I) + ".wav"));
+            Out.push_back(Dir.File("out" + std::to_string(I) + ".lip"));
+        }
+        Progress.clear();
+        const std::vector<TLipGenResult> Results = Engine.BatchProcess(In, Out);
+        std::vector<int32_t> Values;
+        for (const TProgressCall& P : Progress)
+            if (P.Status.starts_with("Batch")) Values.push_back(P.Progress);
+        EXPECT_EQ(Values, C.Values) << C.Count;
+        EXPECT_EQ(Progress.back(), (TProgressCall{100, "Batch complete."}));
+        ASSERT_EQ(Results.size(), static_cast<size_t>(C.Count));
+        for (int32_t I = 0; I < C.Count; ++I) {
+            EXPECT_EQ(Results[I].InputFile, In[I]);
+            EXPECT_EQ(Results[I].Success, I == 1) << Results[I].ErrorMessage;
+        }
+    }
+    Progress.clear();
+    (void)Engine.BatchProcess({Good}, {Dir.File("x.lip")});
+    EXPECT_EQ(Progress.front(), (TProgressCall{0, "Batch processing: good.wav"}));
+}
+
+TEST_F(LipGeneratorTest, BatchRefusesListsOfDifferentLength) {
+    EXPECT_THROW(
+        {
+            try {
+                (void)Engine.BatchProcess({"a.wav", "b.wav"}, {"a.lip"});
+            } catch (const Exception& E) {
+                EXPECT_STREQ(E.what(), "Input and Output lists must have same count");
+                throw;
+            }
+        },
+        Exception);
+    EXPECT_THAT(Progress, IsEmpty());
+}
+
+// ---- Format detection and the file services ----
+
+TEST_F(LipGeneratorTest, DetectsTheFormatByTheFirstFourBytes) {
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+        int32_t Format;
+    } const Cases[] = {
+        {"empty", {}, 0},
+        {"three", {2, 0, 0}, 0},
+        {"v2-little", {2, 0, 0, 0}, 2},
+        {"v2-big", {0, 0, 0, 2, 0xFF}, 2},
+        {"v1", {'L', 'I', 'P', 0}, 1},
+        {"lip-space", {'L', 'I', 'P', ' '}, 0},
+        {"other", {0, 0, 2, 0}, 0},
+        {"near-two", {2, 0, 0, 1}, 0},
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(Engine.DetectLipFormat(Dir.Write(C.Name, C.Bytes)), C.Format) << C.Name;
+    EXPECT_EQ(Engine.DetectLipFormat(Dir.File("missing")), 0);
+    EXPECT_EQ(Engine.DetectLipFormat(Dir.Path().string()), 0);
+}
+
+TEST_F(LipGeneratorTest, ExportsDispatchToTheMatchingFormat) {
+    const std::string V2 = Dir.Write("v2.lip", test::LipV2Bytes({}));
+    const std::string V1 = Dir.Write("v1.lip", test::LipV1Bytes({{0, 1, 200}, {83, 3, 255}}));
+    const std::string Unknown = Dir.Write("x.lip", {1, 2, 3, 4, 5});
+
+    TFalloutLipFileV2 RefV2;
+    ASSERT_TRUE(RefV2.LoadFromFile(V2));
+    TFalloutLipFile RefV1;
+    ASSERT_TRUE(RefV1.LoadFromFile(V1));
+    EXPECT_EQ(Engine.ExportDebugInfo(V2), RefV2.ExportDebugInfo());
+    EXPECT_EQ(Engine.ExportToJSON(V2), RefV2.ExportToJSON());
+    EXPECT_EQ(Engine.ExportHexDump(V2), RefV2.ExportHexDump());
+    EXPECT_EQ(Engine.ExportDebugInfo(V1), RefV1.ExportDebugInfo());
+    EXPECT_EQ(Engine.ExportToJSON(V1), RefV1.ExportToJSON());
+    EXPECT_EQ(Engine.ExportHexDump(V1), "Error: A hex dump is made of LIP V2 files only.");
+    EXPECT_EQ(Engine.ExportDebugInfo(Unknown), "Error: Unknown LIP format.");
+    EXPECT_EQ(Engine.ExportToJSON(Unknown), "{\"error\": \"Unknown LIP format\"}");
+    EXPECT_EQ(Engine.ExportHexDump(Unknown), "Error: Unknown LIP format.");
+    EXPECT_EQ(Engine.ExportDebugInfo(Dir.File("missing.lip")), "Error: Unknown LIP format.");
+}
+
+TEST_F(LipGeneratorTest, ExportsLetLoadFailuresThrough) {
+    TBytes Cut = test::LipV2Bytes({});
+    Cut.resize(Cut.size() - 3);
+    const std::string Damaged = Dir.Write("cut.lip", Cut);
+    EXPECT_THROW(
+        {
+            try {
+                (void)Engine.ExportToJSON(Damaged);
+            } catch (const ELipReadError& E) {
+                EXPECT_STREQ(E.what(), "Cannot read marker data");
+                throw;
+            }
+        },
+        ELipReadError);
+}
+
+TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
+    std::filesystem::create_directories(Dir.Path() / "one");
+    std::filesystem::create_directories(Dir.Path() / "two");
+    const std::string A = Dir.Write("one/a.lip", test::LipV2Bytes({}));
+    test::TLipV2Spec Little;
+    Little.BigEndian = false;
+    const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Little));
+    const std::string V1 = Dir.Write("c.lip", test::LipV1Bytes({}));
+    EXPECT_EQ(Engine.CompareFiles(A, B), "Comparing a.lip (V2) and b.lip (V2)\r\nFile formats match.\r\n");
+    EXPECT_EQ(Engine.CompareFiles(V1, Dir.File("none.lip")),
+              "Comparing c.lip (V1) and none.lip (V0)\r\nWarning: File formats differ.\r\n");
+}
+
+TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
+    test::TLipV2Spec Little;
+    Little.BigEndian = false;
+    test::TLipV2Spec HighCode;
+    HighCode.Codes[1] = 42;
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+        bool Valid;
+    } const Cases[] = {
+        {"big.lip", test::LipV2Bytes({}), true},
+        {"little.lip", test::LipV2Bytes(Little), true},
+        {"code42.lip", test::LipV2Bytes(HighCode), false},
+        {"v1.lip", test::LipV1Bytes({{0, 1, 200}}), true},
+        {"v1-fps.lip", test::LipV1Bytes({{0, 1, 200}}, 24), false},
+        {"unknown.lip", {9, 9, 9, 9}, false},
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(Engine.ValidateLipFile(Dir.Write(C.Name, C.Bytes)), C.Valid) << C.Name;
+
+    test::TLipV2Spec BadMagic;
+    BadMagic.BigEndian = false;
+    BadMagic.Magic = 0x1234;
+    const std::string Bad = Dir.Write("magic.lip", test::LipV2Bytes(BadMagic));
+    EXPECT_THROW(
+        {
+            try {
+                (void)Engine.ValidateLipFile(Bad);
+            } catch (const ELipReadError& E) {
+                EXPECT_STREQ(E.what(), "Invalid LIP magic: $00001234");
+                throw;
+            }
+        },
+        ELipReadError);
+}
+
+TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
+    test::TLipV2Spec Little;
+    Little.BigEndian = false;
+    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("big.lip", test::LipV2Bytes({}))), IsEmpty());
+    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("little.lip", test::LipV2Bytes(Little))),
+                ElementsAre("The file is little-endian; the game reads only big-endian LIP files."));
+    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("v1.lip", test::LipV1Bytes({}))), IsEmpty());
+}
+
+// ---- Audio information ----
+
+TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
+    test::TWavSpec Mono16;
+    Mono16.Data = TBytes(44100, 0);
+    test::TWavSpec HugeRate;  // the duration's divisor still fits; the rate does not
+    HugeRate.SampleRate = 0x80000000u;
+    HugeRate.Bits = 8;
+    HugeRate.Data = TBytes(64, 128);
+    test::TWavSpec Overflow;  // 2^31 × 2 channels × 2 bytes overflows 32 bits
+    Overflow.SampleRate = 0x80000000u;
+    Overflow.Channels = 2;
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+        TAudioInfo Info;
+    } const Cases[] = {
+        {"mono16.wav", test::WavBytes(Mono16), {true, "", "mono16.wav", 1.0, 22050, 16, 1}},
+        {"zeros.wav", TBytes(44, 0), {true, "", "zeros.wav", 0.0, 0, 0, 0}},
+        {"short.wav", TBytes(43, 0), {false, "Invalid WAV file: cannot read header", "", 0.0, 0, 0, 0}},
+        {"huge.wav", test::WavBytes(HugeRate), {false, "Range check error", "huge.wav", 64.0 / 0x80000000u, 0, 0, 0}},
+        {"overflow.wav", test::WavBytes(Overflow), {false, "Integer overflow", "overflow.wav", 0.0, 0, 0, 0}},
+    };
+    for (const TCase& C : Cases) {
+        const TAudioInfo I = Engine.GetAudioInfo(Dir.Write(C.Name, C.Bytes));
+        EXPECT_EQ(I.Success, C.Info.Success) << C.Name;
+        EXPECT_EQ(I.ErrorMessage, C.Info.ErrorMessage) << C.Name;
+        EXPECT_EQ(I.FileName, C.Info.FileName) << C.Name;
+        EXPECT_EQ(I.Duration, C.Info.Duration) << C.Name;
+        EXPECT_EQ(I.SampleRate, C.Info.SampleRate) << C.Name;
+        EXPECT_EQ(I.BitsPerSample, C.Info.BitsPerSample) << C.Name;
+        EXPECT_EQ(I.Channels, C.Info.Channels) << C.Name;
+    }
+    const std::string Missing = Dir.File("missing.wav");
+    const TAudioInfo M = Engine.GetAudioInfo(Missing);
+    EXPECT_FALSE(M.Success);
+    EXPECT_EQ(M.ErrorMessage, "File not found: " + Missing);
+}
+
+}  // namespace
+}  // namespace quorvane
