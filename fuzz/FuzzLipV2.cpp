@@ -1,0 +1,23 @@
+// LIP V2 loading (either byte order) followed by the reports, the conversion
+// to lip frames and the game check.
+#include "FuzzTargets.h"
+#include "FuzzCommon.h"
+#include "lipformat/uFalloutLipFormatV2.h"
+
+
+namespace quorvane::fuzz {
+
+void FuzzLipV2One(const uint8_t* Data, size_t Size) {
+    TFalloutLipFileV2 Lip;
+    TMemoryStream Stream = StreamOf(Data, Size);
+    Tolerate([&] { (void)Lip.LoadFromStream(Stream); });
+    (void)Lip.IsValid();
+    Tolerate([&] { (void)Lip.GameCheck(); });
+    Tolerate([&] { (void)Lip.GetDuration(); });
+    Tolerate([&] { (void)Lip.ToLipFrames(); });
+    Tolerate([&] { (void)Lip.ExportDebugInfo(); });
+    Tolerate([&] { (void)Lip.ExportToJSON(); });
+    Tolerate([&] { (void)Lip.ExportHexDump(); });
+}
+
+}  // namespace quorvane::fuzz

@@ -1,0 +1,16 @@
+#pragma once
+
+// One entry per hostile-input path. Each takes arbitrary bytes and must
+// neither crash nor leak nor trip a sanitizer; refusing the input with our
+// own exception is fine.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quorvane::fuzz {
+
+void FuzzWavReaderOne(const uint8_t* Data, size_t Size);
+void FuzzLipV1One(const uint8_t* Data, size_t Size);
+void FuzzLipV2One(const uint8_t* Data, size_t Size);
+
+}  // namespace quorvane::fuzz

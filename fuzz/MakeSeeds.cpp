@@ -1,0 +1,82 @@
+// Writes small valid files as seed corpora: fuzz_make_seeds <corpus root>.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/Streams.h"
+#include "lipformat/uFalloutLipFormat.h"
+#include "lipformat/uFalloutLipFormatV2.h"
+
+using namespace quorvane;
+
+namespace {
+
+void Put(const std::filesystem::path& P, const std::vector<uint8_t>& Bytes) {
+    std::FILE* F = std::fopen(P.string().c_str(), "wb");
+    if (!F) return;
+    std::fwrite(Bytes.data(), 1, Bytes.size(), F);
+    std::fclose(F);
+}
+
+std::vector<uint8_t> Wav(uint16_t Channels, uint16_t Bits, uint32_t Rate, const std::vector<uint8_t>& Data) {
+    std::vector<uint8_t> B;
+    auto U32 = [&](uint32_t V) { for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I))); };
+    auto U16 = [&](uint16_t V) { B.push_back(static_cast<uint8_t>(V)); B.push_back(static_cast<uint8_t>(V >> 8)); };
+    auto Id = [&](const char* S) { B.insert(B.end(), S, S + 4); };
+    Id("RIFF"); U32(36 + static_cast<uint32_t>(Data.size())); Id("WAVE"); Id("fmt "); U32(16);
+    U16(1); U16(Channels); U32(Rate); U32(Rate * Channels * (Bits / 8)); U16(static_cast<uint16_t>(Channels * (Bits / 8)));
+    U16(Bits); Id("data"); U32(static_cast<uint32_t>(Data.size()));
+    B.insert(B.end(), Data.begin(), Data.end());
+    return B;
+}
+
+TLipFrameArray Frames() {
+    TLipFrameArray F;
+    const TMouthState States[] = {msClosed, msSmallOpen, msMediumOpen, msWideOpen, msWideOpen, msClosed, msSmallOpen};
+    double T = 0;
+    for (TMouthState S : States) {
+        F.push_back({T, S, 0.5, 1.0 / 12});
+        T += 1.0 / 12;
+    }
+    return F;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    if (Argc < 2) return 2;
+    const std::filesystem::path Root = Argv[1];
+    for (const char* Dir : {"WavReader", "LipV1", "LipV2"}) std::filesystem::create_directories(Root / Dir);
+
+    std::vector<uint8_t> Pcm16, Pcm8;
+    for (int I = 0; I < 64; ++I) {
+        const int V = (I % 16 - 8) * 2000;
+        Pcm16.push_back(static_cast<uint8_t>(V));
+        Pcm16.push_back(static_cast<uint8_t>(V >> 8));
+        Pcm8.push_back(static_cast<uint8_t>(128 + (I % 16 - 8) * 12));
+    }
+    Put(Root / "WavReader" / "mono16.wav", Wav(1, 16, 22050, Pcm16));
+    Put(Root / "WavReader" / "mono8.wav", Wav(1, 8, 11025, Pcm8));
+    Put(Root / "WavReader" / "stereo16.wav", Wav(2, 16, 44100, Pcm16));
+
+    TFalloutLipFile V1;
+    V1.FromLipFrames(Frames(), 12);
+    TMemoryStream S1;
+    V1.SaveToStream(S1);
+    Put(Root / "LipV1" / "frames.lip", S1.Bytes());
+
+    TFalloutLipFileV2 Game;
+    Game.FromLipFrames(Frames(), "SEED", 7.0 / 12);
+    TMemoryStream S2;
+    Game.SaveToStream(S2);
+    Put(Root / "LipV2" / "game-order.lip", S2.Bytes());
+
+    TFalloutLipFileV2 Legacy;
+    Legacy.FromLipFrames(Frames(), "SEED");
+    Legacy.SetByteOrder(boLittleEndian);
+    TMemoryStream S3;
+    Legacy.SaveToStream(S3);
+    Put(Root / "LipV2" / "little-endian.lip", S3.Bytes());
+    return 0;
+}
