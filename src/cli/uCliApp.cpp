@@ -230,10 +230,10 @@ int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
         const std::string Text = A.Json    ? Engine.ExportToJSON(A.LipFile)
                                  : A.Debug ? Engine.ExportDebugInfo(A.LipFile)
                                            : Engine.ExportHexDump(A.LipFile);
-        // The engine answers an unknown format (and a hex dump of LIP V1) with an error text.
-        const bool Known = Kind == LipFormatV2 || (Kind == LipFormatV1 && !A.Hex);
-        if (!Known) {
-            Err << "error: " << Text << (Text.ends_with('\n') ? "" : "\n");
+        // The engine answers an unknown format (and a hex dump of LIP V1) with an error text,
+        // which is shown as it comes; the exit code tells a script.
+        if (Kind != LipFormatV2 && (Kind != LipFormatV1 || A.Hex)) {
+            Out << Text << (Text.ends_with('\n') ? "" : "\n");
             return ExitFailure;
         }
         if (A.Output.empty()) {

@@ -166,20 +166,20 @@ void TLipGenerator::AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffe
     const std::string Acm = AcmNameForOutput(OutputLip);
     if (CharacterCount(Name) > AcmNameLength)
         Result.Warnings.push_back(
-            Format("The file name \"%s\" is longer than 8 characters: the game looks speech files up by "
-                   "8-character names, so this file asks for %s.ACM",
+            Format("The file name \"%s\" is longer than 8 characters; the game looks speech files up by "
+                   "8-character names, so this file asks for %s.ACM.",
                    {Name, Acm}));
     bool Plain = true;
     for (const char C : Name) Plain = Plain && IsGameNameChar(static_cast<unsigned char>(C));
     if (!Plain)
         Result.Warnings.push_back(
-            Format("The file name \"%s\" holds characters other than letters, digits, _ and -: the game may not "
-                   "find %s.ACM",
+            Format("The file name \"%s\" holds characters other than letters, digits, _ and -; the game may not "
+                   "find %s.ACM.",
                    {Name, Acm}));
     if (Buffer.SampleRate() != GameSampleRate)
         Result.Warnings.push_back(
-            Format("The recording's sample rate is %d Hz: the game plays speech at 22050 Hz, so make the ACM file "
-                   "from a 22050 Hz recording",
+            Format("The recording's sample rate is %d Hz; the game plays speech at 22050 Hz, so make the ACM file "
+                   "from a 22050 Hz recording.",
                    {Buffer.SampleRate()}));
     for (const std::string& Problem : FLipFileV2->GameCheck()) Result.Warnings.push_back(Problem);
 }

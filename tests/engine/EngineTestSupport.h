@@ -161,7 +161,8 @@ class TTempDir {
 public:
     TTempDir() {
         std::random_device Rd;
-        FPath = std::filesystem::temp_directory_path() / ("quorvane-test-" + std::to_string(Rd()) + std::to_string(Rd()));
+        FPath =
+            std::filesystem::temp_directory_path() / ("quorvane-test-" + std::to_string(Rd()) + std::to_string(Rd()));
         std::filesystem::create_directories(FPath);
     }
     ~TTempDir() {

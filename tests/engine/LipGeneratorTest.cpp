@@ -1,5 +1,3 @@
-#include "engine/uLipGenerator.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "engine/EngineTestSupport.h"
+#include "engine/uLipGenerator.h"
 
 namespace quorvane {
 namespace {
@@ -61,9 +60,9 @@ private:
     TDebugSink FPreviousSink;
 };
 
-const std::vector<TProgressCall> FullSequence = {{10, "Loading WAV..."},      {30, "Buffering audio..."},
-                                                 {40, "Normalizing..."},      {60, "Analyzing signal..."},
-                                                 {80, "Saving LIP V2..."},    {100, "Done."}};
+const std::vector<TProgressCall> FullSequence = {{10, "Loading WAV..."},   {30, "Buffering audio..."},
+                                                 {40, "Normalizing..."},   {60, "Analyzing signal..."},
+                                                 {80, "Saving LIP V2..."}, {100, "Done."}};
 
 // ---- Options ----
 
@@ -171,8 +170,8 @@ TEST_F(LipGeneratorTest, ProgressFollowsTheStepsAndStopsWhereAGenerationFails) {
     Progress.clear();
     SetOption([](TLipGenOptions& O) { O.Normalize = false; });
     ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
-    EXPECT_THAT(Progress, ElementsAre(FullSequence[0], FullSequence[1], FullSequence[3], FullSequence[4],
-                                      FullSequence[5]));
+    EXPECT_THAT(Progress,
+                ElementsAre(FullSequence[0], FullSequence[1], FullSequence[3], FullSequence[4], FullSequence[5]));
 
     Progress.clear();
     const TLipGenResult R = Engine.GenerateFromFile(Missing, Lip);
@@ -363,8 +362,12 @@ TEST(AcmNameForOutputTest, TakesTheNamePartUpperCasedAndCutToEightCharacters) {
         const char* Output;
         const char* Name;
     } const Cases[] = {
-        {"/speech/gate3.lip", "GATE3"},     {"Hak101.LIP", "HAK101"},         {"dir/voice_line_two.lip", "VOICE_LI"},
-        {"a.b.lip", "A.B"},                 {"noext", "NOEXT"},               {"/x/.lip", ""},
+        {"/speech/gate3.lip", "GATE3"},
+        {"Hak101.LIP", "HAK101"},
+        {"dir/voice_line_two.lip", "VOICE_LI"},
+        {"a.b.lip", "A.B"},
+        {"noext", "NOEXT"},
+        {"/x/.lip", ""},
         {"\xC3\xA4r\xC3\xA4gon.lip", "\xC3\xA4R\xC3\xA4GON"},  // ä stays as it is
         {"123456789\xC3\xA4.lip", "12345678"},
     };
@@ -379,13 +382,16 @@ TEST_F(LipGeneratorTest, WarnsAboutNamesRatesAndWhatTheGameCheckFinds) {
     } const Cases[] = {
         {"gate3.lip", 22050, {}},
         {"a_b-C9.lip", 22050, {}},
-        {"voice_line_two.lip", 22050,
+        {"voice_line_two.lip",
+         22050,
          {"The file name \"voice_line_two\" is longer than 8 characters; the game looks speech files up by "
           "8-character names, so this file asks for VOICE_LI.ACM."}},
-        {"my line.lip", 22050,
+        {"my line.lip",
+         22050,
          {"The file name \"my line\" holds characters other than letters, digits, _ and -; the game may not find "
           "MY LINE.ACM."}},
-        {"gate3.lip", 11025,
+        {"gate3.lip",
+         11025,
          {"The recording's sample rate is 11025 Hz; the game plays speech at 22050 Hz, so make the ACM file from a "
           "22050 Hz recording."}},
         {".lip", 22050, {"The ACM file name is empty; the game would play no voice."}},
@@ -597,6 +603,39 @@ TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
     const TAudioInfo M = Engine.GetAudioInfo(Missing);
     EXPECT_FALSE(M.Success);
     EXPECT_EQ(M.ErrorMessage, "File not found: " + Missing);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// The game's own speech lines: a generated file must name the same voice
+// file and end where the shipped one ends.
+TEST(LipGeneratorGameSamplesTest, GeneratedFilesMatchTheShippedNameAndLength) {
+    const std::filesystem::path Samples = QUORVANE_SAMPLES_DIR;
+    if (!std::filesystem::exists(Samples)) GTEST_SKIP() << "no game samples at " << Samples;
+    TTempDir Dir;
+    TLipGenerator Engine;
+    int32_t Checked = 0;
+    for (int32_t N = 101; N <= 120; ++N) {
+        const std::string Base = "hak" + std::to_string(N);
+        if (!std::filesystem::exists(Samples / (Base + ".wav"))) continue;
+        const std::string Text = test::ReadText(Samples / (Base + ".txt"));
+        const TLipGenResult R =
+            Engine.GenerateFromFileWithText((Samples / (Base + ".wav")).string(), Dir.File(Base + ".lip"), Text);
+        ASSERT_TRUE(R.Success) << Base << ": " << R.ErrorMessage;
+        EXPECT_THAT(R.Warnings, IsEmpty()) << Base;
+        TFalloutLipFileV2 Made, Shipped;
+        ASSERT_TRUE(Made.LoadFromFile(Dir.File(Base + ".lip")));
+        ASSERT_TRUE(Shipped.LoadFromFile((Samples / (Base + ".lip")).string()));
+        EXPECT_EQ(CharArrayToString(Made.Header().ACMFileName), CharArrayToString(Shipped.Header().ACMFileName));
+        EXPECT_EQ(Made.Header().ACMFileLength, Shipped.Header().ACMFileLength) << Base;
+        EXPECT_EQ(R.Duration, Shipped.GetDuration()) << Base;
+        ++Checked;
+    }
+    EXPECT_GT(Checked, 0);
 }
 
 }  // namespace
