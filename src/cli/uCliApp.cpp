@@ -293,7 +293,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         "(each written beside its input; a .txt of the same name is its text) or WAV files");
     BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav ...")->required();
     BatchCmd->add_option("-j,--jobs", Batch.Jobs, "Parallel workers (default: the number of cores)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 256));
     BatchCmd->add_flag("-r,--recursive", Batch.Recursive, "Also take WAV files from subfolders");
     BatchCmd->add_option("--report", Batch.Report, "Write a JSON report of every item to this file");
     AddGenerationFlags(*BatchCmd, Batch.Flags);

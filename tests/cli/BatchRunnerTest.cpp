@@ -1,0 +1,213 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "base/DelphiFormat.h"
+#include "cli/uBatchRunner.h"
+#include "cli/uFrameExport.h"
+#include "engine/EngineTestSupport.h"
+
+namespace quorvane {
+namespace {
+
+using test::TTempDir;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+std::string WriteText(const TTempDir& Dir, const std::string& Name, const std::string& Text) {
+    return Dir.Write(Name, test::TBytes(Text.begin(), Text.end()));
+}
+
+TEST(BatchListTest, ReadsItemsRelativeToTheListsFolder) {
+    TTempDir Dir;
+    const std::string List = WriteText(Dir, "list.tsv",
+                                       "\xEF\xBB\xBF"
+                                       "# comment\r\n"
+                                       "a.wav\tout/a.lip\r\n"
+                                       "\r\n"
+                                       "  sub/b.wav \t\ttexts/b.txt\n"
+                                       "/abs/c.wav\t/abs/c.lip\t\n");
+    const std::vector<TBatchItem> Items = ReadBatchList(List);
+    ASSERT_EQ(Items.size(), 3u);
+    EXPECT_EQ(Items[0].Input, Dir.File("a.wav"));
+    EXPECT_EQ(Items[0].Output, Dir.File("out/a.lip"));
+    EXPECT_EQ(Items[0].TextFile, "");
+    EXPECT_EQ(Items[1].Input, Dir.File("sub/b.wav"));
+    EXPECT_EQ(Items[1].Output, Dir.File("sub/b.lip"));
+    EXPECT_EQ(Items[1].TextFile, Dir.File("texts/b.txt"));
+    EXPECT_EQ(Items[2].Input, "/abs/c.wav");
+    EXPECT_EQ(Items[2].Output, "/abs/c.lip");
+    EXPECT_EQ(Items[2].TextFile, "");
+}
+
+TEST(BatchListTest, RefusesLinesThatAreNotTwoOrThreeFields) {
+    TTempDir Dir;
+    for (const char* Bad : {"only-input", "a\tb\tc\td", "\tout.lip"}) {
+        const std::string List = WriteText(Dir, "bad.tsv", std::string("x.wav\tx.lip\n") + Bad + "\n");
+        EXPECT_THROW(
+            {
+                try {
+                    (void)ReadBatchList(List);
+                } catch (const Exception& E) {
+                    EXPECT_EQ(E.Message(), List + ", line 2: expected input<TAB>output[<TAB>textfile]");
+                    throw;
+                }
+            },
+            Exception)
+            << Bad;
+    }
+    EXPECT_THROW((void)ReadBatchList(Dir.File("none.tsv")), Exception);
+}
+
+TEST(BatchFolderTest, TakesWavFilesInPathOrderWithTheirTexts) {
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "deep");
+    for (const char* Name : {"b.wav", "A.WAV", "c.wave", "d.txt", "deep/e.wav", "wav"}) Dir.Write(Name, {1});
+    Dir.Write("b.txt", {'h', 'i'});
+    const std::vector<TBatchItem> Flat = ScanBatchFolder(Dir.Path().string(), false);
+    ASSERT_EQ(Flat.size(), 2u);
+    EXPECT_EQ(Flat[0].Input, Dir.File("A.WAV"));
+    EXPECT_EQ(Flat[0].Output, Dir.File("A.lip"));
+    EXPECT_EQ(Flat[0].TextFile, "");
+    EXPECT_EQ(Flat[1].Input, Dir.File("b.wav"));
+    EXPECT_EQ(Flat[1].TextFile, Dir.File("b.txt"));
+    const std::vector<TBatchItem> Deep = ScanBatchFolder(Dir.Path().string(), true);
+    ASSERT_EQ(Deep.size(), 3u);
+    EXPECT_EQ(Deep[2].Input, Dir.File("deep/e.wav"));
+
+    WriteText(Dir, "list.tsv", "x.wav\ty.lip\n");
+    const std::vector<TBatchItem> Mixed =
+        CollectBatchItems({Dir.File("list.tsv"), Dir.File("deep"), "loose.wav"}, false);
+    ASSERT_EQ(Mixed.size(), 3u);
+    EXPECT_EQ(Mixed[0].Output, Dir.File("y.lip"));
+    EXPECT_EQ(Mixed[1].Input, Dir.File("deep/e.wav"));
+    EXPECT_EQ(Mixed[2].Output, "loose.lip");
+}
+
+TEST(BatchRunTest, EveryItemRunsOnceWhateverTheWorkerCount) {
+    TTempDir Dir;
+    std::vector<TBatchItem> Items;
+    for (int I = 0; I < 7; ++I) {
+        const std::string Wav = I == 3 ? Dir.File("missing.wav")
+                                       : Dir.Write("v" + std::to_string(I) + ".wav", test::SpeechWav(0.5, 22050, I));
+        Items.push_back({Wav, Dir.File("v" + std::to_string(I) + ".lip"), ""});
+    }
+    for (const int32_t Workers : {1, 3, 16}) {
+        TBatchSettings Settings;
+        Settings.Workers = Workers;
+        std::vector<size_t> Finished;
+        const std::vector<TLipGenResult> Results =
+            RunBatch(Items, Settings, [&](size_t Index, const TLipGenResult&) { Finished.push_back(Index); });
+        ASSERT_EQ(Results.size(), Items.size());
+        std::sort(Finished.begin(), Finished.end());
+        EXPECT_THAT(Finished, ElementsAre(0, 1, 2, 3, 4, 5, 6)) << Workers;
+        for (size_t I = 0; I < Items.size(); ++I) {
+            EXPECT_EQ(Results[I].InputFile, Items[I].Input);
+            EXPECT_EQ(Results[I].Success, I != 3) << Results[I].ErrorMessage;
+        }
+        const TBatchSummary Summary = SummarizeBatch(Results, 2.5);
+        EXPECT_EQ(Summary.Done, 6);
+        EXPECT_EQ(Summary.Failed, 1);
+        EXPECT_EQ(Summary.AudioSeconds, 6 * 0.5);
+        EXPECT_EQ(Summary.WallTime, 2.5);
+    }
+}
+
+TEST(BatchRunTest, ADebugReportThatCannotBeWrittenFailsTheItem) {
+    TTempDir Dir;
+    const std::string Wav = Dir.Write("v.wav", test::SpeechWav(0.25));
+    std::filesystem::create_directories(Dir.Path() / "v.debug.txt");  // a folder where the report should go
+    TBatchSettings Settings;
+    Settings.DebugReport = true;
+    const std::vector<TLipGenResult> Results = RunBatch({{Wav, Dir.File("v.lip"), ""}}, Settings, nullptr);
+    ASSERT_EQ(Results.size(), 1u);
+    EXPECT_FALSE(Results[0].Success);
+    EXPECT_THAT(Results[0].ErrorMessage, ::testing::HasSubstr("v.debug.txt"));
+}
+
+TEST(BatchTextTest, SummaryLineReportAndProgressTexts) {
+    const TFormatSettings Saved = DefaultFormatSettings();
+    DefaultFormatSettings().DecimalSeparator = ',';
+    TLipGenResult Ok;
+    Ok.Success = true;
+    Ok.InputFile = "in/a.wav";
+    Ok.OutputFile = "out/a.lip";
+    Ok.FrameCount = 30;
+    Ok.Duration = 2.5;
+    Ok.Warnings = {"w1", "w\"2"};
+    TLipGenResult Bad;
+    Bad.InputFile = "b.wav";
+    Bad.OutputFile = "b.lip";
+    Bad.ErrorMessage = "File not found: b.wav";
+    const TBatchSummary Summary = SummarizeBatch({Ok, Bad}, 1.25);
+
+    EXPECT_EQ(BatchSummaryLine(Summary),
+              "Batch complete: 1 done, 1 failed, 2,500 seconds of audio, 1,250 seconds wall time");
+    EXPECT_EQ(FormatItemLine(1, 2, Ok), "[1/2] OK in/a.wav -> out/a.lip (30 frames, 2,500 seconds)");
+    EXPECT_EQ(FormatItemLine(2, 2, Bad), "[2/2] FAILED b.wav: File not found: b.wav");
+    struct TBarCase {
+        size_t Finished, Total;
+        double Elapsed;
+        const char* Text;
+    } const Bars[] = {
+        {0, 200, 0, "[..............................] 0/200 0,0/s --:-- left"},
+        {50, 200, 10, "[#######.......................] 50/200 5,0/s 0:30 left"},
+        {100, 200, 4000, "[###############...............] 100/200 0,0/s 1:06:40 left"},
+        {200, 200, 20, "[##############################] 200/200 10,0/s 0:00 left"},
+    };
+    for (const TBarCase& B : Bars) EXPECT_EQ(FormatProgressBar(B.Finished, B.Total, B.Elapsed), B.Text);
+    DefaultFormatSettings() = Saved;
+
+    const nlohmann::json Report = nlohmann::json::parse(BatchReportJson({Ok, Bad}, Summary));
+    EXPECT_EQ(Report["done"], 1);
+    EXPECT_EQ(Report["failed"], 1);
+    EXPECT_EQ(Report["audioSeconds"], 2.5);
+    EXPECT_EQ(Report["wallTime"], 1.25);
+    EXPECT_EQ(Report["items"][0],
+              nlohmann::json::parse(R"({"input": "in/a.wav", "output": "out/a.lip", "success": true, "message": "",
+                                        "frames": 30, "duration": 2.5, "warnings": ["w1", "w\"2"]})"));
+    EXPECT_EQ(Report["items"][1]["success"], false);
+    EXPECT_EQ(Report["items"][1]["message"], "File not found: b.wav");
+}
+
+TEST(BatchTextTest, LinesPerItemWhenNotATerminal) {
+    std::ostringstream Err;
+    TBatchProgress Progress(Err, false, 2);
+    TLipGenResult Ok;
+    Ok.Success = true;
+    Ok.InputFile = "a.wav";
+    Ok.OutputFile = "a.lip";
+    Ok.FrameCount = 6;
+    Ok.Duration = 0.5;
+    Ok.Warnings = {"Look out."};
+    Progress.ItemFinished(Ok);
+    TLipGenResult Bad;
+    Bad.InputFile = "b.wav";
+    Bad.ErrorMessage = "Broken";
+    Progress.ItemFinished(Bad);
+    Progress.Finish();
+    EXPECT_EQ(Err.str(), Format("[1/2] OK a.wav -> a.lip (6 frames, %.3f seconds)\n", {0.5}) +
+                             "  warning: Look out.\n[2/2] FAILED b.wav: Broken\n");
+}
+
+TEST(FrameExportTest, WritesFullPrecisionTsvAndJson) {
+    const TLipFrameArray Frames = {{0.0, msClosed, 0.0, 1.0 / 12}, {1.0 / 12, msWideOpen, 0.55, 1.0 / 12}};
+    EXPECT_EQ(FramesToTsv(Frames),
+              "time\tmouthState\tintensity\tduration\n"
+              "0\tClosed\t0\t0.083333333333333329\n"
+              "0.083333333333333329\tWideOpen\t0.55000000000000004\t0.083333333333333329\n");
+    EXPECT_EQ(FramesToJson(Frames),
+              "[\n"
+              "  {\"time\": 0, \"mouthState\": \"Closed\", \"intensity\": 0, \"duration\": 0.083333333333333329},\n"
+              "  {\"time\": 0.083333333333333329, \"mouthState\": \"WideOpen\", \"intensity\": 0.55000000000000004, "
+              "\"duration\": 0.083333333333333329}\n"
+              "]\n");
+    EXPECT_EQ(FramesToJson({}), "[\n]\n");
+    const nlohmann::json Odd = nlohmann::json::parse(FramesToJson({{0.0, msClosed, std::nan(""), 0.1}}));
+    EXPECT_TRUE(Odd[0]["intensity"].is_null());
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,416 @@
+// Runs the built quorvane-cli and checks exit codes and what it prints.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "cli/uFrameExport.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/uLipGenerator.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+namespace quorvane {
+namespace {
+
+using test::TTempDir;
+using ::testing::ContainsRegex;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+struct TRun {
+    int Code = -1;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Quote(const std::string& Arg) {
+    std::string Q = "'";
+    for (const char C : Arg) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
+    return Q + "'";
+}
+
+// Runs the tool in Folder with a neutral locale (a full stop in numbers).
+TRun RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder) {
+    TRun Run;
+#ifdef _WIN32
+    (void)Args;
+    (void)Folder;
+#else
+    static TTempDir Capture;
+    std::string Command = "cd " + Quote(Folder.string()) + " && LC_ALL=C " + Quote(QUORVANE_CLI);
+    for (const std::string& A : Args) Command += " " + Quote(A);
+    Command += " >" + Quote(Capture.File("out")) + " 2>" + Quote(Capture.File("err")) + " </dev/null";
+    const int Status = std::system(Command.c_str());
+    Run.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+    Run.Out = test::ReadText(Capture.File("out"));
+    Run.Err = test::ReadText(Capture.File("err"));
+#endif
+    return Run;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "runs the tool through a POSIX shell";
+#endif
+    }
+    TRun Run(const std::vector<std::string>& Args) { return RunTool(Args, Dir.Path()); }
+
+    // The same generation in this process, written under the same name elsewhere.
+    test::TBytes EngineOutput(const std::string& Wav, const std::string& Name, const std::string* Text = nullptr) {
+        std::filesystem::create_directories(Dir.Path() / "expected");
+        const std::string Lip = (Dir.Path() / "expected" / Name).string();
+        TLipGenerator Engine;
+        const TLipGenResult R =
+            Text ? Engine.GenerateFromFileWithText(Wav, Lip, *Text) : Engine.GenerateFromFile(Wav, Lip);
+        EXPECT_TRUE(R.Success) << R.ErrorMessage;
+        return test::ReadBytes(Lip);
+    }
+
+    TTempDir Dir;
+};
+
+// ---- Usage ----
+
+TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string FirstLine;
+    } const Cases[] = {
+        {{}, "error: A subcommand is required"},
+        {{"generate"}, "error: INPUT is required"},
+        {{"generate", "a.wav", "b.wav"}, "error: The following argument was not expected: b.wav"},
+        {{"generate", "a.wav", "--fps", "11"}, "error: --fps: 11 not in {10,12,15}"},
+        {{"generate", "a.wav", "--threshold", "2"}, "error: --threshold: Value 2 not in range 0.000000 to 1.000000"},
+        {{"generate", "a.wav", "--text", "x", "--text-file", "y"}, "error: --text excludes --text-file"},
+        {{"batch", "-j", "0", "a.wav"}, "error: --jobs: Value 0 not in range 1 to 256"},
+        {{"frames", "a.wav", "--format", "xml"}, "error: --format: xml not in {tsv,json}"},
+        {{"export", "a.lip"}, "error: export: one of --json, --debug or --hex is required"},
+        {{"export", "a.lip", "--json", "--hex"}, "error: --json excludes --hex"},
+        {{"compare", "a.lip"}, "error: B is required"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Code, 2) << C.FirstLine;
+        EXPECT_EQ(R.Err, C.FirstLine + "\nRun with --help for more information.\n");
+        EXPECT_EQ(R.Out, "");
+    }
+}
+
+TEST_F(CliTest, HelpOnEveryLevelAndTheVersion) {
+    const TRun Top = Run({"--help"});
+    EXPECT_EQ(Top.Code, 0);
+    for (const char* Sub : {"generate", "batch", "frames", "validate", "compare", "export", "info"})
+        EXPECT_THAT(Top.Out, ContainsRegex(std::string("\n  ") + Sub + " +[A-Z]")) << Sub;
+    struct TCase {
+        const char* Sub;
+        const char* Mentions;
+    } const Cases[] = {{"generate", "--text-file"},
+                       {"batch", "--report"},
+                       {"frames", "--format"},
+                       {"validate", "FILE"},
+                       {"compare", "B"},
+                       {"export", "--hex"},
+                       {"info", "INPUT"}};
+    for (const TCase& C : Cases) {
+        const TRun R = Run({C.Sub, "--help"});
+        EXPECT_EQ(R.Code, 0) << C.Sub;
+        EXPECT_THAT(R.Out, HasSubstr(C.Mentions)) << C.Sub;
+        EXPECT_THAT(R.Out, HasSubstr(std::string("Usage: quorvane-cli ") + C.Sub)) << C.Sub;
+    }
+    const TRun V = Run({"--version"});
+    EXPECT_EQ(V.Code, 0);
+    EXPECT_EQ(V.Out, "quorvane-cli 0.1.0\n");
+}
+
+// ---- generate ----
+
+TEST_F(CliTest, GenerateWritesBesideTheInputAndPrintsOneSummaryLine) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const TRun R = Run({"generate", Wav});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, MatchesRegex(".*\\(frames: 12, duration: 1\\.000 seconds, processing time: [0-9]+\\.[0-9]{3} "
+                                    "seconds\\)\n"));
+    EXPECT_THAT(R.Out, StartsWith("LIP file generated successfully: " + Dir.File("voice.lip") + " (frames: 12,"));
+    EXPECT_EQ(R.Err, "");
+    EXPECT_EQ(test::ReadBytes(Dir.File("voice.lip")), EngineOutput(Wav, "voice.lip"));
+}
+
+TEST_F(CliTest, GenerateTakesTheTextAndWritesTheDebugReport) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    Dir.Write("line.txt", {0xEF, 0xBB, 0xBF, 'S', 's', 's', '\r', '\n'});
+    const std::string Lip = Dir.File("out.lip");
+    const TRun R = Run({"generate", Wav, "-o", Lip, "--text-file", "line.txt", "--debug-report"});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    const std::string Text = "Sss";
+    EXPECT_EQ(test::ReadBytes(Lip), EngineOutput(Wav, "out.lip", &Text));
+    const std::string Debug = Dir.File("out.debug.txt");
+    EXPECT_THAT(R.Out, HasSubstr("\nDebug info saved to: " + Debug + "\n"));
+    EXPECT_EQ(test::ReadText(Debug), TLipGenerator().ExportDebugInfo(Lip));
+
+    const TRun Inline = Run({"generate", Wav, "-o", Dir.File("inline.lip"), "--text", "Sss"});
+    EXPECT_EQ(Inline.Code, 0) << Inline.Err;
+    EXPECT_EQ(test::ReadBytes(Dir.File("inline.lip")), EngineOutput(Wav, "inline.lip", &Text));
+}
+
+TEST_F(CliTest, GenerateHandsOnTheOptionsAndPrintsWarnings) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0, 11025));
+    const TRun R = Run({"generate", Wav, "-o", "a_long_name.lip", "--fps", "15", "--no-normalize"});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, HasSubstr("(frames: 15, duration: 1.000 seconds"));
+    EXPECT_EQ(R.Err,
+              "warning: The file name \"a_long_name\" is longer than 8 characters; the game looks speech files up by "
+              "8-character names, so this file asks for A_LONG_N.ACM.\n"
+              "warning: The recording's sample rate is 11025 Hz; the game plays speech at 22050 Hz, so make the ACM "
+              "file from a 22050 Hz recording.\n");
+}
+
+TEST_F(CliTest, GenerateFailuresPrintTheMessageAndExitWithOne) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.5));
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Err;
+    } const Cases[] = {
+        {{"generate", "missing.wav"}, "error: File not found: missing.wav\n"},
+        {{"generate", Wav, "--text-file", "missing.txt"}, "error: File not found: missing.txt\n"},
+        {{"generate", Dir.Write("bad.wav", {'R', 'I', 'F', 'X'})}, "error: Invalid WAV file: cannot read header\n"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Code, 1) << C.Err;
+        EXPECT_EQ(R.Err, C.Err);
+        EXPECT_EQ(R.Out, "");
+    }
+}
+
+// ---- frames ----
+
+TEST_F(CliTest, FramesPrintsWhatTheGenerationWouldWrite) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    TWavReader Reader(Wav);
+    const auto Buffer = Reader.LoadToBuffer();
+    Buffer->Normalize();
+    const TLipFrameArray Expected = TLipGenerator().GenerateLipFrames(*Buffer);
+
+    const TRun Tsv = Run({"frames", Wav});
+    EXPECT_EQ(Tsv.Code, 0) << Tsv.Err;
+    EXPECT_EQ(Tsv.Out, FramesToTsv(Expected));
+
+    const TRun Json = Run({"frames", Wav, "--format", "json", "--fps", "10", "--text", "  zz  "});
+    EXPECT_EQ(Json.Code, 0) << Json.Err;
+    const nlohmann::json Frames = nlohmann::json::parse(Json.Out);
+    ASSERT_EQ(Frames.size(), 10u);
+    for (const auto& F : Frames) EXPECT_EQ(F["mouthState"], "WideOpen");
+    EXPECT_EQ(Frames[3]["time"].get<double>(), 0.1 + 0.1 + 0.1);  // the running sum, in full precision
+    EXPECT_EQ(Frames[3]["duration"].get<double>(), 0.1);
+
+    const TRun Missing = Run({"frames", "none.wav"});
+    EXPECT_EQ(Missing.Code, 1);
+    EXPECT_EQ(Missing.Err, "error: File not found: none.wav\n");
+}
+
+// ---- validate, compare, export, info ----
+
+TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
+    test::TLipV2Spec Little;
+    Little.BigEndian = false;
+    test::TLipV2Spec HighCode;
+    HighCode.Codes[2] = 50;
+    test::TLipV2Spec BadMagic;
+    BadMagic.Magic = 0x1234;
+    BadMagic.BigEndian = false;
+    struct TCase {
+        const char* Name;
+        test::TBytes Bytes;
+        int Code;
+        std::string Out;
+        std::string Err;
+    } const Cases[] = {
+        {"good.lip", test::LipV2Bytes({}), 0, "LIP file validation: PASSED\nGame check: PASSED\n", ""},
+        {"little.lip", test::LipV2Bytes(Little), 1,
+         "LIP file validation: PASSED\nGame check: The file is little-endian; the game reads only big-endian LIP "
+         "files.\n",
+         ""},
+        {"code.lip", test::LipV2Bytes(HighCode), 1,
+         "LIP file validation: FAILED\nGame check: Phoneme codes above 41: 1 (the first is phoneme 2, code 50); the "
+         "game knows codes 0 to 41.\n",
+         ""},
+        {"v1.lip", test::LipV1Bytes({{0, 2, 100}}), 0, "LIP file validation: PASSED\n", ""},
+        {"text.lip", {'h', 'e', 'l', 'l', 'o'}, 1, "LIP file validation: FAILED\n", ""},
+        {"magic.lip", test::LipV2Bytes(BadMagic), 1, "", "error: Invalid LIP magic: $00001234\n"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run({"validate", Dir.Write(C.Name, C.Bytes)});
+        EXPECT_EQ(R.Code, C.Code) << C.Name;
+        EXPECT_EQ(R.Out, C.Out) << C.Name;
+        EXPECT_EQ(R.Err, C.Err) << C.Name;
+    }
+}
+
+TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
+    const std::string V2 = Dir.Write("a.lip", test::LipV2Bytes({}));
+    const std::string V1 = Dir.Write("b.lip", test::LipV1Bytes({{0, 1, 10}}));
+    const std::string Unknown = Dir.Write("c.lip", {7, 7, 7, 7});
+    TLipGenerator Engine;
+
+    const TRun Cmp = Run({"compare", V2, V1});
+    EXPECT_EQ(Cmp.Code, 0);
+    EXPECT_EQ(Cmp.Out, "Comparing a.lip (V2) and b.lip (V1)\r\nWarning: File formats differ.\r\n");
+
+    struct TCase {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Out;
+    } const Cases[] = {
+        {{"export", "--json", V2}, 0, Engine.ExportToJSON(V2)},
+        {{"export", "--debug", V2}, 0, Engine.ExportDebugInfo(V2)},
+        {{"export", "--hex", V2}, 0, Engine.ExportHexDump(V2)},
+        {{"export", "--json", V1}, 0, Engine.ExportToJSON(V1)},
+        {{"export", "--debug", V1}, 0, Engine.ExportDebugInfo(V1)},
+        {{"export", "--hex", V1}, 1, "Error: A hex dump is made of LIP V2 files only.\n"},
+        {{"export", "--json", Unknown}, 1, "{\"error\": \"Unknown LIP format\"}\n"},
+        {{"export", "--debug", Unknown}, 1, "Error: Unknown LIP format.\n"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Code, C.Code) << C.Args[1] << " " << C.Args[2];
+        EXPECT_EQ(R.Out, C.Out) << C.Args[1] << " " << C.Args[2];
+    }
+
+    const TRun ToFile = Run({"export", "--json", V2, "-o", "a.json"});
+    EXPECT_EQ(ToFile.Code, 0) << ToFile.Err;
+    EXPECT_EQ(ToFile.Out, "JSON exported to: " + Dir.File("a.json") + "\n");
+    EXPECT_EQ(test::ReadText(Dir.File("a.json")), Engine.ExportToJSON(V2));
+
+    test::TBytes Cut = test::LipV2Bytes({});
+    Cut.resize(50);
+    const TRun Damaged = Run({"export", "--debug", Dir.Write("cut.lip", Cut)});
+    EXPECT_EQ(Damaged.Code, 1);
+    EXPECT_EQ(Damaged.Err, "error: Cannot read marker data\n");
+}
+
+TEST_F(CliTest, InfoPrintsEveryFieldAndFailsWhenTheHeaderCannotBeRead) {
+    test::TWavSpec Spec;
+    Spec.SampleRate = 11025;
+    Spec.Bits = 8;
+    Spec.Data = test::TBytes(5513, 128);
+    const TRun Good = Run({"info", Dir.Write("eight.wav", test::WavBytes(Spec))});
+    EXPECT_EQ(Good.Code, 0);
+    EXPECT_EQ(Good.Out,
+              "Success: true\nErrorMessage: \nFileName: eight.wav\nDuration: 0.5000453514739229\nSampleRate: 11025\n"
+              "BitsPerSample: 8\nChannels: 1\n");
+
+    const TRun Missing = Run({"info", "none.wav"});
+    EXPECT_EQ(Missing.Code, 1);
+    EXPECT_EQ(Missing.Out,
+              "Success: false\nErrorMessage: File not found: none.wav\nFileName: \nDuration: 0\nSampleRate: 0\n"
+              "BitsPerSample: 0\nChannels: 0\n");
+    EXPECT_EQ(Missing.Err, "error: File not found: none.wav\n");
+}
+
+// ---- batch ----
+
+TEST_F(CliTest, BatchOfAFolderGoesOnPastABrokenItemAndReportsEveryItem) {
+    Dir.Write("a.wav", test::SpeechWav(1.0, 22050, 1));
+    const std::string B = Dir.Write("b.wav", test::SpeechWav(0.5, 22050, 2));
+    Dir.Write("b.txt", {'z', 'z', '\n'});
+    Dir.Write("broken.wav", {'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v', 'e', ' ', 'f', 'i', 'l', 'e', '!',
+                             '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!',
+                             '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!', '!'});
+    Dir.Write("c.WAV", test::SpeechWav(1.5, 22050, 3));
+    Dir.Write("notes.txt", {'x'});
+
+    const TRun R = Run({"batch", "-j", "2", Dir.Path().string(), "--report", "report.json"});
+    EXPECT_EQ(R.Code, 1);
+    EXPECT_THAT(R.Out, MatchesRegex("Batch complete: 3 done, 1 failed, 3\\.000 seconds of audio, [0-9]+\\.[0-9]{3} "
+                                    "seconds wall time\n"));
+    // One line per finished item, in finishing order.
+    EXPECT_THAT(R.Err, HasSubstr("] FAILED " + Dir.File("broken.wav") + ": Invalid or unsupported WAV format\n"));
+    EXPECT_THAT(R.Err, HasSubstr("] OK " + B + " -> " + Dir.File("b.lip") + " (6 frames, 0.500 seconds)\n"));
+    for (const char* Count : {"[1/4] ", "[2/4] ", "[3/4] ", "[4/4] "}) EXPECT_THAT(R.Err, HasSubstr(Count));
+
+    const std::string Text = "zz";
+    EXPECT_EQ(test::ReadBytes(Dir.File("b.lip")), EngineOutput(B, "b.lip", &Text));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("a.lip")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("c.lip")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("broken.lip")));
+
+    const nlohmann::json Report = nlohmann::json::parse(test::ReadText(Dir.File("report.json")));
+    EXPECT_EQ(Report["done"], 3);
+    EXPECT_EQ(Report["failed"], 1);
+    EXPECT_EQ(Report["audioSeconds"], 3.0);
+    ASSERT_EQ(Report["items"].size(), 4u);
+    std::vector<std::string> Inputs;
+    for (const auto& Item : Report["items"]) Inputs.push_back(Item["input"]);
+    EXPECT_THAT(Inputs, ElementsAre(Dir.File("a.wav"), B, Dir.File("broken.wav"), Dir.File("c.WAV")));
+    const auto& Broken = Report["items"][2];
+    EXPECT_EQ(Broken["output"], Dir.File("broken.lip"));
+    EXPECT_EQ(Broken["success"], false);
+    EXPECT_EQ(Broken["message"], "Invalid or unsupported WAV format");
+    EXPECT_EQ(Broken["frames"], 0);
+    const auto& First = Report["items"][0];
+    EXPECT_EQ(First["success"], true);
+    EXPECT_EQ(First["message"], "");
+    EXPECT_EQ(First["frames"], 12);
+    EXPECT_EQ(First["duration"], 1.0);
+    EXPECT_EQ(First["warnings"], nlohmann::json::array());
+}
+
+TEST_F(CliTest, BatchOfAListGivesTheSameFilesOnOneOrTwoWorkers) {
+    std::filesystem::create_directories(Dir.Path() / "in");
+    for (int I = 0; I < 5; ++I)
+        Dir.Write("in/v" + std::to_string(I) + ".wav", test::SpeechWav(0.5 + 0.25 * I, 22050, I + 10));
+    Dir.Write("in/v2.txt", {'s', 'h', 'e'});
+    const std::string List =
+        "# input, output, text\n"
+        "in/v0.wav\tone/v0.lip\n"
+        "in/v1.wav\tone/v1.lip\n\n"
+        "in/v2.wav\tone/v2.lip\tin/v2.txt\r\n"
+        "in/v3.wav\tone/v3.lip\n"
+        "in/v4.wav\tone/v4.lip\n";
+    Dir.Write("list.tsv", test::TBytes(List.begin(), List.end()));
+    std::filesystem::create_directories(Dir.Path() / "one");
+    std::filesystem::create_directories(Dir.Path() / "two");
+
+    // Run from another folder: the list's paths are taken from the list's folder.
+    const TRun One = RunTool({"batch", "-j", "1", Dir.File("list.tsv")}, Dir.Path() / "in");
+    EXPECT_EQ(One.Code, 0) << One.Err;
+    EXPECT_THAT(One.Out, StartsWith("Batch complete: 5 done, 0 failed, 5.000 seconds of audio, "));
+    for (int I = 0; I < 5; ++I)
+        std::filesystem::rename(Dir.Path() / "one" / ("v" + std::to_string(I) + ".lip"),
+                                Dir.Path() / "two" / ("v" + std::to_string(I) + ".lip"));
+    const TRun Two = RunTool({"batch", "-j", "2", Dir.File("list.tsv")}, Dir.Path() / "in");
+    EXPECT_EQ(Two.Code, 0) << Two.Err;
+    for (int I = 0; I < 5; ++I) {
+        const std::string Name = "v" + std::to_string(I) + ".lip";
+        EXPECT_EQ(test::ReadBytes(Dir.Path() / "one" / Name), test::ReadBytes(Dir.Path() / "two" / Name)) << Name;
+    }
+    const std::string Text = "she";
+    EXPECT_EQ(test::ReadBytes(Dir.Path() / "one" / "v2.lip"), EngineOutput(Dir.File("in/v2.wav"), "v2.lip", &Text));
+}
+
+TEST_F(CliTest, BatchRefusesAMalformedListAndFailsOnAMissingFile) {
+    const std::string List = "a.wav\ta.lip\njust-one-field\n";
+    Dir.Write("bad.tsv", test::TBytes(List.begin(), List.end()));
+    const TRun Bad = Run({"batch", "bad.tsv"});
+    EXPECT_EQ(Bad.Code, 1);
+    EXPECT_EQ(Bad.Err, "error: bad.tsv, line 2: expected input<TAB>output[<TAB>textfile]\n");
+    EXPECT_EQ(Bad.Out, "");
+
+    const std::string Wav = Dir.Write("ok.wav", test::SpeechWav(0.5));
+    const TRun Files = Run({"batch", Wav, "gone.wav"});
+    EXPECT_EQ(Files.Code, 1);
+    EXPECT_THAT(Files.Err, HasSubstr("] FAILED gone.wav: File not found: gone.wav\n"));
+    EXPECT_THAT(Files.Out, StartsWith("Batch complete: 1 done, 1 failed, 0.500 seconds of audio, "));
+}
+
+}  // namespace
+}  // namespace quorvane
