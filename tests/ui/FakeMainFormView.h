@@ -1,0 +1,130 @@
+#pragma once
+
+// A scripted stand-in for the window: records what the logic shows and
+// answers its dialogs from a queue.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/uMainFormLayout.h"
+#include "ui/uMainFormView.h"
+
+namespace quorvane::testing {
+
+class TFakeMainFormView : public IMainFormView {
+public:
+    struct TDialogCall {
+        bool Save = false;
+        TFileDialogRequest Request;
+    };
+
+    TFakeMainFormView() {
+        for (const TControlLayout& Row : MainFormLayout()) {
+            Texts[Row.Id] = Row.Caption;
+            if (Row.Checked) CheckedBoxes.insert(Row.Id);
+        }
+    }
+
+    void SetText(TControlId Control, const std::string& Text) override {
+        Texts[Control] = Text;
+        if (Control == TControlId::sbMain) StatusHistory.push_back(Text);
+    }
+    [[nodiscard]] std::string Text(TControlId Control) const override {
+        if (Control == TControlId::cmbFPS)
+            return FPSIndex >= 0 && FPSIndex < static_cast<int32_t>(FPSItems.size()) ? FPSItems[FPSIndex] : "";
+        const auto It = Texts.find(Control);
+        return It == Texts.end() ? "" : It->second;
+    }
+    void SetEnabled(TControlId Control, bool Value) override { Enabled[Control] = Value; }
+    [[nodiscard]] bool Checked(TControlId Control) const override { return CheckedBoxes.contains(Control); }
+    void SetProgress(int32_t Position) override {
+        Progress = Position;
+        ProgressHistory.push_back(Position);
+    }
+    [[nodiscard]] TBoxSize ClientSize(TControlId Control) const override {
+        return Control == TControlId::pbWaveform ? WaveformSize : LipSyncSize;
+    }
+    void Repaint(TControlId Control) override { ++Repaints[Control]; }
+
+    void AddItem(TControlId Control, const std::string& Text) override { Items(Control).push_back(Text); }
+    void DeleteItem(TControlId Control, int32_t Index) override {
+        Items(Control).erase(Items(Control).begin() + Index);
+        if (Control == TControlId::lbBatchList) BatchIndex = -1;
+    }
+    void ClearItems(TControlId Control) override {
+        Items(Control).clear();
+        SelectedIndex(Control) = -1;
+    }
+    [[nodiscard]] int32_t ItemCount(TControlId Control) const override {
+        return static_cast<int32_t>(Control == TControlId::cmbFPS ? FPSItems.size() : BatchItems.size());
+    }
+    [[nodiscard]] int32_t ItemIndex(TControlId Control) const override {
+        return Control == TControlId::cmbFPS ? FPSIndex : BatchIndex;
+    }
+    void SetItemIndex(TControlId Control, int32_t Index) override { SelectedIndex(Control) = Index; }
+
+    void ShowErrorBox(const std::string& Message) override { ErrorBoxes.push_back(Message); }
+    void ShowMessageBox(const std::string& Message) override { MessageBoxes.push_back(Message); }
+    bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override {
+        return Answer(false, Request, FileName);
+    }
+    bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override {
+        return Answer(true, Request, FileName);
+    }
+
+    void ProcessPendingEvents() override {
+        ++PendingEventRuns;
+        if (OnProcessPendingEvents) OnProcessPendingEvents();
+    }
+    void CloseWindow() override { Closed = true; }
+
+    [[nodiscard]] bool IsEnabled(TControlId Control) const {
+        const auto It = Enabled.find(Control);
+        return It == Enabled.end() || It->second;
+    }
+    [[nodiscard]] std::string Status() const { return Text(TControlId::sbMain); }
+
+    std::map<TControlId, std::string> Texts;
+    std::map<TControlId, bool> Enabled;
+    std::set<TControlId> CheckedBoxes;
+    std::vector<std::string> FPSItems;
+    int32_t FPSIndex = -1;
+    std::vector<std::string> BatchItems;
+    int32_t BatchIndex = -1;
+    int32_t Progress = 0;
+    std::vector<int32_t> ProgressHistory;
+    std::vector<std::string> StatusHistory;
+    std::map<TControlId, int> Repaints;
+    std::vector<std::string> ErrorBoxes;
+    std::vector<std::string> MessageBoxes;
+    std::vector<TDialogCall> DialogCalls;
+    // One answer per dialog, in order: a path confirms, nullopt cancels.
+    std::deque<std::optional<std::string>> DialogAnswers;
+    std::function<void()> OnProcessPendingEvents;
+    int PendingEventRuns = 0;
+    bool Closed = false;
+    TBoxSize WaveformSize{608, 272};
+    TBoxSize LipSyncSize{433, 196};
+
+private:
+    std::vector<std::string>& Items(TControlId Control) {
+        return Control == TControlId::cmbFPS ? FPSItems : BatchItems;
+    }
+    int32_t& SelectedIndex(TControlId Control) { return Control == TControlId::cmbFPS ? FPSIndex : BatchIndex; }
+    bool Answer(bool Save, const TFileDialogRequest& Request, std::string& FileName) {
+        DialogCalls.push_back({Save, Request});
+        if (DialogAnswers.empty()) return false;
+        const std::optional<std::string> Reply = DialogAnswers.front();
+        DialogAnswers.pop_front();
+        if (!Reply) return false;
+        FileName = *Reply;
+        return true;
+    }
+};
+
+}  // namespace quorvane::testing

@@ -1,0 +1,171 @@
+// Validate, Compare and the two exports: preconditions, dialogs, results.
+
+#include <filesystem>
+
+#include "MainFormFixture.h"
+#include "base/StringUtils.h"
+
+namespace quorvane::testing {
+namespace {
+
+using enum TControlId;
+
+class MainFormCommands : public MainFormFixture {
+protected:
+    using THandler = void (TMainFormLogic::*)();
+};
+
+TEST_F(MainFormCommands, EveryCommandNeedsAnExistingFile) {
+    std::filesystem::create_directories(Dir.Path("folder.lip"));
+    const THandler Handlers[] = {&TMainFormLogic::actValidateExecute, &TMainFormLogic::actCompareExecute,
+                                 &TMainFormLogic::actExportJSONExecute, &TMainFormLogic::actExportDebugExecute};
+    for (const std::string& Output : {std::string(), Dir.Path("missing.lip"), Dir.Path("folder.lip")}) {
+        View.Texts[edtOutputFile] = Output;
+        for (THandler Handler : Handlers) {
+            View.ErrorBoxes.clear();
+            (Form.get()->*Handler)();
+            EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"Please generate or load a LIP file first"});
+            EXPECT_EQ(View.Status(), "Error: Please generate or load a LIP file first");
+        }
+    }
+    EXPECT_TRUE(View.DialogCalls.empty());
+    EXPECT_TRUE(View.MessageBoxes.empty());
+}
+
+TEST_F(MainFormCommands, ValidFileForTheGamePassesQuietly) {
+    View.Texts[edtOutputFile] = Dir.Write("mcs6a.lip", RealGameLip());
+    Form->actValidateExecute();
+    EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    EXPECT_TRUE(View.MessageBoxes.empty());
+}
+
+TEST_F(MainFormCommands, ValidV1FilePassesWithoutAGameCheck) {
+    View.Texts[edtOutputFile] = Dir.Write("old.lip", LipV1Bytes(1, 12, 0, {{0, 1, 0}}));
+    Form->actValidateExecute();
+    EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
+    EXPECT_TRUE(View.MessageBoxes.empty());
+}
+
+// PASSED stays, and a message box lists what the game would stumble over.
+TEST_F(MainFormCommands, ValidV2FileWithGameProblemsListsThem) {
+    const std::string Lip = Dir.Write("legacy.lip", LipV2LittleEndianBytes());
+    View.Texts[edtOutputFile] = Lip;
+    Form->actValidateExecute();
+    EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    const std::vector<std::string> Problems = Form->Generator().CheckLipFileForGame(Lip);
+    ASSERT_FALSE(Problems.empty());
+    std::vector<std::string> Lines{"The game may not play this LIP file as intended:"};
+    Lines.insert(Lines.end(), Problems.begin(), Problems.end());
+    EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{JoinLines(Lines)});
+}
+
+TEST_F(MainFormCommands, InvalidFileFailsThroughTheErrorReport) {
+    for (const TBytes& Bytes : {LipV2GameBytes({50}, {0, 100}), LipV1Bytes(1, 25, 0, {}), TBytes{'J', 'U', 'N', 'K'}}) {
+        View.ErrorBoxes.clear();
+        View.Texts[edtOutputFile] = Dir.Write("bad.lip", Bytes);
+        Form->actValidateExecute();
+        EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"LIP file validation: FAILED"});
+        EXPECT_EQ(View.Status(), "Error: LIP file validation: FAILED");
+        EXPECT_TRUE(View.MessageBoxes.empty());
+    }
+}
+
+// A damaged file of a known format is not caught by the command.
+TEST_F(MainFormCommands, DamagedFileEscapesToDefaultHandling) {
+    View.Texts[edtOutputFile] = Dir.Write("bad.lip", LipV2GameBytes({0}, {0, 100}, "X", 0x1234));
+    View.SetText(sbMain, "before");
+    try {
+        Form->actValidateExecute();
+        FAIL() << "no failure escaped";
+    } catch (const Exception& E) {
+        EXPECT_STREQ(E.what(), "Invalid LIP magic: $00001234");
+    }
+    EXPECT_EQ(View.Status(), "before");
+}
+
+TEST_F(MainFormCommands, CompareShowsTheEngineReport) {
+    const std::string Mine = Dir.Write("a.lip", RealGameLip());
+    const std::string Other = Dir.Write("sub/b.lip", LipV1Bytes(1, 12, 0, {}));
+    View.Texts[edtOutputFile] = Mine;
+    View.DialogAnswers = {Other};
+    Form->actCompareExecute();
+    ASSERT_EQ(View.DialogCalls.size(), 1u);
+    EXPECT_FALSE(View.DialogCalls[0].Save);
+    EXPECT_EQ(View.DialogCalls[0].Request.Filter, "LIP files (*.lip)|*.lip|All files (*.*)|*.*");
+    EXPECT_EQ(View.DialogCalls[0].Request.Title, "Select LIP file to compare");
+    EXPECT_EQ(View.MessageBoxes,
+              std::vector<std::string>{"Comparing a.lip (V2) and b.lip (V1)\r\nWarning: File formats differ.\r\n"});
+}
+
+// Cancelling any dialog changes nothing, the status line included.
+TEST_F(MainFormCommands, CancelledDialogsChangeNothing) {
+    View.Texts[edtOutputFile] = Dir.Write("voice.lip", RealGameLip());
+    View.SetText(sbMain, "before");
+    View.DialogAnswers = {std::nullopt, std::nullopt, std::nullopt};
+    Form->actCompareExecute();
+    Form->actExportJSONExecute();
+    Form->actExportDebugExecute();
+    EXPECT_EQ(View.DialogCalls.size(), 3u);
+    EXPECT_EQ(View.Status(), "before");
+    EXPECT_TRUE(View.MessageBoxes.empty());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path("")), {}), 1);
+}
+
+TEST_F(MainFormCommands, ExportsWriteTheReportsWhereTheUserChooses) {
+    const std::string Lip = Dir.Write("voice.lip", RealGameLip());
+    View.Texts[edtOutputFile] = Lip;
+    const struct {
+        THandler Handler;
+        const char* Filter;
+        const char* Proposed;
+        const char* Status;
+        bool Json;
+    } Cases[] = {
+        {&TMainFormLogic::actExportJSONExecute, "JSON files (*.json)|*.json|All files (*.*)|*.*", "voice.json",
+         "JSON exported to: ", true},
+        {&TMainFormLogic::actExportDebugExecute, "Text files (*.txt)|*.txt|All files (*.*)|*.*", "voice.debug.txt",
+         "Debug info saved to: ", false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Proposed);
+        const std::string Target = Dir.Write(std::string("out/") + C.Proposed, TBytes(5000, 'x'));  // replaced
+        View.DialogCalls.clear();
+        View.DialogAnswers = {Target};
+        (Form.get()->*C.Handler)();
+        ASSERT_EQ(View.DialogCalls.size(), 1u);
+        EXPECT_TRUE(View.DialogCalls[0].Save);
+        EXPECT_EQ(View.DialogCalls[0].Request.Filter, C.Filter);
+        EXPECT_EQ(View.DialogCalls[0].Request.FileName, C.Proposed);
+        EXPECT_EQ(View.DialogCalls[0].Request.Title, "");
+        const std::string Report =
+            C.Json ? Form->Generator().ExportToJSON(Lip) : Form->Generator().ExportDebugInfo(Lip);
+        EXPECT_EQ(TTempFolder::Read(Target), JoinLines(SplitLines(Report)));
+        EXPECT_EQ(View.Status(), C.Status + Target);
+    }
+}
+
+TEST_F(MainFormCommands, ExportToAnUnwritablePlaceEscapesAndKeepsTheStatus) {
+    View.Texts[edtOutputFile] = Dir.Write("voice.lip", RealGameLip());
+    View.SetText(sbMain, "before");
+    View.DialogAnswers = {Dir.Path("no/such/folder/voice.json")};
+    EXPECT_THROW(Form->actExportJSONExecute(), Exception);
+    EXPECT_EQ(View.Status(), "before");
+}
+
+// Validate and the exports read the file on disk, not the edited timeline.
+TEST_F(MainFormCommands, EditsOnTheTimelineDoNotReachTheFile) {
+    const std::string Lip = Dir.Write("voice.lip", RealGameLip());
+    Form->LoadLipFile(Lip);
+    Form->pbLipSyncMouseDown(1, 100);
+    ASSERT_EQ(Form->LipFrames()[0].MouthState, msSmallOpen);
+    const TBytes Original = RealGameLip();
+    EXPECT_EQ(TTempFolder::Read(Lip), std::string(Original.begin(), Original.end()));
+    Form->actValidateExecute();
+    EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
+    EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

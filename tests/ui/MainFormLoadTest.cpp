@@ -1,0 +1,248 @@
+// Loading recordings and LIP files, the info panels and the shared open dialog.
+
+#include "MainFormFixture.h"
+#include "base/Streams.h"
+
+namespace quorvane::testing {
+namespace {
+
+using enum TControlId;
+
+class MainFormLoad : public MainFormFixture {};
+
+TEST_F(MainFormLoad, LoadingARecordingFillsPanelOutputNameAndStatus) {
+    const std::string Wav = WriteWav("voice.wav", RampSamples(22050));
+    View.Texts[edtOutputFile] = "typed by the user.lip";
+    Form->LoadWavFile(Wav);
+
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(Text(edtOutputFile), Dir.Path("voice.lip"));
+    EXPECT_EQ(Text(lblAudioFile), "voice.wav");
+    EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
+    EXPECT_EQ(Text(lblAudioSampleRateVal), "22050 Hz");
+    EXPECT_EQ(Text(lblBitsPerSampleVal), "16 bits");
+    EXPECT_EQ(Text(lblChannelsVal), "1 channel(s)");
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Wav + " (1.000 seconds)");
+    ASSERT_NE(Form->WavReader(), nullptr);
+    ASSERT_NE(Form->AudioBuffer(), nullptr);
+    EXPECT_EQ(View.Repaints[pbWaveform], 1);
+    EXPECT_TRUE(View.IsEnabled(actGenerate));
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+}
+
+TEST_F(MainFormLoad, SecondsUseTheRegionalDecimalSeparator) {
+    DefaultFormatSettings().DecimalSeparator = ',';
+    const std::string Wav = WriteWav("voice.wav", RampSamples(11025));
+    Form->LoadWavFile(Wav);
+    EXPECT_EQ(Text(lblAudioDurationVal), "0,500 seconds");
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Wav + " (0,500 seconds)");
+}
+
+TEST_F(MainFormLoad, OutputNameAppendsLipWhenTheNameHasNoDot) {
+    const std::string Plain = WriteWav("take one", RampSamples(10));
+    Form->LoadWavFile(Plain);
+    EXPECT_EQ(Text(edtOutputFile), Plain + ".lip");
+    const std::string InDottedFolder = WriteWav("v1.2/take", RampSamples(10));
+    Form->LoadWavFile(InDottedFolder);
+    EXPECT_EQ(Text(edtOutputFile), InDottedFolder + ".lip");
+}
+
+// Points are single samples: all of them up to 10000, else every (n div 10000)-th.
+TEST_F(MainFormLoad, WaveformKeepsAtMostTenThousandSamples) {
+    View.CheckedBoxes.erase(chkNormalize);
+    const struct {
+        size_t Samples;
+        size_t Step;
+    } Cases[] = {{10000, 1}, {15000, 1}, {25000, 2}, {1, 1}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Samples);
+        Form->LoadWavFile(WriteWav("ramp.wav", RampSamples(C.Samples)));
+        const TDoubleArray& Points = Form->WaveformData();
+        ASSERT_EQ(Points.size(), std::min<size_t>(C.Samples, 10000));
+        for (size_t I = 0; I < Points.size(); I += 997)
+            EXPECT_EQ(Points[I], static_cast<double>((I * C.Step) % 30000) / 32768) << I;
+        EXPECT_EQ(Points.back(), static_cast<double>(((Points.size() - 1) * C.Step) % 30000) / 32768);
+    }
+}
+
+TEST_F(MainFormLoad, NormalizeIsReadAtLoadTime) {
+    const std::string Wav = WriteWav("ramp.wav", RampSamples(1000));
+    Form->LoadWavFile(Wav);
+    EXPECT_DOUBLE_EQ(Form->WaveformData()[999], 1.0);
+    View.CheckedBoxes.erase(chkNormalize);
+    EXPECT_DOUBLE_EQ(Form->WaveformData()[999], 1.0);
+    Form->LoadWavFile(Wav);
+    EXPECT_EQ(Form->WaveformData()[999], 999.0 / 32768);
+}
+
+// A refused or unreadable recording: one error, no recording held, and the
+// old details, waveform and paths stay on screen.
+TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
+    const std::string Good = WriteWav("good.wav", RampSamples(22050));
+    TBytes CutShort = WavBytes({}, Pcm16(RampSamples(100)));
+    CutShort.resize(CutShort.size() - 10);
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        std::string Message;  // "%s" stands for the path
+    } Cases[] = {
+        {"stereo", WavBytes({.Channels = 2}, Pcm16(RampSamples(100))),
+         "Unsupported WAV format. Please use uncompressed PCM WAV files (8-bit or 16-bit, mono)."},
+        {"24 bits", WavBytes({.Bits = 24}, TBytes(300)),
+         "Unsupported WAV format. Please use uncompressed PCM WAV files (8-bit or 16-bit, mono)."},
+        {"short header", TBytes(43), "Error loading WAV file: Invalid WAV file: cannot read header"},
+        {"RIFX", WavBytes({.RiffId = "RIFX"}, Pcm16(RampSamples(100))),
+         "Error loading WAV file: Invalid or unsupported WAV format"},
+        {"data cut short", CutShort, "Error loading WAV file: Failed to read WAV data"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Form->LoadWavFile(Good);
+        const TDoubleArray Points = Form->WaveformData();
+        View.ErrorBoxes.clear();
+        View.Enabled.clear();
+
+        const std::string Bad = Dir.Write(std::string(C.Name) + ".wav", C.Bytes);
+        Form->LoadWavFile(Bad);
+
+        ASSERT_EQ(View.ErrorBoxes, std::vector<std::string>{C.Message});
+        EXPECT_EQ(View.Status(), "Error: " + C.Message);
+        EXPECT_EQ(Form->WavReader(), nullptr);
+        EXPECT_EQ(Form->AudioBuffer(), nullptr);
+        EXPECT_EQ(Form->WaveformData(), Points);
+        EXPECT_EQ(Text(edtInputFile), Good);
+        EXPECT_EQ(Text(lblAudioFile), "good.wav");
+        EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
+        EXPECT_TRUE(View.Enabled.empty()) << "no failure path runs the enable rules";
+    }
+}
+
+TEST_F(MainFormLoad, MissingRecordingNamesThePath) {
+    const std::string Missing = Dir.Path("missing.wav");
+    Form->LoadWavFile(Missing);
+    EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"Error loading WAV file: File not found: " + Missing});
+}
+
+TEST_F(MainFormLoad, LipV1FileFillsPanelAndFrames) {
+    const std::string Wav = WriteWav("voice.wav", RampSamples(100));
+    Form->LoadWavFile(Wav);
+    const TDoubleArray Points = Form->WaveformData();
+    const std::string Lip = Dir.Write("old.lip", LipV1Bytes(1, 10, 1250, {{0, 0, 255}, {100, 3, 51}, {200, 1, 0}}));
+
+    Form->LoadLipFile(Lip);
+
+    ASSERT_NE(Form->LipFile(), nullptr);
+    EXPECT_EQ(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_EQ(Text(lblLipFile), "old.lip");
+    EXPECT_EQ(Text(lblLipDurationVal), "1.250 seconds");
+    EXPECT_EQ(Text(lblLipFrameCountVal), "3 frames");
+    EXPECT_EQ(Text(lblLipFPSVal), "10 FPS");
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (3 frames)");
+    ASSERT_EQ(Form->LipFrames().size(), 3u);
+    EXPECT_EQ(Form->LipFrames()[1].MouthState, msWideOpen);
+    EXPECT_DOUBLE_EQ(Form->LipFrames()[1].Time, 0.1);
+    EXPECT_DOUBLE_EQ(Form->LipFrames()[1].Duration, 0.1);
+    EXPECT_EQ(View.Repaints[pbLipSync], 1);
+    EXPECT_TRUE(View.IsEnabled(actValidate));
+    // The recording stays as it was.
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_NE(Form->WavReader(), nullptr);
+    EXPECT_EQ(Form->WaveformData(), Points);
+}
+
+TEST_F(MainFormLoad, LipV2FileFillsPanelAndFrames) {
+    const std::string Lip = Dir.Write("mcs6a.lip", RealGameLip());
+    Form->LoadLipFile(Lip);
+
+    ASSERT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(Form->LipFile(), nullptr);
+    EXPECT_EQ(Text(lblLipFile), "mcs6a.lip");
+    EXPECT_EQ(Text(lblLipDurationVal), "0.553 seconds");  // 24366 / 44100
+    EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
+    EXPECT_EQ(Text(lblLipFPSVal), "V2");
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (5 phonemes)");
+    const TLipFrameArray& Frames = Form->LipFrames();
+    ASSERT_EQ(Frames.size(), 5u);
+    const TMouthState States[] = {msClosed, msSmallOpen, msWideOpen, msSmallOpen, msClosed};
+    for (size_t I = 0; I < 5; ++I) EXPECT_EQ(Frames[I].MouthState, States[I]) << I;
+    EXPECT_DOUBLE_EQ(Frames[2].Time, 2722.0 / 44100);
+}
+
+TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
+    Form->LoadLipFile(Dir.Write("good.lip", RealGameLip()));
+    const TLipFrameArray Frames = Form->LipFrames();
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+        std::string Message;
+    } Cases[] = {
+        {"a WAV file", WavBytes({}, Pcm16(RampSamples(50))), "Error loading LIP file: Invalid LIP file signature"},
+        {"V1 of version 2", LipV1Bytes(2, 12, 0, {}), "Invalid LIP file format"},
+        {"V1 at 25 FPS", LipV1Bytes(1, 25, 0, {}), "Invalid LIP file format"},
+        {"V2 with a code above 41", LipV2GameBytes({50}, {0, 100}),
+         "Error loading LIP file: Invalid LIP file signature"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        View.ErrorBoxes.clear();
+        const std::string Bad = Dir.Write(std::string(C.Name) + ".lip", C.Bytes);
+        Form->LoadLipFile(Bad);
+        EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{C.Message});
+        EXPECT_EQ(View.Status(), "Error: " + C.Message);
+        EXPECT_EQ(Form->LipFile(), nullptr);
+        EXPECT_EQ(Form->LipFileV2(), nullptr);
+        EXPECT_EQ(Form->LipFrames().size(), Frames.size());
+        EXPECT_EQ(Text(edtOutputFile), Dir.Path("good.lip"));
+    }
+    const std::string Missing = Dir.Path("missing.lip");
+    View.ErrorBoxes.clear();
+    Form->LoadLipFile(Missing);
+    EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"Error loading LIP file: File not found: " + Missing});
+}
+
+TEST_F(MainFormLoad, LittleEndianLipV2LoadsAsVersionTwo) {
+    const std::string Lip = Dir.Write("legacy.lip", LipV2LittleEndianBytes());
+    Form->LoadLipFile(Lip);
+    ASSERT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(Text(lblLipFrameCountVal), "2 phonemes");
+    EXPECT_EQ(Text(lblLipDurationVal), "0.200 seconds");  // 17640 / 88200
+}
+
+// Both load commands share one dialog, which remembers the file last chosen in either.
+TEST_F(MainFormLoad, LoadCommandsShareTheOpenDialog) {
+    const std::string Wav = WriteWav("voice.wav", RampSamples(100));
+    const std::string Lip = Dir.Write("voice.lip", RealGameLip());
+    View.DialogAnswers = {Wav, std::nullopt, Lip};
+    Form->actLoadWavExecute();
+    Form->actLoadLipExecute();  // cancelled: nothing happens
+    EXPECT_EQ(Form->LipFileV2(), nullptr);
+    Form->actLoadLipExecute();
+
+    ASSERT_EQ(View.DialogCalls.size(), 3u);
+    EXPECT_FALSE(View.DialogCalls[0].Save);
+    EXPECT_EQ(View.DialogCalls[0].Request.Filter, "WAV files (*.wav)|*.wav|All files (*.*)|*.*");
+    EXPECT_EQ(View.DialogCalls[0].Request.Title, "Load WAV File");
+    EXPECT_EQ(View.DialogCalls[0].Request.FileName, "");
+    EXPECT_EQ(View.DialogCalls[1].Request.Filter, "LIP files (*.lip)|*.lip|All files (*.*)|*.*");
+    EXPECT_EQ(View.DialogCalls[1].Request.Title, "Load LIP File");
+    EXPECT_EQ(View.DialogCalls[1].Request.FileName, Wav);
+    EXPECT_EQ(View.DialogCalls[2].Request.FileName, Wav);
+    EXPECT_NE(Form->WavReader(), nullptr);
+    EXPECT_NE(Form->LipFileV2(), nullptr);
+}
+
+TEST_F(MainFormLoad, DroppedFilesLoadByTheirExtension) {
+    const std::string Wav = WriteWav("VOICE.WAV", RampSamples(100));
+    const std::string Lip = Dir.Write("voice.Lip", RealGameLip());
+    const std::string Other = Dir.Write("notes.txt", TBytes{'x'});
+    Form->FilesDropped({Other, Wav, Lip});
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_NE(Form->WavReader(), nullptr);
+    EXPECT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+}
+
+}  // namespace
+}  // namespace quorvane::testing
