@@ -50,6 +50,9 @@ TLipFileHeader DecodeHeader(const std::array<uint8_t, LipFileHeaderSize>& B) {
     return H;
 }
 
+// A quotient formed in extended precision and stored as a double.
+double Quotient(long double A, long double B) { return static_cast<double>(A / B); }
+
 // FrameCount / FPS × 1000 in extended precision, rounded half to even.
 uint32_t DurationMs(int64_t FrameCount, int64_t FPS) {
     return RoundTo<uint32_t>(static_cast<long double>(FrameCount) / static_cast<long double>(FPS) * 1000.0L);
@@ -193,14 +196,14 @@ bool TFalloutLipFile::IsValid() const {
 }
 
 TLipFrameArray TFalloutLipFile::ToLipFrames() const {
-    const double FrameDuration = FHeader.FPS == 0 ? 1.0 / 12.0 : 1.0 / FHeader.FPS;
+    const double FrameDuration = Quotient(1, FHeader.FPS == 0 ? 12 : FHeader.FPS);
     TLipFrameArray Result;
     Result.reserve(FHeader.FrameCount);
     for (size_t I = 0; I < FHeader.FrameCount; ++I) {
         if (I >= FFrames.size()) throw ERangeError();
         const TLipFrameEntry& E = FFrames[I];
-        Result.push_back(
-            TLipFrame{E.TimeOffset / 1000.0, IntToMouthState(E.MouthState), E.Intensity / 255.0, FrameDuration});
+        Result.push_back(TLipFrame{Quotient(E.TimeOffset, 1000), IntToMouthState(E.MouthState),
+                                   Quotient(E.Intensity, 255), FrameDuration});
     }
     return Result;
 }
@@ -219,7 +222,7 @@ void TFalloutLipFile::FromLipFrames(const TLipFrameArray& LipFrames, int32_t FPS
     FHeader.Duration = DurationMs(FHeader.FrameCount, FPS);
 }
 
-double TFalloutLipFile::Duration() const { return FHeader.Duration / 1000.0; }
+double TFalloutLipFile::Duration() const { return Quotient(FHeader.Duration, 1000); }
 
 std::string TFalloutLipFile::ExportDebugInfo() const {
     std::vector<std::string> Lines;

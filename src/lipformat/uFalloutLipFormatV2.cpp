@@ -102,6 +102,11 @@ TMouthState GameFrameToState(int32_t Frame) {
     }
 }
 
+// A position as seconds: the quotient formed in extended precision, stored as a double.
+double PositionSeconds(uint32_t Position, int32_t PerSecond) {
+    return static_cast<double>(static_cast<long double>(Position) / PerSecond);
+}
+
 // Duration from two positions already converted to seconds: the difference in
 // extended precision, never negative, and a zero length shown as 1/12 second.
 double SpanSeconds(double Start, double End) {
@@ -325,8 +330,8 @@ TMarkerEntry TFalloutLipFileV2::GetMarker(int32_t Index) const {
 
 double TFalloutLipFileV2::GetDuration() const {
     if (FMarkers.empty() || FMarkers.back().SampleOffset == 0) return 0;
-    const double Rate = FByteOrder == boBigEndian ? LipGamePositionsPerSecond : LipLegacyOffsetsPerSecond;
-    return FMarkers.back().SampleOffset / Rate;
+    return PositionSeconds(FMarkers.back().SampleOffset,
+                           FByteOrder == boBigEndian ? LipGamePositionsPerSecond : LipLegacyOffsetsPerSecond);
 }
 
 void TFalloutLipFileV2::FromLipFrames(const TLipFrameArray& LipFrames, const std::string& ACMFileName,
@@ -401,8 +406,8 @@ TLipFrameArray TFalloutLipFileV2::ToLipFramesGame() const {
     Result.reserve(FMarkers.size() - 1);
     for (size_t I = 0; I + 1 < FMarkers.size(); ++I) {
         if (I >= FPhonemes.size()) throw ERangeError();
-        const double Start = FMarkers[I].SampleOffset / static_cast<double>(LipGamePositionsPerSecond);
-        const double End = FMarkers[I + 1].SampleOffset / static_cast<double>(LipGamePositionsPerSecond);
+        const double Start = PositionSeconds(FMarkers[I].SampleOffset, LipGamePositionsPerSecond);
+        const double End = PositionSeconds(FMarkers[I + 1].SampleOffset, LipGamePositionsPerSecond);
         const uint8_t Code = FPhonemes[I].Code;
         const TMouthState State = Code <= LipV2MaxPhonemeCode ? GameFrameToState(PhonemeGameFrames[Code]) : msClosed;
         Result.push_back(TLipFrame{Start, State, static_cast<double>(FrameIntensity), SpanSeconds(Start, End)});
@@ -418,9 +423,9 @@ TLipFrameArray TFalloutLipFileV2::ToLipFramesLegacy() const {
     Result.reserve(FMarkers.size() - 1);
     for (size_t I = 1; I < FMarkers.size(); ++I) {
         if (I - 1 >= FPhonemes.size()) throw ERangeError();
-        const double Start = FMarkers[I].SampleOffset / static_cast<double>(LipLegacyOffsetsPerSecond);
+        const double Start = PositionSeconds(FMarkers[I].SampleOffset, LipLegacyOffsetsPerSecond);
         const double End = I + 1 < FMarkers.size()
-                               ? FMarkers[I + 1].SampleOffset / static_cast<double>(LipLegacyOffsetsPerSecond)
+                               ? PositionSeconds(FMarkers[I + 1].SampleOffset, LipLegacyOffsetsPerSecond)
                                : GetDuration();
         const uint8_t Code = FPhonemes[I - 1].Code;
         const int32_t Group = Code <= LipV2MaxPhonemeCode ? PhonemeMouthGroups[Code] : -1;

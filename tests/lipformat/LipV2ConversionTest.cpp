@@ -300,6 +300,22 @@ TEST(LipV2Conversion, LittleEndianPhonemesReadThroughTheMouthGroups) {
     EXPECT_EQ(Lip.GetDuration(), 0.1);
 }
 
+TEST(LipV2Conversion, PositionsBecomeSecondsInExtendedPrecision) {
+    // 1527 / 44100 and 3054 / 88200 lie almost halfway between two doubles: the
+    // extended quotient rounds up where a double division would round down.
+    for (const bool Big : {true, false}) {
+        SCOPED_TRACE(Big);
+        TV2Fixture F;
+        F.BigEndian = Big;
+        F.Phonemes = {0, 0};
+        F.Markers = {{1, 0}, {1, Big ? 1527u : 3054u}, {1, Big ? 3054u : 6108u}};
+        TFalloutLipFileV2 Lip;
+        Load(Lip, F.Bytes());
+        EXPECT_EQ(Lip.ToLipFrames().at(Big ? 1 : 0).Time, 0.034625850340136058);
+        EXPECT_EQ(Lip.GetDuration(), 0.069251700680272116);
+    }
+}
+
 TEST(LipV2Conversion, NothingToShowWithoutTwoMarkers) {
     TFalloutLipFileV2 Lip;
     EXPECT_EQ(Lip.GetDuration(), 0.0);
