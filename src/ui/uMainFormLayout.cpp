@@ -11,7 +11,7 @@ using enum TControlKind;
 
 constexpr TControlId NoAction = frmMain;
 
-// Labels inside the boxes size themselves to their text (width and height 0).
+// Labels size themselves to their text; those inside the boxes have no size here (0 × 0).
 constexpr std::array Layout{
     TControlLayout{lblTitle, ckLabel, frmMain, 16, 16, 152, 21, "Quorvane", NoAction, false},
     TControlLayout{lblVersion, ckLabel, frmMain, 16, 40, 56, 15, "Version 1.0", NoAction, false},
@@ -26,7 +26,9 @@ constexpr std::array Layout{
     TControlLayout{chkNormalize, ckCheckBox, frmMain, 384, 138, 89, 17, "Normalize", NoAction, true},
     TControlLayout{chkExtendedData, ckCheckBox, frmMain, 480, 138, 113, 17, "Extended Data", NoAction, false},
     TControlLayout{chkDebug, ckCheckBox, frmMain, 600, 138, 65, 17, "Debug", NoAction, false},
-    TControlLayout{lblThresholdVal, ckLabel, frmMain, 640, 140, 69, 15, "Threshold: --", NoAction, false},
+    // Moved from 640, 140, where the Debug check box and the Validate button covered
+    // it, to the free strip under the threshold edit; its size is kept.
+    TControlLayout{lblThresholdVal, ckLabel, frmMain, 272, 160, 69, 15, "Threshold: --", NoAction, false},
     TControlLayout{gbAudioInfo, ckGroupBox, frmMain, 16, 176, 280, 136, "Audio Info", NoAction, false},
     TControlLayout{lblAudioFile, ckLabel, gbAudioInfo, 12, 24, 0, 0, "No file loaded", NoAction, false},
     TControlLayout{lblAudioDuration, ckLabel, gbAudioInfo, 12, 52, 0, 0, "Duration", NoAction, false},

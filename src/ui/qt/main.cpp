@@ -1,0 +1,51 @@
+// Start-up of the window application.
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "base/DelphiFormat.h"
+#include "ui/qt/uMainForm.h"
+#include "ui/qt/uVisualStyle.h"
+#include "ui/uMainFormTexts.h"
+
+namespace {
+
+// Every %.3f of the window and the threshold parsing follow the user's regional settings.
+void TakeDecimalSeparatorFromLocale() {
+    const QString Point = QLocale::system().decimalPoint();
+    if (Point.size() == 1 && Point.at(0).unicode() < 128)
+        quorvane::DefaultFormatSettings().DecimalSeparator = static_cast<char>(Point.at(0).unicode());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication App(argc, argv);
+    const bool Styled = quorvane::ApplyVisualStyle(App);
+    if (!Styled)
+        QMessageBox::critical(nullptr, QStringLiteral("Error"),
+                              QStringLiteral("The visual style \"CopperDark\" could not be loaded from the "
+                                             "application's resources. The default look is used."));
+    QApplication::setApplicationName(QString::fromUtf8(quorvane::texts::AppTitle));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(quorvane::texts::AppTitle));
+    TakeDecimalSeparatorFromLocale();
+
+    quorvane::TfrmMain frmMain;
+    frmMain.show();
+
+    // For the start-up smoke test: report the window once the event loop runs, then close it.
+    if (qEnvironmentVariableIsSet("QUORVANE_EXIT_AFTER_START")) {
+        QTimer::singleShot(0, &frmMain, [&frmMain, Styled] {
+            const QWidget* Client = frmMain.centralWidget();
+            std::printf("quorvane: window \"%s\" %dx%d, style %s, status \"%s\"\n",
+                        frmMain.windowTitle().toUtf8().constData(), Client->width(), Client->height(),
+                        Styled ? "CopperDark" : "default", frmMain.Text(quorvane::TControlId::sbMain).c_str());
+            std::fflush(stdout);
+            frmMain.close();
+        });
+    }
+    return QApplication::exec();
+}

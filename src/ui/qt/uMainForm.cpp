@@ -1,0 +1,500 @@
+#include "ui/qt/uMainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "base/PathRules.h"
+#include "base/StringUtils.h"
+#include "ui/qt/uPaintBox.h"
+#include "ui/uMainFormLayout.h"
+#include "ui/uMainFormTexts.h"
+#include "ui/uOptionText.h"
+
+namespace quorvane {
+
+using enum TControlId;
+
+namespace {
+
+QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+std::string S(const QString& Text) { return Text.toStdString(); }
+
+// Memos hold lines apart with LF; the logic sees and gives CR LF.
+std::string ToCrLf(const QString& Text) {
+    std::string Result;
+    for (const char C : S(Text)) {
+        if (C == '\n') Result += '\r';
+        Result += C;
+    }
+    return Result;
+}
+QString FromCrLf(const std::string& Text) {
+    QString Result = Q(Text);
+    Result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Result;
+}
+
+bool IsLoadableDrop(const QUrl& Url) {
+    if (!Url.isLocalFile()) return false;
+    const QString Name = Url.toLocalFile().toLower();
+    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".lip"));
+}
+
+}  // namespace
+
+template <typename TWidget>
+TWidget* TfrmMain::As(TControlId Id) const {
+    return qobject_cast<TWidget*>(Control(Id));
+}
+
+template <typename THandler>
+void TfrmMain::Guarded(THandler&& Handler) {
+    if (!FLogic) return;  // events of the controls' first filling
+    try {
+        Handler();
+    } catch (const std::exception& E) {
+        ShowErrorBox(E.what());
+    }
+}
+
+TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
+    setObjectName(QStringLiteral("frmMain"));
+    FControls[static_cast<size_t>(frmMain)] = this;
+    QFont Font(QStringLiteral("Segoe UI"));
+    Font.setPixelSize(12);
+    setFont(Font);
+    setAcceptDrops(true);
+
+    FClient = new QWidget(this);
+    FClient->setObjectName(QStringLiteral("client"));
+    FClient->setFixedSize(MainFormClientWidth, MainFormClientHeight);
+    setCentralWidget(FClient);
+
+    BuildActionsAndMenus();
+    BuildControls();
+    FLogic = std::make_unique<TMainFormLogic>(*this);
+    ConnectEvents();
+    FormCreate();
+    // Nothing is anchored: the window keeps its size.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+TfrmMain::~TfrmMain() {
+    // The logic speaks to the controls while it is torn down.
+    FLogic.reset();
+}
+
+void TfrmMain::BuildActionsAndMenus() {
+    for (const TActionLayout& Row : MainFormActions()) {
+        auto* Action = new QAction(QString::fromUtf8(Row.Caption), this);
+        Action->setObjectName(QString::fromUtf8(ControlName(Row.Id)));
+        addAction(Action);
+        FControls[static_cast<size_t>(Row.Id)] = Action;
+    }
+    for (const TMenuLayout& Menu : MainFormMenus()) {
+        QMenu* Entry = menuBar()->addMenu(QString::fromUtf8(Menu.Caption));
+        for (TControlId Id : Menu.Actions) Entry->addAction(As<QAction>(Id));
+    }
+}
+
+void TfrmMain::BuildControls() {
+    for (const TControlLayout& Row : MainFormLayout()) {
+        QWidget* Parent = Row.Parent == frmMain ? FClient : As<QWidget>(Row.Parent);
+        const QString Caption = QString::fromUtf8(Row.Caption);
+        QWidget* Widget = nullptr;
+        switch (Row.Kind) {
+            case TControlKind::ckLabel:
+                Widget = new QLabel(Caption, Parent);
+                break;
+            case TControlKind::ckEdit:
+                Widget = new QLineEdit(Caption, Parent);
+                Widget->setAcceptDrops(false);  // a dropped file goes to the window
+                break;
+            case TControlKind::ckComboBox:
+                Widget = new QComboBox(Parent);
+                break;
+            case TControlKind::ckCheckBox: {
+                auto* Box = new QCheckBox(Caption, Parent);
+                Box->setChecked(Row.Checked);
+                Widget = Box;
+                break;
+            }
+            case TControlKind::ckGroupBox:
+                Widget = new QGroupBox(Caption, Parent);
+                break;
+            case TControlKind::ckListBox: {
+                auto* List = new QListWidget(Parent);
+                List->setSelectionMode(QAbstractItemView::SingleSelection);
+                List->setUniformItemSizes(true);
+                Widget = List;
+                break;
+            }
+            case TControlKind::ckMemo: {
+                auto* Memo = new QPlainTextEdit(Caption, Parent);
+                Memo->setAcceptDrops(false);
+                Widget = Memo;
+                break;
+            }
+            case TControlKind::ckButton: {
+                auto* Button = new QPushButton(Caption, Parent);
+                if (Row.Action != frmMain) {
+                    // Shows the action's caption and follows its enabled state.
+                    QAction* Action = As<QAction>(Row.Action);
+                    Button->setText(Action->text());
+                    connect(Button, &QPushButton::clicked, Action, &QAction::trigger);
+                    connect(Action, &QAction::changed, Button, [Button, Action] {
+                        Button->setEnabled(Action->isEnabled());
+                        Button->setText(Action->text());
+                    });
+                }
+                Widget = Button;
+                break;
+            }
+            case TControlKind::ckPaintBox:
+                Widget = new TPaintBox(Parent);
+                break;
+            case TControlKind::ckProgressBar: {
+                auto* Bar = new QProgressBar(Parent);
+                Bar->setRange(0, 100);
+                Bar->setValue(0);
+                Bar->setTextVisible(false);
+                Widget = Bar;
+                break;
+            }
+            case TControlKind::ckStatusBar: {
+                auto* Bar = new QStatusBar(Parent);
+                Bar->setSizeGripEnabled(false);
+                Widget = Bar;
+                break;
+            }
+        }
+        Widget->setObjectName(QString::fromUtf8(ControlName(Row.Id)));
+        Widget->setGeometry(Row.Left, Row.Top, Row.Width, Row.Height);
+        FControls[static_cast<size_t>(Row.Id)] = Widget;
+    }
+
+    QFont TitleFont(QStringLiteral("Segoe UI Semibold"));
+    TitleFont.setPixelSize(16);
+    TitleFont.setBold(true);
+    As<QLabel>(lblTitle)->setFont(TitleFont);
+    // Labels size themselves to their text in whatever font stands in for Segoe UI.
+    for (const TControlLayout& Row : MainFormLayout())
+        if (Row.Kind == TControlKind::ckLabel) As<QLabel>(Row.Id)->adjustSize();
+
+    QWidget* Previous = nullptr;
+    for (TControlId Id : MainFormTabOrder()) {
+        QWidget* Next = As<QWidget>(Id);
+        if (Previous) setTabOrder(Previous, Next);
+        Previous = Next;
+    }
+    for (const TControlLayout& Row : MainFormLayout())
+        if (Row.Kind == TControlKind::ckLabel || Row.Kind == TControlKind::ckGroupBox ||
+            Row.Kind == TControlKind::ckPaintBox || Row.Kind == TControlKind::ckProgressBar ||
+            Row.Kind == TControlKind::ckStatusBar)
+            As<QWidget>(Row.Id)->setFocusPolicy(Qt::NoFocus);
+}
+
+void TfrmMain::ConnectEvents() {
+    connect(As<QComboBox>(cmbFPS), &QComboBox::currentIndexChanged, this, &TfrmMain::cmbFPSChange);
+    connect(As<QLineEdit>(edtThreshold), &QLineEdit::textChanged, this, &TfrmMain::edtThresholdChange);
+    const struct {
+        TControlId Id;
+        void (TfrmMain::*Handler)();
+    } ActionHandlers[] = {
+        {actGenerate, &TfrmMain::actGenerateExecute},
+        {actLoadWav, &TfrmMain::actLoadWavExecute},
+        {actLoadLip, &TfrmMain::actLoadLipExecute},
+        {actValidate, &TfrmMain::actValidateExecute},
+        {actCompare, &TfrmMain::actCompareExecute},
+        {actExportJSON, &TfrmMain::actExportJSONExecute},
+        {actExportDebug, &TfrmMain::actExportDebugExecute},
+        {actNew, &TfrmMain::actNewExecute},
+        {actQuit, &TfrmMain::actQuitExecute},
+    };
+    for (const auto& Row : ActionHandlers) connect(As<QAction>(Row.Id), &QAction::triggered, this, Row.Handler);
+    const struct {
+        TControlId Id;
+        void (TfrmMain::*Handler)();
+    } ButtonHandlers[] = {
+        {btnGenerate, &TfrmMain::btnGenerateClick},         {btnAddToBatch, &TfrmMain::btnAddToBatchClick},
+        {btnClearBatch, &TfrmMain::btnClearBatchClick},     {btnRemoveFromBatch, &TfrmMain::btnRemoveFromBatchClick},
+        {btnProcessBatch, &TfrmMain::btnProcessBatchClick},
+    };
+    for (const auto& Row : ButtonHandlers) connect(As<QPushButton>(Row.Id), &QPushButton::clicked, this, Row.Handler);
+    auto* Waveform = As<TPaintBox>(pbWaveform);
+    Waveform->OnPaint = [this](QPainter& Canvas) { pbWaveformPaint(Canvas); };
+    auto* LipSync = As<TPaintBox>(pbLipSync);
+    LipSync->OnPaint = [this](QPainter& Canvas) { pbLipSyncPaint(Canvas); };
+    LipSync->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
+        pbLipSyncMouseDown(Button, Shift, X, Y);
+    };
+}
+
+// ---- Event handlers ----
+
+void TfrmMain::FormCreate() {
+    Guarded([this] { FLogic->FormCreate(); });
+}
+void TfrmMain::FormShow() {
+    Guarded([this] { FLogic->FormShow(); });
+}
+void TfrmMain::cmbFPSChange() {
+    Guarded([this] { FLogic->cmbFPSChange(); });
+}
+void TfrmMain::edtThresholdChange() {
+    Guarded([this] { FLogic->edtThresholdChange(); });
+}
+void TfrmMain::actNewExecute() {
+    Guarded([this] { FLogic->actNewExecute(); });
+}
+void TfrmMain::actQuitExecute() {
+    Guarded([this] { FLogic->actQuitExecute(); });
+}
+void TfrmMain::actLoadWavExecute() {
+    Guarded([this] { FLogic->actLoadWavExecute(); });
+}
+void TfrmMain::actLoadLipExecute() {
+    Guarded([this] { FLogic->actLoadLipExecute(); });
+}
+void TfrmMain::actGenerateExecute() {
+    Guarded([this] { FLogic->actGenerateExecute(); });
+}
+void TfrmMain::btnGenerateClick() {
+    Guarded([this] { FLogic->btnGenerateClick(); });
+}
+void TfrmMain::btnAddToBatchClick() {
+    Guarded([this] { FLogic->btnAddToBatchClick(); });
+}
+void TfrmMain::btnRemoveFromBatchClick() {
+    Guarded([this] { FLogic->btnRemoveFromBatchClick(); });
+}
+void TfrmMain::btnClearBatchClick() {
+    Guarded([this] { FLogic->btnClearBatchClick(); });
+}
+void TfrmMain::btnProcessBatchClick() {
+    Guarded([this] { FLogic->btnProcessBatchClick(); });
+}
+void TfrmMain::actValidateExecute() {
+    Guarded([this] { FLogic->actValidateExecute(); });
+}
+void TfrmMain::actCompareExecute() {
+    Guarded([this] { FLogic->actCompareExecute(); });
+}
+void TfrmMain::actExportJSONExecute() {
+    Guarded([this] { FLogic->actExportJSONExecute(); });
+}
+void TfrmMain::actExportDebugExecute() {
+    Guarded([this] { FLogic->actExportDebugExecute(); });
+}
+
+void TfrmMain::pbWaveformPaint(QPainter& Canvas) {
+    if (FLogic) DrawPaintOps(Canvas, FLogic->pbWaveformPaint());
+}
+
+void TfrmMain::pbLipSyncPaint(QPainter& Canvas) {
+    if (FLogic) DrawPaintOps(Canvas, FLogic->pbLipSyncPaint());
+}
+
+void TfrmMain::pbLipSyncMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X, int Y) {
+    Guarded([&] { FLogic->pbLipSyncMouseDown(X, Y); });
+}
+
+void TfrmMain::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (Event->spontaneous()) return;
+    if (!FShown) {
+        FShown = true;
+        if (const QScreen* Screen = screen()) {
+            QRect Frame = frameGeometry();
+            Frame.moveCenter(Screen->availableGeometry().center());
+            move(Frame.topLeft());
+        }
+    }
+    FormShow();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!Event->mimeData()->hasUrls()) return;
+    for (const QUrl& Url : Event->mimeData()->urls())
+        if (IsLoadableDrop(Url)) {
+            Event->acceptProposedAction();
+            return;
+        }
+}
+
+void TfrmMain::dropEvent(QDropEvent* Event) {
+    std::vector<std::string> FileNames;
+    for (const QUrl& Url : Event->mimeData()->urls())
+        if (Url.isLocalFile()) FileNames.push_back(S(Url.toLocalFile()));
+    Event->acceptProposedAction();
+    Guarded([&] { FLogic->FilesDropped(FileNames); });
+}
+
+// ---- IMainFormView ----
+
+void TfrmMain::SetText(TControlId Id, const std::string& Text) {
+    QObject* Target = Control(Id);
+    if (Target == this) {
+        setWindowTitle(Q(Text));
+    } else if (auto* Label = qobject_cast<QLabel*>(Target)) {
+        Label->setText(Q(Text));
+        Label->adjustSize();
+    } else if (auto* Edit = qobject_cast<QLineEdit*>(Target)) {
+        Edit->setText(Q(Text));
+    } else if (auto* Memo = qobject_cast<QPlainTextEdit*>(Target)) {
+        Memo->setPlainText(FromCrLf(Text));
+    } else if (auto* Bar = qobject_cast<QStatusBar*>(Target)) {
+        Bar->showMessage(FromCrLf(Text));
+    } else if (auto* Box = qobject_cast<QGroupBox*>(Target)) {
+        Box->setTitle(Q(Text));
+    } else if (auto* Button = qobject_cast<QAbstractButton*>(Target)) {
+        Button->setText(Q(Text));
+    } else if (auto* Action = qobject_cast<QAction*>(Target)) {
+        Action->setText(Q(Text));
+    }
+}
+
+std::string TfrmMain::Text(TControlId Id) const {
+    QObject* Target = Control(Id);
+    if (Target == this) return S(windowTitle());
+    if (auto* Label = qobject_cast<QLabel*>(Target)) return S(Label->text());
+    if (auto* Edit = qobject_cast<QLineEdit*>(Target)) return S(Edit->text());
+    if (auto* Memo = qobject_cast<QPlainTextEdit*>(Target)) return ToCrLf(Memo->toPlainText());
+    if (auto* Combo = qobject_cast<QComboBox*>(Target)) return S(Combo->currentText());
+    if (auto* Bar = qobject_cast<QStatusBar*>(Target)) return ToCrLf(Bar->currentMessage());
+    if (auto* Box = qobject_cast<QGroupBox*>(Target)) return S(Box->title());
+    if (auto* Button = qobject_cast<QAbstractButton*>(Target)) return S(Button->text());
+    if (auto* Action = qobject_cast<QAction*>(Target)) return S(Action->text());
+    return {};
+}
+
+void TfrmMain::SetEnabled(TControlId Id, bool Enabled) {
+    QObject* Target = Control(Id);
+    if (auto* Action = qobject_cast<QAction*>(Target))
+        Action->setEnabled(Enabled);
+    else if (auto* Widget = qobject_cast<QWidget*>(Target))
+        Widget->setEnabled(Enabled);
+}
+
+bool TfrmMain::Checked(TControlId Id) const {
+    const auto* Box = As<QCheckBox>(Id);
+    return Box && Box->isChecked();
+}
+
+void TfrmMain::SetProgress(int32_t Position) { As<QProgressBar>(ProgressBar1)->setValue(Position); }
+
+TBoxSize TfrmMain::ClientSize(TControlId Id) const {
+    const QWidget* Widget = As<QWidget>(Id);
+    return {Widget->width(), Widget->height()};
+}
+
+void TfrmMain::Repaint(TControlId Id) { As<QWidget>(Id)->update(); }
+
+void TfrmMain::AddItem(TControlId Id, const std::string& Text) {
+    if (auto* Combo = As<QComboBox>(Id)) {
+        Combo->addItem(Q(Text));
+    } else if (auto* List = As<QListWidget>(Id)) {
+        auto* Item = new QListWidgetItem(Q(Text));
+        Item->setSizeHint(QSize(List->viewport()->width(), BatchListItemHeight));
+        List->addItem(Item);
+    }
+}
+
+void TfrmMain::DeleteItem(TControlId Id, int32_t Index) {
+    if (auto* Combo = As<QComboBox>(Id)) {
+        Combo->removeItem(Index);
+    } else if (auto* List = As<QListWidget>(Id)) {
+        delete List->takeItem(Index);
+        // As after deleting the selected entry of a list box: nothing is selected.
+        List->clearSelection();
+        List->setCurrentRow(-1);
+    }
+}
+
+void TfrmMain::ClearItems(TControlId Id) {
+    if (auto* Combo = As<QComboBox>(Id))
+        Combo->clear();
+    else if (auto* List = As<QListWidget>(Id))
+        List->clear();
+}
+
+int32_t TfrmMain::ItemCount(TControlId Id) const {
+    if (const auto* Combo = As<QComboBox>(Id)) return Combo->count();
+    if (const auto* List = As<QListWidget>(Id)) return List->count();
+    return 0;
+}
+
+int32_t TfrmMain::ItemIndex(TControlId Id) const {
+    if (const auto* Combo = As<QComboBox>(Id)) return Combo->currentIndex();
+    if (const auto* List = As<QListWidget>(Id)) {
+        const QList<QListWidgetItem*> Selected = List->selectedItems();
+        return Selected.isEmpty() ? -1 : List->row(Selected.first());
+    }
+    return -1;
+}
+
+void TfrmMain::SetItemIndex(TControlId Id, int32_t Index) {
+    if (auto* Combo = As<QComboBox>(Id)) {
+        Combo->setCurrentIndex(Index);
+    } else if (auto* List = As<QListWidget>(Id)) {
+        List->setCurrentRow(Index);
+        if (Index < 0) List->clearSelection();
+    }
+}
+
+void TfrmMain::ShowErrorBox(const std::string& Message) {
+    QMessageBox Box(QMessageBox::Critical, QStringLiteral("Error"), FromCrLf(Message), QMessageBox::Ok, this);
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
+}
+
+void TfrmMain::ShowMessageBox(const std::string& Message) {
+    QMessageBox Box(QMessageBox::NoIcon, QString::fromUtf8(texts::AppTitle), FromCrLf(Message), QMessageBox::Ok, this);
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
+}
+
+bool TfrmMain::ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) {
+    const QString Chosen =
+        QFileDialog::getOpenFileName(this, Q(Request.Title), Q(Request.FileName), Q(ToNameFilterList(Request.Filter)));
+    if (Chosen.isEmpty()) return false;
+    FileName = S(Chosen);
+    return true;
+}
+
+bool TfrmMain::ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) {
+    // No overwrite question: an existing file is replaced.
+    const QString Chosen =
+        QFileDialog::getSaveFileName(this, Q(Request.Title), Q(Request.FileName), Q(ToNameFilterList(Request.Filter)),
+                                     nullptr, QFileDialog::DontConfirmOverwrite);
+    if (Chosen.isEmpty()) return false;
+    FileName = S(Chosen);
+    return true;
+}
+
+void TfrmMain::ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void TfrmMain::CloseWindow() { close(); }
+
+}  // namespace quorvane

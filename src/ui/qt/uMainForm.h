@@ -1,0 +1,97 @@
+#pragma once
+
+// TfrmMain: the application's single window as Qt widgets. It builds the
+// controls from the layout, forwards every event to the window's logic and
+// shows what the logic tells it.
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+
+#include "ui/uMainFormLogic.h"
+#include "ui/uMainFormView.h"
+
+class QAction;
+class QPainter;
+
+namespace quorvane {
+
+class TfrmMain : public QMainWindow, public IMainFormView {
+    Q_OBJECT
+public:
+    explicit TfrmMain(QWidget* AOwner = nullptr);
+    ~TfrmMain() override;
+
+    [[nodiscard]] TMainFormLogic& Logic() { return *FLogic; }
+    // The widget or action of that name in the layout.
+    [[nodiscard]] QObject* Control(TControlId Id) const { return FControls.at(static_cast<size_t>(Id)); }
+
+    // ---- IMainFormView ----
+    void SetText(TControlId Control, const std::string& Text) override;
+    [[nodiscard]] std::string Text(TControlId Control) const override;
+    void SetEnabled(TControlId Control, bool Enabled) override;
+    [[nodiscard]] bool Checked(TControlId Control) const override;
+    void SetProgress(int32_t Position) override;
+    [[nodiscard]] TBoxSize ClientSize(TControlId Control) const override;
+    void Repaint(TControlId Control) override;
+    void AddItem(TControlId Control, const std::string& Text) override;
+    void DeleteItem(TControlId Control, int32_t Index) override;
+    void ClearItems(TControlId Control) override;
+    [[nodiscard]] int32_t ItemCount(TControlId Control) const override;
+    [[nodiscard]] int32_t ItemIndex(TControlId Control) const override;
+    void SetItemIndex(TControlId Control, int32_t Index) override;
+    void ShowErrorBox(const std::string& Message) override;
+    void ShowMessageBox(const std::string& Message) override;
+    bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
+    bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
+    void ProcessPendingEvents() override;
+    void CloseWindow() override;
+
+public slots:
+    // ---- Event handlers, each forwarded to the logic ----
+    void FormCreate();
+    void FormShow();
+    void cmbFPSChange();
+    void edtThresholdChange();
+    void actNewExecute();
+    void actQuitExecute();
+    void actLoadWavExecute();
+    void actLoadLipExecute();
+    void actGenerateExecute();
+    void btnGenerateClick();
+    void btnAddToBatchClick();
+    void btnRemoveFromBatchClick();
+    void btnClearBatchClick();
+    void btnProcessBatchClick();
+    void actValidateExecute();
+    void actCompareExecute();
+    void actExportJSONExecute();
+    void actExportDebugExecute();
+
+public:
+    void pbWaveformPaint(QPainter& Canvas);
+    void pbLipSyncPaint(QPainter& Canvas);
+    void pbLipSyncMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
+
+private:
+    void BuildControls();
+    void BuildActionsAndMenus();
+    void ConnectEvents();
+    // The toolkit's default handling of a failure no command catches: an error box, and the window goes on.
+    template <typename THandler>
+    void Guarded(THandler&& Handler);
+    template <typename TWidget>
+    [[nodiscard]] TWidget* As(TControlId Id) const;
+
+    std::array<QObject*, ControlIdCount> FControls{};
+    QWidget* FClient = nullptr;
+    std::unique_ptr<TMainFormLogic> FLogic;
+    bool FShown = false;
+};
+
+}  // namespace quorvane

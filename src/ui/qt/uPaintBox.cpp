@@ -1,0 +1,93 @@
+#include "ui/qt/uPaintBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+
+namespace quorvane {
+
+namespace {
+
+QColor ToQColor(TRGBColor C) { return QColor(C.R, C.G, C.B); }
+
+QPen OnePixelPen(TRGBColor Color, TPenStyle Style) {
+    QPen Pen(ToQColor(Color));
+    Pen.setWidth(1);
+    Pen.setCosmetic(true);
+    if (Style == psDot) Pen.setDashPattern({1, 1});  // dot, gap, dot...
+    return Pen;
+}
+
+QPoint ToQPoint(TPixelPoint P) { return {P.X, P.Y}; }
+
+}  // namespace
+
+void DrawPaintOps(QPainter& Canvas, const TPaintOps& Ops) {
+    Canvas.setRenderHint(QPainter::Antialiasing, false);
+    for (const TPaintOp& Op : Ops) {
+        const QRect Rect(Op.Rect.Left, Op.Rect.Top, Op.Rect.Right - Op.Rect.Left, Op.Rect.Bottom - Op.Rect.Top);
+        switch (Op.Kind) {
+            case pkFillRect:
+                Canvas.fillRect(Rect, ToQColor(Op.Color));
+                break;
+            case pkLine: {
+                Canvas.setPen(OnePixelPen(Op.Color, Op.PenStyle));
+                QPoint From = ToQPoint(Op.Points.at(0));
+                QPoint To = ToQPoint(Op.Points.at(1));
+                // A line covers its start and not its end point: pull straight ends back one pixel.
+                if (From.x() == To.x() && From.y() != To.y())
+                    To.ry() += To.y() > From.y() ? -1 : 1;
+                else if (From.y() == To.y() && From.x() != To.x())
+                    To.rx() += To.x() > From.x() ? -1 : 1;
+                else if (From == To)
+                    break;
+                Canvas.drawLine(From, To);
+                break;
+            }
+            case pkPolyline: {
+                Canvas.setPen(OnePixelPen(Op.Color, Op.PenStyle));
+                QPolygon Line;
+                for (const TPixelPoint& P : Op.Points) Line << ToQPoint(P);
+                Canvas.drawPolyline(Line);
+                break;
+            }
+            case pkPoint:
+                Canvas.setPen(OnePixelPen(Op.Color, Op.PenStyle));
+                Canvas.drawPoint(ToQPoint(Op.Points.at(0)));
+                break;
+            case pkFrameRect:
+                Canvas.setPen(OnePixelPen(Op.Color, psSolid));
+                Canvas.setBrush(Qt::NoBrush);
+                // Qt's outline of a rectangle lies one pixel beyond its right and bottom edges.
+                Canvas.drawRect(Rect.adjusted(0, 0, -1, -1));
+                break;
+            case pkText: {
+                QFont Font = Canvas.font();
+                Font.setPointSize(Op.FontPointSize);
+                Canvas.setFont(Font);
+                Canvas.setPen(ToQColor(Op.Color));
+                Canvas.setBackgroundMode(Qt::OpaqueMode);
+                Canvas.setBackground(ToQColor(Op.Background));
+                const QPoint At = ToQPoint(Op.Points.at(0));
+                Canvas.drawText(QRect(At, QSize(100000, 1000)), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                                QString::fromStdString(Op.Text));
+                Canvas.setBackgroundMode(Qt::TransparentMode);
+                break;
+            }
+        }
+    }
+}
+
+TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+void TPaintBox::paintEvent(QPaintEvent* /*Event*/) {
+    QPainter Canvas(this);
+    if (OnPaint) OnPaint(Canvas);
+}
+
+void TPaintBox::mousePressEvent(QMouseEvent* Event) {
+    const QPoint At = Event->position().toPoint();
+    if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), At.x(), At.y());
+}
+
+}  // namespace quorvane
