@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
     quorvane::UseBinaryStandardStreams();
+    quorvane::KeepFreedMemoryForReuse();
     return quorvane::RunCli(quorvane::CommandLineArguments(argc, argv), std::cout, std::cerr,
                             quorvane::StdErrIsTerminal());
 }

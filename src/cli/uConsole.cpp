@@ -12,6 +12,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace quorvane {
 
@@ -45,5 +48,13 @@ std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
 }
 
 #endif
+
+void KeepFreedMemoryForReuse() {
+#ifdef __GLIBC__
+    constexpr int MiB = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, 32 * MiB);  // glibc's largest
+    mallopt(M_TRIM_THRESHOLD, 64 * MiB);
+#endif
+}
 
 }  // namespace quorvane

@@ -11,6 +11,10 @@ namespace quorvane {
 [[nodiscard]] bool StdErrIsTerminal();
 // Standard output and error pass bytes unchanged (CR LF reports stay CR LF on Windows).
 void UseBinaryStandardStreams();
+// Keeps freed memory in the process for the next voice line: handing the
+// sample buffers back to the system after every line makes the next one pay
+// page faults for fresh memory, which costs more than its analysis.
+void KeepFreedMemoryForReuse();
 // The program's arguments as UTF-8 (on Windows from the wide command line).
 [[nodiscard]] std::vector<std::string> CommandLineArguments(int Argc, char** Argv);
 
