@@ -31,7 +31,8 @@ double TEnvelopeDetector::ProcessSample(double sample) {
 
 TDoubleArray TEnvelopeDetector::ProcessBuffer(const TAudioBuffer& buffer) {
     const int32_t N = buffer.SampleCount();
-    TDoubleArray Result(static_cast<size_t>(N));
+    TDoubleArray Result;
+    Result.reserve(static_cast<size_t>(N));  // filled once below; zeroing first would cost a pass
     Reset();
     // The properties cannot change during the pass: one exponential per coefficient, not per sample.
     const double Attack = CalculateCoefficient(FAttackTime);
@@ -40,7 +41,7 @@ TDoubleArray TEnvelopeDetector::ProcessBuffer(const TAudioBuffer& buffer) {
     double Envelope = FCurrentEnvelope;
     for (int32_t I = 0; I < N; ++I) {
         Envelope = Advance(Envelope, Data[I], Attack, Release);
-        Result[I] = Envelope;
+        Result.push_back(Envelope);
     }
     FCurrentEnvelope = Envelope;
     return Result;

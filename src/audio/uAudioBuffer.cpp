@@ -36,8 +36,10 @@ void TAudioBuffer::LoadFrom8BitPCM(const uint8_t* Buffer, int32_t BufferSize, in
     FChannels = 1;
     FFormat = pf8BitMono;
     if (BufferSize < 0) throw ERangeError();
-    FData.assign(static_cast<size_t>(BufferSize), 0.0);
-    for (int32_t I = 0; I < BufferSize; ++I) FData[I] = (static_cast<int32_t>(Buffer[I]) - 128) / 128.0;
+    std::vector<double> Data;
+    Data.reserve(static_cast<size_t>(BufferSize));
+    for (int32_t I = 0; I < BufferSize; ++I) Data.push_back((static_cast<int32_t>(Buffer[I]) - 128) / 128.0);
+    FData = std::move(Data);
     // Floating-point division: a rate of 0 gives an infinity (or NaN for no data), not an error.
     FDuration = static_cast<double>(static_cast<long double>(BufferSize) / SampleRate);
 }
@@ -49,11 +51,13 @@ void TAudioBuffer::LoadFrom16BitPCM(const uint8_t* Buffer, int32_t BufferSize, i
     FFormat = pf16BitMono;
     if (BufferSize < 0) throw ERangeError();
     const int32_t N = BufferSize / 2;  // an odd trailing byte is ignored
-    FData.assign(static_cast<size_t>(N), 0.0);
+    std::vector<double> Data;
+    Data.reserve(static_cast<size_t>(N));
     for (int32_t I = 0; I < N; ++I) {
         const auto V = static_cast<int16_t>(static_cast<uint16_t>(Buffer[2 * I] | (Buffer[2 * I + 1] << 8)));
-        FData[I] = V / 32768.0;
+        Data.push_back(V / 32768.0);
     }
+    FData = std::move(Data);
     FDuration = static_cast<double>(static_cast<long double>(N) / SampleRate);
 }
 
