@@ -151,7 +151,7 @@ inline constexpr std::array<TDigraphPhonemeCode, 8> DigraphPhonemeCodes{{
 inline constexpr uint8_t NoDigraphCode = 0;
 
 // The audio frames of the buffer at fps, each taking the mouth state of the
-// text frame that covers its start.
+// first text frame that has not ended by the audio frame's start.
 [[nodiscard]] TLipFrameArray GenerateTextGuidedFrames(const std::string& text, const TAudioBuffer& buffer, int32_t fps);
 // The text's phoneme codes spread evenly over duration seconds; equal codes in a row merge.
 [[nodiscard]] TLipFrameArray TextToLipFrames(const std::string& text, double duration);
