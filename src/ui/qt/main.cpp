@@ -40,9 +40,10 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsSet("QUORVANE_EXIT_AFTER_START")) {
         QTimer::singleShot(0, &frmMain, [&frmMain, Styled] {
             const QWidget* Client = frmMain.centralWidget();
-            std::printf("quorvane: window \"%s\" %dx%d, style %s, status \"%s\"\n",
+            std::printf("quorvane: window \"%s\" %dx%d, style %s, status \"%s\", decimal separator \"%c\"\n",
                         frmMain.windowTitle().toUtf8().constData(), Client->width(), Client->height(),
-                        Styled ? "CopperDark" : "default", frmMain.Text(quorvane::TControlId::sbMain).c_str());
+                        Styled ? "CopperDark" : "default", frmMain.Text(quorvane::TControlId::sbMain).c_str(),
+                        quorvane::DefaultFormatSettings().DecimalSeparator);
             std::fflush(stdout);
             frmMain.close();
         });

@@ -9,7 +9,6 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -97,7 +96,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     ConnectEvents();
     FormCreate();
     // Nothing is anchored: the window keeps its size.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFixedSize(sizeHint());
 }
 
 TfrmMain::~TfrmMain() {

@@ -1,0 +1,407 @@
+// The Qt window on the offscreen platform: widgets as the layout says, events
+// reaching the logic, drawing, drops, the style, and the real executable starting.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QUrl>
+#include <deque>
+#include <optional>
+
+#include "UiTestFiles.h"
+#include "base/Platform.h"
+#include "base/Streams.h"
+#include "base/TextFile.h"
+#include "ui/qt/uMainForm.h"
+#include "ui/qt/uPaintBox.h"
+#include "ui/qt/uVisualStyle.h"
+#include "ui/uMainFormLayout.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+using enum TControlId;
+
+namespace {
+
+// The real window with its dialogs answered by the test.
+class TScriptedForm : public TfrmMain {
+public:
+    void ShowErrorBox(const std::string& Message) override { Errors.push_back(Message); }
+    void ShowMessageBox(const std::string& Message) override { Messages.push_back(Message); }
+    bool ExecuteOpenDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
+        return Answer(FileName);
+    }
+    bool ExecuteSaveDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
+        return Answer(FileName);
+    }
+
+    template <typename T>
+    T* Get(TControlId Id) {
+        T* Widget = findChild<T*>(QString::fromUtf8(ControlName(Id)));
+        if (!Widget) qFatal("no control %s", ControlName(Id));
+        return Widget;
+    }
+    QString Status() { return Get<QStatusBar>(sbMain)->currentMessage(); }
+
+    std::vector<std::string> Errors;
+    std::vector<std::string> Messages;
+    std::deque<std::optional<std::string>> Answers;
+
+private:
+    bool Answer(std::string& FileName) {
+        if (Answers.empty()) return false;
+        const auto Reply = Answers.front();
+        Answers.pop_front();
+        if (!Reply) return false;
+        FileName = *Reply;
+        return true;
+    }
+};
+
+QColor PixelOf(QWidget* Widget, int X, int Y) { return Widget->grab().toImage().pixelColor(X, Y); }
+
+void Drop(QWidget* Target, const std::vector<std::string>& Files) {
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const std::string& File : Files) Urls << QUrl::fromLocalFile(QString::fromStdString(File));
+    Data.setUrls(Urls);
+    QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Enter);
+    QVERIFY(Enter.isAccepted());
+    QDropEvent DropEvent(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &DropEvent);
+}
+
+const char* ClassOf(TControlKind Kind) {
+    switch (Kind) {
+        case TControlKind::ckLabel:
+            return "QLabel";
+        case TControlKind::ckEdit:
+            return "QLineEdit";
+        case TControlKind::ckComboBox:
+            return "QComboBox";
+        case TControlKind::ckCheckBox:
+            return "QCheckBox";
+        case TControlKind::ckGroupBox:
+            return "QGroupBox";
+        case TControlKind::ckListBox:
+            return "QListWidget";
+        case TControlKind::ckMemo:
+            return "QPlainTextEdit";
+        case TControlKind::ckButton:
+            return "QPushButton";
+        case TControlKind::ckPaintBox:
+            return "quorvane::TPaintBox";
+        case TControlKind::ckProgressBar:
+            return "QProgressBar";
+        case TControlKind::ckStatusBar:
+            return "QStatusBar";
+    }
+    return "";
+}
+
+}  // namespace
+
+class MainFormQtTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsFollowTheLayout();
+    void labelsAreNotCovered();
+    void startsInTheInitialState();
+    void typingWaitsForTheRulesChoosingRunsThem();
+    void dropsLoadAndBoxesDraw();
+    void clicksCycleAFramesColour();
+    void generatesThroughTheButton();
+    void batchListInWidgets();
+    void uncaughtFailureShowsAnErrorBox();
+    void styleComesFromTheResources();
+    void executableStartsOffscreen_data();
+    void executableStartsOffscreen();
+};
+
+void MainFormQtTest::controlsFollowTheLayout() {
+    TScriptedForm Form;
+    QCOMPARE(Form.centralWidget()->size(), QSize(960, 871));
+    QCOMPARE(Form.minimumSize(), Form.maximumSize());
+    for (const TControlLayout& Row : MainFormLayout()) {
+        const QString Name = QString::fromUtf8(ControlName(Row.Id));
+        auto* Widget = Form.findChild<QWidget*>(Name);
+        QVERIFY2(Widget, qPrintable(Name));
+        QCOMPARE(Widget->metaObject()->className(), ClassOf(Row.Kind));
+        const char* ParentName = Row.Parent == frmMain ? "client" : ControlName(Row.Parent);
+        QCOMPARE(Widget->parentWidget()->objectName(), QString::fromUtf8(ParentName));
+        QCOMPARE(Widget->pos(), QPoint(Row.Left, Row.Top));
+        if (Row.Kind != TControlKind::ckLabel) QCOMPARE(Widget->size(), QSize(Row.Width, Row.Height));
+    }
+    for (const TActionLayout& Row : MainFormActions()) {
+        auto* Action = Form.findChild<QAction*>(QString::fromUtf8(ControlName(Row.Id)));
+        QVERIFY(Action);
+        QCOMPARE(Action->text(), QString::fromUtf8(Row.Caption));
+        QVERIFY(Action->shortcut().isEmpty());
+    }
+    const QList<QAction*> Menus = Form.menuBar()->actions();
+    QCOMPARE(Menus.size(), 2);
+    QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
+    QStringList FileEntries;
+    for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
+    QCOMPARE(FileEntries,
+             (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug", "actQuit"}));
+    QCOMPARE(Menus[1]->menu()->actions().size(), 2);
+    // Focus moves through the controls in the layout's order.
+    const auto Order = MainFormTabOrder();
+    QList<QWidget*> Ordered;
+    for (TControlId Id : Order) Ordered << Form.Get<QWidget>(Id);
+    for (qsizetype I = 0; I + 1 < Ordered.size(); ++I) {
+        QWidget* Next = Ordered[I]->nextInFocusChain();
+        while (!Ordered.contains(Next)) Next = Next->nextInFocusChain();
+        QCOMPARE(Next->objectName(), Ordered[I + 1]->objectName());
+    }
+}
+
+// Whatever font stands in for Segoe UI, no label text lies under another control.
+void MainFormQtTest::labelsAreNotCovered() {
+    TScriptedForm Form;
+    Form.show();
+    Form.SetText(lblThresholdVal, "Threshold: 0.08");
+    QList<QWidget*> Solid;
+    QList<QLabel*> Labels;
+    for (const TControlLayout& Row : MainFormLayout()) {
+        if (Row.Kind == TControlKind::ckLabel)
+            Labels << Form.Get<QLabel>(Row.Id);
+        else if (Row.Kind != TControlKind::ckGroupBox)
+            Solid << Form.Get<QWidget>(Row.Id);
+    }
+    for (QLabel* Label : Labels) {
+        const QRect Area(Label->mapTo(&Form, QPoint(0, 0)), Label->size());
+        for (QWidget* Other : Solid) {
+            const QRect OtherArea(Other->mapTo(&Form, QPoint(0, 0)), Other->size());
+            QVERIFY2(!Area.intersects(OtherArea), qPrintable(Label->objectName() + " / " + Other->objectName()));
+        }
+    }
+}
+
+void MainFormQtTest::startsInTheInitialState() {
+    TScriptedForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QCOMPARE(Form.windowTitle(), QStringLiteral("Quorvane"));
+    QCOMPARE(Form.Get<QLabel>(lblTitle)->text(), QStringLiteral("Quorvane"));
+    QCOMPARE(Form.Status(), QStringLiteral("Ready"));
+    auto* Fps = Form.Get<QComboBox>(cmbFPS);
+    QCOMPARE(Fps->count(), 3);
+    QCOMPARE(Fps->currentText(), QStringLiteral("12 FPS"));
+    QVERIFY(!Fps->isEditable());
+    QCOMPARE(Form.Get<QLineEdit>(edtThreshold)->text(), QStringLiteral("0.08"));
+    QCOMPARE(Form.Get<QLabel>(lblThresholdVal)->text(), QStringLiteral("Threshold: 0.08"));
+    QVERIFY(Form.Get<QCheckBox>(chkNormalize)->isChecked());
+    QCOMPARE(Form.Get<QLabel>(lblAudioFile)->text(), QStringLiteral("No file loaded"));
+    QCOMPARE(Form.Get<QLabel>(lblLipFPSVal)->text(), QStringLiteral("--"));
+    for (TControlId Id : {btnGenerate, btnAddToBatch, btnClearBatch, btnRemoveFromBatch, btnValidateUI, btnCompareUI,
+                          btnProcessBatch, ProgressBar1})
+        QVERIFY2(!Form.Get<QWidget>(Id)->isEnabled(), ControlName(Id));
+    for (TControlId Id : {btnLoadWavUI, btnLoadLipUI, cmbFPS, memDialogText})
+        QVERIFY2(Form.Get<QWidget>(Id)->isEnabled(), ControlName(Id));
+    QCOMPARE(Form.Get<QPushButton>(btnLoadWavUI)->text(), QStringLiteral("Load WAV..."));
+    for (TControlId Id : {actExportJSON, actExportDebug, actValidate, actGenerate})
+        QVERIFY2(!Form.Get<QAction>(Id)->isEnabled(), ControlName(Id));
+    QVERIFY(Form.Get<QAction>(actNew)->isEnabled());
+}
+
+void MainFormQtTest::typingWaitsForTheRulesChoosingRunsThem() {
+    TTempFolder Dir;
+    const std::string Lip = Dir.Write("voice.lip", RealGameLip());
+    TScriptedForm Form;
+    Form.show();
+    QTest::keyClicks(Form.Get<QLineEdit>(edtOutputFile), QString::fromStdString(Lip));
+    QVERIFY(!Form.Get<QPushButton>(btnValidateUI)->isEnabled());
+    Form.Get<QComboBox>(cmbFPS)->setCurrentIndex(2);
+    QVERIFY(Form.Get<QPushButton>(btnValidateUI)->isEnabled());
+    QVERIFY(Form.Get<QAction>(actExportJSON)->isEnabled());
+    QTest::mouseClick(Form.Get<QPushButton>(btnValidateUI), Qt::LeftButton);
+    QCOMPARE(Form.Status(), QStringLiteral("LIP file validation: PASSED"));
+
+    auto* Threshold = Form.Get<QLineEdit>(edtThreshold);
+    Threshold->clear();
+    QTest::keyClicks(Threshold, QStringLiteral("abc"));
+    QCOMPARE(Form.Get<QLabel>(lblThresholdVal)->text(), QStringLiteral("Threshold: abc"));
+    QVERIFY(Form.Errors.empty());
+}
+
+void MainFormQtTest::dropsLoadAndBoxesDraw() {
+    TTempFolder Dir;
+    TScriptedForm Form;
+    Form.show();
+    auto* Waveform = Form.Get<TPaintBox>(pbWaveform);
+    QCOMPARE(PixelOf(Waveform, 0, 0), QColor(Qt::black));
+    QCOMPARE(PixelOf(Waveform, 30, 30), QColor(Qt::white));
+    QCOMPARE(PixelOf(Waveform, 300, 10), QColor(Qt::white));
+
+    // Normalised 0, 1, -1: points (0, 136), (304, 10), (608, 262).
+    const std::string Wav = Dir.Write("Voice.WAV", WavBytes({}, Pcm16({0, 16000, -16000})));
+    Drop(&Form, {Wav});
+    QCOMPARE(Form.Get<QLineEdit>(edtInputFile)->text(), QString::fromStdString(Wav));
+    QCOMPARE(Form.Get<QLabel>(lblAudioFile)->text(), QStringLiteral("Voice.WAV"));
+    QCOMPARE(PixelOf(Waveform, 304, 10), QColor(Qt::blue));
+    QCOMPARE(PixelOf(Waveform, 303, 8), QColor(Qt::white));
+    QCOMPARE(PixelOf(Waveform, 0, 100), QColor(Qt::black));
+
+    const std::string Lip = Dir.Write("voice.lip", RealGameLip());
+    Form.Answers = {Lip};
+    QTest::mouseClick(Form.Get<QPushButton>(btnLoadLipUI), Qt::LeftButton);
+    QCOMPARE(Form.Get<QLabel>(lblLipFPSVal)->text(), QStringLiteral("V2"));
+    QCOMPARE(Form.Get<QLineEdit>(edtOutputFile)->text(), QString::fromStdString(Lip));
+    QVERIFY(Form.Errors.empty());
+}
+
+// With no recording the axis is the file's 24366/44100 s: the wide-open
+// phoneme from 2722 to 12583 covers x 48 to 223.
+void MainFormQtTest::clicksCycleAFramesColour() {
+    TTempFolder Dir;
+    TScriptedForm Form;
+    Form.show();
+    Drop(&Form, {Dir.Write("voice.lip", RealGameLip())});
+    auto* LipSync = Form.Get<TPaintBox>(pbLipSync);
+    QCOMPARE(PixelOf(LipSync, 100, 100), QColor(255, 0, 0));
+    QCOMPARE(PixelOf(LipSync, 100, 19), QColor(Qt::white));  // above the bars
+    const QColor Cycle[] = {QColor(128, 128, 128), QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0)};
+    for (const QColor& Expected : Cycle) {
+        QTest::mouseClick(LipSync, Qt::RightButton, Qt::ShiftModifier, QPoint(100, 180));
+        QCOMPARE(PixelOf(LipSync, 100, 100), Expected);
+    }
+    QCOMPARE(PixelOf(LipSync, 0, 0), QColor(Qt::black));
+    QCOMPARE(PixelOf(LipSync, 432, 195), QColor(Qt::black));
+}
+
+void MainFormQtTest::generatesThroughTheButton() {
+    TTempFolder Dir;
+    std::vector<std::string> DebugLines;
+    const TDebugSink Previous = SetDebugSink([&](const std::string& Line) { DebugLines.push_back(Line); });
+    TScriptedForm Form;
+    Form.show();
+    const std::string Wav = Dir.Write("line.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 1.0))));
+    Drop(&Form, {Wav});
+    QTest::mouseClick(Form.Get<QCheckBox>(chkDebug), Qt::LeftButton);
+    QVERIFY(Form.Get<QCheckBox>(chkDebug)->isChecked());
+    QTest::mouseClick(Form.Get<QPushButton>(btnGenerate), Qt::LeftButton);
+    QVERIFY(Form.Errors.empty());
+    QVERIFY(FileExists(Dir.Path("line.lip")));
+    QVERIFY(FileExists(Dir.Path("line.debug.txt")));
+    QCOMPARE(Form.Status(), QStringLiteral("Ready"));
+    QCOMPARE(Form.Get<QProgressBar>(ProgressBar1)->value(), 0);
+    QVERIFY(!Form.Get<QProgressBar>(ProgressBar1)->isEnabled());
+    QVERIFY(Form.Get<QPushButton>(btnGenerate)->isEnabled());
+    QCOMPARE(Form.Get<QLabel>(lblLipFPSVal)->text(), QStringLiteral("V2"));
+    QVERIFY(!Form.Logic().LipFrames().empty());
+    QCOMPARE(DebugLines.size(), size_t{2});
+    SetDebugSink(Previous);
+}
+
+void MainFormQtTest::batchListInWidgets() {
+    TScriptedForm Form;
+    Form.show();
+    Form.Get<QLineEdit>(edtInputFile)->setText(QStringLiteral("/a/voice.wav"));
+    Form.Get<QLineEdit>(edtOutputFile)->setText(QStringLiteral("/b/voice.lip"));
+    Form.Get<QComboBox>(cmbFPS)->setCurrentIndex(0);  // runs the rules
+    auto* Add = Form.Get<QPushButton>(btnAddToBatch);
+    QTest::mouseClick(Add, Qt::LeftButton);
+    QTest::mouseClick(Add, Qt::LeftButton);
+    auto* List = Form.Get<QListWidget>(lbBatchList);
+    QCOMPARE(List->count(), 2);
+    QCOMPARE(List->item(1)->text(), QStringLiteral("voice.wav -> voice.lip"));
+    QCOMPARE(List->item(0)->sizeHint().height(), BatchListItemHeight);
+    QCOMPARE(Form.Status(), QStringLiteral("Added to batch: voice.wav"));
+    QVERIFY(Form.Get<QPushButton>(btnProcessBatch)->isEnabled());
+
+    auto* Remove = Form.Get<QPushButton>(btnRemoveFromBatch);
+    QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(0)).center());
+    QCOMPARE(Form.ItemIndex(lbBatchList), 0);
+    QVERIFY(!Remove->isEnabled());
+    Form.Get<QComboBox>(cmbFPS)->setCurrentIndex(1);
+    QVERIFY(Remove->isEnabled());
+    QTest::mouseClick(Remove, Qt::LeftButton);
+    QCOMPARE(List->count(), 1);
+    QCOMPARE(Form.ItemIndex(lbBatchList), -1);
+    QVERIFY(!Remove->isEnabled());
+    QTest::mouseClick(Form.Get<QPushButton>(btnClearBatch), Qt::LeftButton);
+    QCOMPARE(List->count(), 0);
+}
+
+// A failure no command catches: an error box with its message; the status line keeps its text.
+void MainFormQtTest::uncaughtFailureShowsAnErrorBox() {
+    TTempFolder Dir;
+    TScriptedForm Form;
+    Form.show();
+    Drop(&Form, {Dir.Write("voice.lip", RealGameLip())});
+    const QString StatusBefore = Form.Status();
+    const std::string Target = Dir.Path("no/such/folder/voice.json");
+    std::string Expected;
+    try {
+        SaveTextFile(Target, "x");
+    } catch (const std::exception& E) {
+        Expected = E.what();
+    }
+    QVERIFY(!Expected.empty());
+    Form.Answers = {Target};
+    Form.Get<QAction>(actExportJSON)->trigger();
+    QCOMPARE(Form.Errors, std::vector<std::string>{Expected});
+    QCOMPARE(Form.Status(), StatusBefore);
+    QVERIFY(Form.isVisible());
+}
+
+void MainFormQtTest::styleComesFromTheResources() {
+    auto& App = *qobject_cast<QApplication*>(QCoreApplication::instance());
+    App.setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    QVERIFY(!ApplyVisualStyle(App, QStringLiteral(":/styles/Missing.qss")));
+    QCOMPARE(App.styleSheet(), QStringLiteral("QLabel { color: red; }"));
+    QVERIFY(ApplyVisualStyle(App));
+    QVERIFY(App.styleSheet().contains(QStringLiteral("QPushButton")));
+    QVERIFY(App.palette().color(QPalette::Window).lightness() < 64);
+    QVERIFY(App.palette().color(QPalette::WindowText).lightness() > 192);
+    App.setStyleSheet({});
+}
+
+void MainFormQtTest::executableStartsOffscreen_data() {
+    QTest::addColumn<QString>("Locale");
+    QTest::addColumn<QString>("Separator");
+    QTest::newRow("full stop") << QStringLiteral("C") << QStringLiteral(".");
+    QTest::newRow("comma") << QStringLiteral("de_DE.UTF-8") << QStringLiteral(",");
+}
+
+// The real program starts, builds its styled window and closes it again.
+void MainFormQtTest::executableStartsOffscreen() {
+    QFETCH(QString, Locale);
+    QFETCH(QString, Separator);
+    QProcess Program;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Env.insert(QStringLiteral("QUORVANE_EXIT_AFTER_START"), QStringLiteral("1"));
+    Env.insert(QStringLiteral("LC_ALL"), Locale);
+    Program.setProcessEnvironment(Env);
+    Program.start(QStringLiteral(QUORVANE_EXECUTABLE), {});
+    QVERIFY(Program.waitForStarted(-1));
+    QVERIFY(Program.waitForFinished(-1));
+    QCOMPARE(Program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(Program.readAllStandardOutput()),
+             QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"Ready\", "
+                            "decimal separator \"%1\"\n")
+                 .arg(Separator));
+}
+
+QTEST_MAIN(MainFormQtTest)
+#include "MainFormQtTest.moc"
