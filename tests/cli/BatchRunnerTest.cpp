@@ -192,6 +192,27 @@ TEST(BatchTextTest, LinesPerItemWhenNotATerminal) {
                              "  warning: Look out.\n[2/2] FAILED b.wav: Broken\n");
 }
 
+TEST(BatchTextTest, ABarOnATerminalWithFailuresKeptAboveIt) {
+    const TFormatSettings Saved = DefaultFormatSettings();
+    DefaultFormatSettings().DecimalSeparator = '.';
+    std::ostringstream Err;
+    TBatchProgress Progress(Err, true, 2);
+    TLipGenResult Bad;
+    Bad.InputFile = "b.wav";
+    Bad.ErrorMessage = "Broken";
+    Progress.ItemFinished(Bad);
+    TLipGenResult Ok;
+    Ok.Success = true;
+    Ok.InputFile = "a.wav";
+    Progress.ItemFinished(Ok);
+    Progress.Finish();
+    DefaultFormatSettings() = Saved;
+    EXPECT_THAT(Err.str(), ::testing::MatchesRegex("\r\\[\\.{30}\\] 0/2 0\\.0/s --:-- left"
+                                                   "\r\x1b\\[K\\[1/2\\] FAILED b\\.wav: Broken\n"
+                                                   "\r\x1b\\[K\\[#{15}\\.{15}\\] 1/2 [0-9]+\\.[0-9]/s [0-9:-]+ left"
+                                                   "\r\x1b\\[K\\[#{30}\\] 2/2 [0-9]+\\.[0-9]/s [0-9:-]+ left\n"));
+}
+
 TEST(FrameExportTest, WritesFullPrecisionTsvAndJson) {
     const TLipFrameArray Frames = {{0.0, msClosed, 0.0, 1.0 / 12}, {1.0 / 12, msWideOpen, 0.55, 1.0 / 12}};
     EXPECT_EQ(FramesToTsv(Frames),
