@@ -336,6 +336,51 @@ double TFalloutLipFileV2::GetDuration() const {
 
 void TFalloutLipFileV2::FromLipFrames(const TLipFrameArray& LipFrames, const std::string& ACMFileName,
                                       double AudioDuration) {
+    // One segment per run of equal mouth states, placed at the running time of its first frame.
+    std::vector<TGameSegment> Segments;
+    const long double Rate = LipGamePositionsPerSecond;
+    long double EndSeconds = 0;
+    if (LipFrames.empty()) {
+        Segments.push_back(TGameSegment{GamePhonemeCode(msClosed), 0});
+    } else {
+        const double Step = LipFrames.front().Duration;
+        double Time = 0;
+        for (size_t I = 0; I < LipFrames.size(); ++I) {
+            if (I == 0 || LipFrames[I].MouthState != LipFrames[I - 1].MouthState)
+                Segments.push_back(
+                    TGameSegment{GamePhonemeCode(LipFrames[I].MouthState), RoundTo<uint32_t>(Time * Rate)});
+            Time = Time + Step;
+        }
+        EndSeconds = static_cast<long double>(LipFrames.size()) * Step;
+    }
+    if (AudioDuration > 0) EndSeconds = AudioDuration;
+    FillGameForm(std::move(Segments), RoundTo<uint32_t>(EndSeconds * Rate), ACMFileName);
+    if (LipFrames.empty()) FHeader.Unknown3 = 0;
+}
+
+void TFalloutLipFileV2::FromPhonemeSegments(const TPhonemeSegmentArray& Segments, const std::string& ACMFileName,
+                                            double AudioDuration) {
+    const long double Rate = LipGamePositionsPerSecond;
+    const uint32_t End = RoundTo<uint32_t>(std::max(AudioDuration, 0.0) * Rate);
+    // The game shows phoneme 0 from the start: the first one begins at 0 whatever its time.
+    std::vector<TGameSegment> Game{TGameSegment{Segments.empty() ? uint8_t{0} : Segments.front().Code, 0}};
+    for (size_t I = 1; I < Segments.size(); ++I) {
+        const uint32_t Start = RoundTo<uint32_t>(std::max(Segments[I].Start, 0.0) * Rate);
+        if (Start >= End) break;
+        if (Segments[I].Code == Game.back().Code) continue;
+        if (Start <= Game.back().Start) {
+            // Two changes on one position: the later one wins.
+            Game.back().Code = Segments[I].Code;
+            if (Game.size() > 1 && Game[Game.size() - 2].Code == Game.back().Code) Game.pop_back();
+            continue;
+        }
+        Game.push_back(TGameSegment{Segments[I].Code, Start});
+    }
+    FillGameForm(std::move(Game), End, ACMFileName);
+}
+
+void TFalloutLipFileV2::FillGameForm(std::vector<TGameSegment> Segments, uint32_t End,
+                                     const std::string& ACMFileName) {
     FPhonemes.clear();
     FMarkers.clear();
     FByteOrder = boBigEndian;
@@ -349,43 +394,19 @@ void TFalloutLipFileV2::FromLipFrames(const TLipFrameArray& LipFrames, const std
     FHeader.Magic = LipV2Magic;
     FHeader.Unknown1 = 0;
     FHeader.Unknown2 = 0;
-    if (LipFrames.empty()) FHeader.Unknown3 = 0;
-
-    // One segment per run of equal mouth states, placed at the running time of its first frame.
-    struct TSegment {
-        uint8_t Code;
-        uint32_t Start;
-    };
-    std::vector<TSegment> Segments;
-    const long double Rate = LipGamePositionsPerSecond;
-    long double EndSeconds = 0;
-    if (LipFrames.empty()) {
-        Segments.push_back(TSegment{GamePhonemeCode(msClosed), 0});
-    } else {
-        const double Step = LipFrames.front().Duration;
-        double Time = 0;
-        for (size_t I = 0; I < LipFrames.size(); ++I) {
-            if (I == 0 || LipFrames[I].MouthState != LipFrames[I - 1].MouthState)
-                Segments.push_back(TSegment{GamePhonemeCode(LipFrames[I].MouthState), RoundTo<uint32_t>(Time * Rate)});
-            Time = Time + Step;
-        }
-        EndSeconds = static_cast<long double>(LipFrames.size()) * Step;
-    }
-    if (AudioDuration > 0) EndSeconds = AudioDuration;
-    const uint32_t End = RoundTo<uint32_t>(EndSeconds * Rate);
 
     // The game wants at least six markers: split the last segment into equal parts.
     if (Segments.size() + 1 < static_cast<size_t>(LipGameMinMarkers)) {
-        const TSegment Last = Segments.back();
+        const TGameSegment Last = Segments.back();
         const auto Parts = static_cast<int32_t>(LipGameMinMarkers - Segments.size());
         const long double Span = static_cast<long double>(End) - static_cast<long double>(Last.Start);
         for (int32_t K = 1; K < Parts; ++K)
-            Segments.push_back(TSegment{Last.Code, RoundTo<uint32_t>(Last.Start + Span * K / Parts)});
+            Segments.push_back(TGameSegment{Last.Code, RoundTo<uint32_t>(Last.Start + Span * K / Parts)});
     }
 
     FPhonemes.reserve(Segments.size());
     FMarkers.reserve(Segments.size() + 1);
-    for (const TSegment& S : Segments) {
+    for (const TGameSegment& S : Segments) {
         FPhonemes.push_back(TPhonemeEntry{S.Code});
         FMarkers.push_back(TMarkerEntry{1, S.Start});
     }

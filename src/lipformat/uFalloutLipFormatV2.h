@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/uAlignedLipSync.h"
 #include "analysis/uSignalAnalysis.h"
 #include "base/Streams.h"
 #include "lipformat/uFalloutLipFormat.h"
@@ -91,6 +92,11 @@ public:
     // Fills the object in game order. AudioDuration (seconds) places the last
     // marker; when not above 0 the frames' span is used.
     void FromLipFrames(const TLipFrameArray& LipFrames, const std::string& ACMFileName, double AudioDuration = 0);
+    // Game form straight from phonemes placed in time (the aligned generation):
+    // equal neighbours merge, segments from AudioDuration on are dropped, and
+    // the writer's rules hold (at least six markers, the last at the end).
+    void FromPhonemeSegments(const TPhonemeSegmentArray& Segments, const std::string& ACMFileName,
+                             double AudioDuration);
     [[nodiscard]] TLipFrameArray ToLipFrames() const;
 
     [[nodiscard]] std::string ExportDebugInfo() const;
@@ -108,6 +114,11 @@ public:
     void SetByteOrder(TLipByteOrder Value) { FByteOrder = Value; }
 
 private:
+    struct TGameSegment {
+        uint8_t Code;
+        uint32_t Start;
+    };
+    void FillGameForm(std::vector<TGameSegment> Segments, uint32_t End, const std::string& ACMFileName);
     TLipFileHeaderV2 FHeader;
     std::vector<TPhonemeEntry> FPhonemes;
     std::vector<TMarkerEntry> FMarkers;

@@ -332,4 +332,40 @@ TEST(LipV2Conversion, NothingToShowWithoutTwoMarkers) {
 }
 
 }  // namespace
+TEST(LipV2Conversion, PhonemeSegmentsInGameForm) {
+    struct Case {
+        const char* Name;
+        TPhonemeSegmentArray Segments;
+        double Duration;
+        std::vector<int> Codes;
+        std::vector<uint32_t> Positions;
+    } Cases[] = {
+        {"rest, word, rest",
+         {{0.0, 0}, {0.1, 32}, {0.2, 5}, {0.3, 17}, {0.4, 0}, {0.5, 8}, {0.6, 0}},
+         0.7,
+         {0, 32, 5, 17, 0, 8, 0},
+         {0, 4410, 8820, 13230, 17640, 22050, 26460, 30870}},
+        {"equal neighbours merge, late ones are dropped",
+         {{0.0, 0}, {0.1, 19}, {0.2, 19}, {0.3, 0}, {0.5, 11}, {0.9, 8}},
+         0.5,
+         {0, 19, 0, 0, 0},
+         {0, 4410, 13230, 16170, 19110, 22050}},
+        {"voice from the first instant",
+         {{0.0, 0}, {0.0, 37}, {0.05, 9}, {0.1, 0}, {0.2, 33}, {0.25, 0}, {0.3, 21}},
+         0.35,
+         {37, 9, 0, 33, 0, 21},
+         {0, 2205, 4410, 8820, 11025, 13230, 15435}},
+        {"no segments", {}, 0.5, {0, 0, 0, 0, 0}, {0, 4410, 8820, 13230, 17640, 22050}},
+    };
+    for (const auto& C : Cases) {
+        TFalloutLipFileV2 Lip;
+        Lip.FromPhonemeSegments(C.Segments, "HAK101", C.Duration);
+        EXPECT_EQ(Codes(Lip), C.Codes) << C.Name;
+        EXPECT_EQ(Positions(Lip), C.Positions) << C.Name;
+        EXPECT_EQ(Lip.Header().ACMFileLength, C.Positions.back()) << C.Name;
+        EXPECT_EQ(Lip.ByteOrder(), boBigEndian) << C.Name;
+        EXPECT_TRUE(Lip.GameCheck().empty()) << C.Name;
+    }
+}
+
 }  // namespace quorvane

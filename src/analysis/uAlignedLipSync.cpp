@@ -1,0 +1,763 @@
+#include "analysis/uAlignedLipSync.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numeric>
+
+#include "audio/uAudioBuffer.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr double kFrameSeconds = 0.01;
+// Levels relative to the voice's loud parts (95th percentile of the frames).
+constexpr double kVoiceOnDrop = 20;   // a stretch of voice begins this far below
+constexpr double kVoiceOffDrop = 28;  // and ends this far below
+constexpr double kFaintDrop = 14;     // a stretch never louder than this is breath or noise
+constexpr double kMinPause = 0.15;    // shorter gaps are stops and closures inside speech
+constexpr double kMinVoice = 0.04;
+constexpr double kQuietest = -60;  // dBFS: nothing below this is voice, however level the file
+
+// ---- speech sounds ----
+
+enum TPhone : uint8_t {
+    phIY,
+    phIH,
+    phEY,
+    phEH,
+    phAE,
+    phAA,
+    phUH,
+    phOW,
+    phUW,
+    phAO,
+    phAH,
+    phAX,
+    phAY,
+    phAW,
+    phER,
+    phOY,
+    phP,
+    phB,
+    phT,
+    phD,
+    phK,
+    phG,
+    phF,
+    phV,
+    phTH,
+    phDH,
+    phS,
+    phZ,
+    phSH,
+    phZH,
+    phHH,
+    phM,
+    phN,
+    phNG,
+    phL,
+    phW,
+    phY,
+    phR,
+    phCH,
+    phJH,
+};
+
+struct TPhoneInfo {
+    uint8_t Code;
+    TSoundClass SoundClass;
+    double Weight;
+};
+
+// Game phoneme codes by the head frame they show: rest 0; lips pressed 17, 18, 32;
+// teeth on lip 23, 24; tongue 25, 26, 35; widest 8, 10, 15; widest round 9, 36.
+const TPhoneInfo& Info(TPhone P) {
+    static const TPhoneInfo Table[] = {
+        {1, scVowel, 1.0},       {2, scVowel, 1.0},       {3, scVowel, 1.2},       {4, scVowel, 1.0},
+        {5, scVowel, 1.0},       {6, scVowel, 1.0},       {7, scVowel, 1.0},       {8, scVowel, 1.2},
+        {9, scVowel, 1.0},       {10, scVowel, 1.0},      {11, scVowel, 1.0},      {12, scVowel, 1.0},
+        {14, scVowel, 1.2},      {15, scVowel, 1.2},      {11, scVowel, 1.0},      {10, scVowel, 1.2},
+        {17, scLabialStop, 0.6}, {18, scLabialStop, 0.6}, {19, scStop, 0.6},       {20, scStop, 0.6},
+        {21, scStop, 0.6},       {22, scStop, 0.6},       {23, scFricative, 0.75}, {24, scFricative, 0.75},
+        {25, scFricative, 0.75}, {26, scFricative, 0.75}, {27, scSibilant, 0.75},  {28, scSibilant, 0.75},
+        {29, scSibilant, 0.75},  {30, scSibilant, 0.75},  {31, scFricative, 0.5},  {32, scNasalLabial, 0.6},
+        {33, scSonorant, 0.6},   {34, scSonorant, 0.6},   {35, scSonorant, 0.6},   {36, scSonorant, 0.5},
+        {37, scSonorant, 0.5},   {38, scSonorant, 0.6},   {39, scSibilant, 0.75},  {40, scSibilant, 0.75},
+    };
+    return Table[P];
+}
+
+bool IsVowelPhone(TPhone P) { return P <= phOY; }
+
+// Short words whose spelling misleads the letter rules; most are unstressed
+// in running speech.
+const std::map<std::string_view, std::vector<TPhone>>& Exceptions() {
+    static const std::map<std::string_view, std::vector<TPhone>> Map = {
+        {"a", {phAX}},
+        {"the", {phDH, phAX}},
+        {"of", {phAX, phV}},
+        {"to", {phT, phUW}},
+        {"you", {phY, phUW}},
+        {"i", {phAY}},
+        {"is", {phIH, phZ}},
+        {"was", {phW, phAH, phZ}},
+        {"are", {phAA, phR}},
+        {"were", {phW, phER}},
+        {"my", {phM, phAY}},
+        {"by", {phB, phAY}},
+        {"do", {phD, phUW}},
+        {"be", {phB, phIY}},
+        {"he", {phHH, phIY}},
+        {"we", {phW, phIY}},
+        {"me", {phM, phIY}},
+        {"she", {phSH, phIY}},
+        {"no", {phN, phOW}},
+        {"go", {phG, phOW}},
+        {"so", {phS, phOW}},
+        {"one", {phW, phAH, phN}},
+        {"your", {phY, phAO, phR}},
+        {"our", {phAW, phR}},
+        {"have", {phHH, phAE, phV}},
+        {"said", {phS, phEH, phD}},
+        {"some", {phS, phAH, phM}},
+        {"come", {phK, phAH, phM}},
+        {"done", {phD, phAH, phN}},
+        {"gone", {phG, phAO, phN}},
+        {"been", {phB, phIH, phN}},
+        {"there", {phDH, phEH, phR}},
+        {"where", {phW, phEH, phR}},
+        {"what", {phW, phAH, phT}},
+        {"who", {phHH, phUW}},
+        {"all", {phAO, phL}},
+        {"many", {phM, phEH, phN, phIY}},
+        {"any", {phEH, phN, phIY}},
+        {"eye", {phAY}},
+        {"people", {phP, phIY, phP, phAX, phL}},
+        {"through", {phTH, phR, phUW}},
+        {"though", {phDH, phOW}},
+        {"again", {phAX, phG, phEH, phN}},
+        {"does", {phD, phAH, phZ}},
+        {"into", {phIH, phN, phT, phUW}},
+        {"and", {phAX, phN, phD}},
+        {"an", {phAX, phN}},
+        {"for", {phF, phER}},
+        {"from", {phF, phR, phAH, phM}},
+        {"or", {phAO, phR}},
+        {"his", {phHH, phIH, phZ}},
+        {"has", {phHH, phAE, phZ}},
+        {"as", {phAE, phZ}},
+        {"they", {phDH, phEY}},
+        {"their", {phDH, phEH, phR}},
+        {"to", {phT, phUW}},
+    };
+    return Map;
+}
+
+bool IsVowelLetter(char C) { return C == 'a' || C == 'e' || C == 'i' || C == 'o' || C == 'u' || C == 'y'; }
+
+// A final s sounds z after a voiced consonant (dogs, hills); after a vowel it
+// mostly stays s (this, bus); the short exceptions are in the word list.
+bool IsVoicedEnd(char C) { return std::string_view("bdglmnrvw").find(C) != std::string_view::npos; }
+
+const char* const kDhWords[] = {"this", "that", "then", "them",  "these", "those", "than",  "thus",  "thee",
+                                "thy",  "thou", "with", "there", "the",   "they",  "their", "though"};
+
+std::vector<TPhone> SpellingToPhones(std::string_view W) {
+    std::vector<TPhone> Out;
+    const size_t N = W.size();
+    const bool DhWord = std::any_of(std::begin(kDhWords), std::end(kDhWords), [&](const char* S) { return W == S; });
+    size_t I = 0;
+    auto At = [&](size_t K) { return K < N ? W[K] : '\0'; };
+    auto Starts = [&](std::string_view S) { return W.substr(I, S.size()) == S; };
+    while (I < N) {
+        const char C = W[I];
+        // vowel + one consonant + final e: the vowel says its name
+        const bool Magic = I + 3 == N && W[N - 1] == 'e' && !IsVowelLetter(At(I + 1));
+        if (Starts("tch")) {
+            Out.push_back(phCH);
+            I += 3;
+            continue;
+        }
+        if (Starts("dge")) {
+            Out.push_back(phJH);
+            I += 3;
+            continue;
+        }
+        if (Starts("igh")) {
+            Out.push_back(phAY);
+            I += 3;
+            continue;
+        }
+        if (Starts("ough")) {
+            Out.push_back(phAO);
+            I += 4;
+            continue;
+        }
+        if (Starts("ch")) {
+            Out.push_back(phCH);
+            I += 2;
+            continue;
+        }
+        if (Starts("sh")) {
+            Out.push_back(phSH);
+            I += 2;
+            continue;
+        }
+        if (Starts("th")) {
+            Out.push_back(DhWord ? phDH : phTH);
+            I += 2;
+            continue;
+        }
+        if (Starts("ph")) {
+            Out.push_back(phF);
+            I += 2;
+            continue;
+        }
+        if (Starts("wh")) {
+            Out.push_back(phW);
+            I += 2;
+            continue;
+        }
+        if (Starts("ck")) {
+            Out.push_back(phK);
+            I += 2;
+            continue;
+        }
+        if (Starts("ng")) {
+            Out.push_back(phNG);
+            I += 2;
+            continue;
+        }
+        if (Starts("qu")) {
+            Out.push_back(phK);
+            Out.push_back(phW);
+            I += 2;
+            continue;
+        }
+        if (Starts("gh")) {
+            if (I == 0) Out.push_back(phG);
+            I += 2;
+            continue;
+        }
+        if (I == 0 && Starts("kn")) {
+            Out.push_back(phN);
+            I += 2;
+            continue;
+        }
+        if (I == 0 && Starts("wr")) {
+            Out.push_back(phR);
+            I += 2;
+            continue;
+        }
+        if (I + 2 == N && Starts("mb")) {
+            Out.push_back(phM);
+            I += 2;
+            continue;
+        }
+        if (Starts("ee") || Starts("ea") || Starts("ie")) {
+            Out.push_back(phIY);
+            I += 2;
+            continue;
+        }
+        if (Starts("ey")) {
+            Out.push_back(I + 2 == N ? phIY : phEY);
+            I += 2;
+            continue;
+        }
+        if (Starts("oo")) {
+            Out.push_back(phUW);
+            I += 2;
+            continue;
+        }
+        if (Starts("ou")) {
+            Out.push_back(phAW);
+            I += 2;
+            continue;
+        }
+        if (Starts("ow")) {
+            Out.push_back(I + 2 == N ? phOW : phAW);
+            I += 2;
+            continue;
+        }
+        if (Starts("ai") || Starts("ay") || Starts("ei")) {
+            Out.push_back(phEY);
+            I += 2;
+            continue;
+        }
+        if (Starts("oa")) {
+            Out.push_back(phOW);
+            I += 2;
+            continue;
+        }
+        if (Starts("oi") || Starts("oy")) {
+            Out.push_back(phOY);
+            I += 2;
+            continue;
+        }
+        if (Starts("au") || Starts("aw")) {
+            Out.push_back(phAO);
+            I += 2;
+            continue;
+        }
+        if (Starts("ew")) {
+            Out.push_back(phUW);
+            I += 2;
+            continue;
+        }
+        const bool VowelAfterPair = IsVowelLetter(At(I + 2));
+        if ((Starts("er") || Starts("ir") || Starts("ur")) && !VowelAfterPair) {
+            Out.push_back(phER);
+            I += 2;
+            continue;
+        }
+        if (Starts("ar") && !VowelAfterPair) {
+            Out.push_back(phAA);
+            Out.push_back(phR);
+            I += 2;
+            continue;
+        }
+        if (Starts("or") && !VowelAfterPair) {
+            Out.push_back(phAO);
+            Out.push_back(phR);
+            I += 2;
+            continue;
+        }
+        if (Starts("al") && (At(I + 2) == 'l' || At(I + 2) == 'k' || At(I + 2) == '\0')) {
+            Out.push_back(phAO);
+            Out.push_back(phL);
+            I += At(I + 2) == 'l' ? 3 : 2;
+            continue;
+        }
+        if (!IsVowelLetter(C) && At(I + 1) == C) {
+            ++I;
+            continue;
+        }  // doubled consonant sounds once
+        switch (C) {
+            case 'a':
+                Out.push_back(Magic ? phEY : (I + 1 == N ? phAX : phAE));
+                break;
+            case 'e':
+                if (I + 1 == N && N > 2) break;  // silent final e
+                if (I + 2 == N && N > 3 && At(I + 1) == 's') {
+                    Out.push_back(phZ);
+                    ++I;
+                    break;
+                }
+                if (I + 2 == N && N > 3 && At(I + 1) == 'd') {
+                    Out.push_back(phD);
+                    ++I;
+                    break;
+                }
+                Out.push_back(I + 1 == N ? phIY : phEH);
+                break;
+            case 'i':
+                Out.push_back(Magic ? phAY : phIH);
+                break;
+            case 'o':
+                Out.push_back(Magic || I + 1 == N ? phOW : phAA);
+                break;
+            case 'u':
+                Out.push_back(Magic ? phUW : phAH);
+                break;
+            case 'y':
+                Out.push_back(I == 0 ? phY : (I + 1 == N ? phIY : phIH));
+                break;
+            case 'b':
+                Out.push_back(phB);
+                break;
+            case 'c':
+                Out.push_back(At(I + 1) == 'e' || At(I + 1) == 'i' || At(I + 1) == 'y' ? phS : phK);
+                break;
+            case 'd':
+                Out.push_back(phD);
+                break;
+            case 'f':
+                Out.push_back(phF);
+                break;
+            case 'g':
+                Out.push_back(I > 0 && (At(I + 1) == 'e' || At(I + 1) == 'i') ? phJH : phG);
+                break;
+            case 'h':
+                Out.push_back(phHH);
+                break;
+            case 'j':
+                Out.push_back(phJH);
+                break;
+            case 'k':
+                Out.push_back(phK);
+                break;
+            case 'l':
+                Out.push_back(phL);
+                break;
+            case 'm':
+                Out.push_back(phM);
+                break;
+            case 'n':
+                Out.push_back(phN);
+                break;
+            case 'p':
+                Out.push_back(phP);
+                break;
+            case 'q':
+                Out.push_back(phK);
+                break;
+            case 'r':
+                Out.push_back(phR);
+                break;
+            case 's':
+                Out.push_back(I + 1 == N && N > 2 && IsVoicedEnd(W[I - 1]) ? phZ : phS);
+                break;
+            case 't':
+                Out.push_back(phT);
+                break;
+            case 'v':
+                Out.push_back(phV);
+                break;
+            case 'w':
+                Out.push_back(phW);
+                break;
+            case 'x':
+                Out.push_back(phK);
+                Out.push_back(phS);
+                break;
+            case 'z':
+                Out.push_back(phZ);
+                break;
+            default:
+                break;
+        }
+        ++I;
+    }
+    return Out;
+}
+
+// Only one vowel of a word carries the stress; short vowels elsewhere fall to
+// the neutral schwa, as they do in running speech.
+void ReduceUnstressed(std::string_view W, std::vector<TPhone>& Phones) {
+    std::vector<size_t> Vowels;
+    for (size_t K = 0; K < Phones.size(); ++K)
+        if (IsVowelPhone(Phones[K])) Vowels.push_back(K);
+    if (Vowels.size() < 2) return;
+    auto IsShort = [](TPhone P) { return P == phAE || P == phEH || P == phAA || P == phAH || P == phIH; };
+    size_t Stressed = Vowels[0];
+    static const std::string_view Prefixes[] = {"be", "de", "re", "a", "e", "un", "in", "con", "com", "pro"};
+    const bool Prefixed = std::any_of(std::begin(Prefixes), std::end(Prefixes),
+                                      [&](std::string_view P) { return W.substr(0, P.size()) == P; });
+    if (Prefixed && (IsShort(Phones[Vowels[0]]) || Phones[Vowels[0]] == phIY || Phones[Vowels[0]] == phAX))
+        Stressed = Vowels[1];
+    for (size_t K : Vowels)
+        if (K != Stressed && IsShort(Phones[K])) Phones[K] = phAX;
+}
+
+double Percentile(std::vector<double> V, double P) {
+    if (V.empty()) return 0;
+    const size_t K = std::min(V.size() - 1, static_cast<size_t>(P * static_cast<double>(V.size() - 1) + 0.5));
+    std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(K), V.end());
+    return V[K];
+}
+
+// ---- placing words on the stretches of voice ----
+
+struct TGroup {
+    size_t First = 0, Last = 0;  // words [First, Last)
+};
+
+// Splits the words, in order, into one group per stretch so that each
+// stretch's length fits its words; punctuation prefers the pauses.
+std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std::vector<TSpeechStretch>& Stretches) {
+    const size_t N = Words.size(), S = Stretches.size();
+    std::vector<double> Cum(N + 1, 0);
+    for (size_t I = 0; I < N; ++I) {
+        double W = 0;
+        for (const auto& Snd : Words[I].Sounds) W += Snd.Weight;
+        Cum[I + 1] = Cum[I] + W;
+    }
+    double Voiced = 0;
+    for (const auto& St : Stretches) Voiced += St.End - St.Start;
+    const double SecondsPerWeight = Voiced / std::max(Cum[N], 1e-9);
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> Cost(S + 1, std::vector<double>(N + 1, Inf));
+    std::vector<std::vector<size_t>> Back(S + 1, std::vector<size_t>(N + 1, 0));
+    Cost[0][0] = 0;
+    for (size_t St = 1; St <= S; ++St) {
+        const double Len = Stretches[St - 1].End - Stretches[St - 1].Start;
+        for (size_t J = 0; J <= N; ++J) {
+            for (size_t I = 0; I <= J; ++I) {
+                if (Cost[St - 1][I] == Inf) continue;
+                double C;
+                if (I == J) {
+                    C = 1.0 + 8.0 * Len;  // voice without words: a sigh, a laugh, an unwritten word
+                } else {
+                    const double Ratio = std::log(Len / ((Cum[J] - Cum[I]) * SecondsPerWeight));
+                    C = 4.0 * Ratio * Ratio;
+                    if (J < N) C += Words[J - 1].PauseAfter ? -0.5 : 0.3;
+                }
+                if (Cost[St - 1][I] + C < Cost[St][J]) {
+                    Cost[St][J] = Cost[St - 1][I] + C;
+                    Back[St][J] = I;
+                }
+            }
+        }
+    }
+    std::vector<TGroup> Groups(S);
+    size_t J = N;
+    for (size_t St = S; St > 0; --St) {
+        Groups[St - 1] = {Back[St][J], J};
+        J = Back[St][J];
+    }
+    return Groups;
+}
+
+// ---- placing sounds inside a stretch ----
+
+struct TFrameFeatures {
+    std::vector<double> Loudness;   // dB
+    std::vector<double> Noisiness;  // high-frequency share, 0 (voiced) to 1 (hiss)
+};
+
+TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFrame, size_t LastFrame) {
+    TFrameFeatures F;
+    const double* X = Buffer.GetDataPointer();
+    const int64_t Count = Buffer.SampleCount();
+    for (size_t Fr = FirstFrame; Fr < LastFrame; ++Fr) {
+        const int64_t A = static_cast<int64_t>(Fr) * Hop, B = std::min<int64_t>(A + Hop, Count);
+        double E = 1e-14, D = 1e-14;
+        for (int64_t K = A; K < B; ++K) {
+            E += X[K] * X[K];
+            if (K > A) D += (X[K] - X[K - 1]) * (X[K] - X[K - 1]);
+        }
+        const double Len = static_cast<double>(std::max<int64_t>(B - A, 1));
+        F.Loudness.push_back(10.0 * std::log10(E / Len));
+        F.Noisiness.push_back(std::clamp(D / E / 2.0, 0.0, 1.0));
+    }
+    return F;
+}
+
+// How well a frame fits a class of sound: vowels are loud and voiced,
+// closures quiet, sibilants hiss.
+double Fit(TSoundClass C, double Loud, double Noisy) {
+    switch (C) {
+        case scVowel:
+            return 2.0 * Loud - 1.5 * Noisy;
+        case scSonorant:
+            return 1.2 * Loud - 1.5 * Noisy - 0.2;
+        case scNasalLabial:
+            return 0.6 * Loud - 1.5 * Noisy - 0.1;
+        case scLabialStop:
+            return 1.0 - 1.5 * Loud;
+        case scStop:
+            return 0.6 - 1.0 * Loud + 0.3 * Noisy;
+        case scSibilant:
+            return 2.0 * Noisy - 0.5 * Loud;
+        case scFricative:
+            return 1.0 * Noisy - 0.3 * Loud;
+    }
+    return 0;
+}
+
+// Start frame of every sound: the best split of the stretch into one run of
+// frames per sound, each run fitting its sound and a length near its share.
+std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const TFrameFeatures& F, double VoiceLevel) {
+    const size_t T = F.Loudness.size(), P = Sounds.size();
+    std::vector<size_t> Starts(P);
+    auto EvenSplit = [&] {
+        for (size_t K = 0; K < P; ++K) Starts[K] = K * T / P;
+        return Starts;
+    };
+    if (P == 0) return Starts;
+    if (T < P) return EvenSplit();
+    constexpr size_t kClasses = scSonorant + 1;
+    std::vector<std::vector<double>> Cum(kClasses, std::vector<double>(T + 1, 0));
+    for (size_t C = 0; C < kClasses; ++C)
+        for (size_t K = 0; K < T; ++K) {
+            const double Loud = std::clamp((F.Loudness[K] - (VoiceLevel - 30.0)) / 30.0, 0.0, 1.0);
+            Cum[C][K + 1] = Cum[C][K] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[K]);
+        }
+    double Total = 0;
+    for (const auto& S : Sounds) Total += S.Weight;
+    constexpr double Sigma = 0.4;
+    constexpr double NegInf = -std::numeric_limits<double>::infinity();
+    std::vector<std::vector<double>> Best(P + 1, std::vector<double>(T + 1, NegInf));
+    std::vector<std::vector<uint32_t>> Len(P + 1, std::vector<uint32_t>(T + 1, 0));
+    Best[0][0] = 0;
+    double Before = 0;
+    for (size_t K = 0; K < P; ++K) {
+        const double Expected = Sounds[K].Weight / Total * static_cast<double>(T);
+        // Only ends near the sound's share of the stretch are worth trying.
+        const double Centre = (Before + Sounds[K].Weight) / Total * static_cast<double>(T);
+        Before += Sounds[K].Weight;
+        const double Band = std::max(30.0, 0.3 * static_cast<double>(T));
+        const size_t Lo = static_cast<size_t>(std::max(1.0, Centre - Band));
+        const size_t Hi = static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
+        const size_t MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
+        const auto& C = Cum[Sounds[K].SoundClass];
+        for (size_t End = Lo; End <= Hi; ++End) {
+            for (size_t D = 1; D <= MaxLen && D <= End; ++D) {
+                const double Prev = Best[K][End - D];
+                if (Prev == NegInf) continue;
+                const double R = std::log(static_cast<double>(D) / Expected);
+                const double Score = Prev + (C[End] - C[End - D]) - R * R / (2 * Sigma * Sigma);
+                if (Score > Best[K + 1][End]) {
+                    Best[K + 1][End] = Score;
+                    Len[K + 1][End] = static_cast<uint32_t>(D);
+                }
+            }
+        }
+    }
+    if (Best[P][T] == NegInf) return EvenSplit();
+    size_t End = T;
+    for (size_t K = P; K > 0; --K) {
+        End -= Len[K][End];
+        Starts[K - 1] = End;
+    }
+    return Starts;
+}
+
+// Without words the loudness alone drives the mouth: open on the loud
+// nuclei, slightly open around them.
+void VoiceOnly(const TFrameFeatures& F, double StartSeconds, double VoiceLevel, TPhonemeSegmentArray& Out) {
+    constexpr size_t kMinFrames = 5;
+    size_t RunStart = 0;
+    for (size_t K = 0; K < F.Loudness.size(); ++K) {
+        double Sum = 0;
+        size_t N = 0;
+        for (size_t J = K >= 2 ? K - 2 : 0; J <= K + 2 && J < F.Loudness.size(); ++J, ++N) Sum += F.Loudness[J];
+        const double L = Sum / static_cast<double>(N);
+        const uint8_t Code = L > VoiceLevel - 8 ? 11 : (L > VoiceLevel - 16 ? 2 : 19);
+        if (K == 0 || (Code != Out.back().Code && K - RunStart >= kMinFrames)) {
+            Out.push_back({StartSeconds + static_cast<double>(K) * kFrameSeconds, Code});
+            RunStart = K;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<double> FrameLoudness(const TAudioBuffer& Buffer) {
+    const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
+    const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
+    return Features(Buffer, Hop, 0, Frames).Loudness;
+}
+
+std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness) {
+    std::vector<TSpeechStretch> Out;
+    if (Loudness.empty()) return Out;
+    const double Level = std::max(Percentile(Loudness, 0.95), kQuietest + kVoiceOnDrop);
+    const size_t N = Loudness.size();
+    std::vector<bool> Voice(N, false);
+    bool On = false;
+    for (size_t K = 0; K < N; ++K) {
+        if (!On && Loudness[K] > Level - kVoiceOnDrop)
+            On = true;
+        else if (On && Loudness[K] < Level - kVoiceOffDrop)
+            On = false;
+        Voice[K] = On;
+    }
+    auto Runs = [&](bool Value, auto&& Fn) {
+        for (size_t A = 0; A < N;) {
+            size_t B = A;
+            while (B < N && Voice[B] == Voice[A]) ++B;
+            if (Voice[A] == Value) Fn(A, B);
+            A = B;
+        }
+    };
+    const auto MinPause = static_cast<size_t>(kMinPause / kFrameSeconds);
+    const auto MinVoice = static_cast<size_t>(kMinVoice / kFrameSeconds);
+    Runs(false, [&](size_t A, size_t B) {
+        if (A > 0 && B < N && B - A < MinPause) std::fill(Voice.begin() + A, Voice.begin() + B, true);
+    });
+    Runs(true, [&](size_t A, size_t B) {
+        if (B - A < MinVoice) std::fill(Voice.begin() + A, Voice.begin() + B, false);
+    });
+    Runs(true, [&](size_t A, size_t B) {
+        if (*std::max_element(Loudness.begin() + A, Loudness.begin() + B) > Level - kFaintDrop)
+            Out.push_back({static_cast<double>(A) * kFrameSeconds, static_cast<double>(B) * kFrameSeconds});
+    });
+    return Out;
+}
+
+std::vector<TSpeechSound> WordToSounds(std::string_view Word) {
+    std::vector<TPhone> Phones;
+    if (const auto It = Exceptions().find(Word); It != Exceptions().end()) {
+        Phones = It->second;
+    } else {
+        Phones = SpellingToPhones(Word);
+        ReduceUnstressed(Word, Phones);
+    }
+    std::vector<TSpeechSound> Out;
+    for (TPhone P : Phones) {
+        const TPhoneInfo& I = Info(P);
+        if (P == phOY) {  // a glide from open-round to spread
+            Out.push_back({10, scVowel, 0.7});
+            Out.push_back({1, scVowel, 0.5});
+            continue;
+        }
+        Out.push_back({I.Code, I.SoundClass, I.Weight});
+    }
+    return Out;
+}
+
+std::vector<TSpokenWord> TextToSpokenWords(std::string_view Text) {
+    std::vector<TSpokenWord> Words;
+    std::string Current;
+    auto Flush = [&] {
+        if (Current.empty()) return;
+        TSpokenWord W{Current, WordToSounds(Current), false};
+        if (!W.Sounds.empty()) Words.push_back(std::move(W));
+        Current.clear();
+    };
+    for (const char Ch : Text) {
+        const char L = (Ch >= 'A' && Ch <= 'Z') ? static_cast<char>(Ch + 32) : Ch;
+        if (L >= 'a' && L <= 'z') {
+            Current.push_back(L);
+        } else if (L == '\'') {
+            continue;  // don't -> dont
+        } else {
+            Flush();
+            if ((L == '.' || L == ',' || L == ';' || L == ':' || L == '!' || L == '?') && !Words.empty())
+                Words.back().PauseAfter = true;
+        }
+    }
+    Flush();
+    return Words;
+}
+
+TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::string_view DialogText) {
+    TPhonemeSegmentArray Out{{0.0, 0}};
+    if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return Out;
+    const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
+    const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
+    const std::vector<double> Loudness = Features(Buffer, Hop, 0, Frames).Loudness;
+    const std::vector<TSpeechStretch> Stretches = DetectSpeechStretches(Loudness);
+    if (Stretches.empty()) return Out;
+    const double VoiceLevel = Percentile(Loudness, 0.95);
+    const std::vector<TSpokenWord> Words = TextToSpokenWords(DialogText);
+    std::vector<TGroup> Groups(Stretches.size());
+    if (!Words.empty()) Groups = AssignWords(Words, Stretches);
+    auto FrameOf = [](double Seconds) { return static_cast<size_t>(std::lround(Seconds / kFrameSeconds)); };
+    for (size_t S = 0; S < Stretches.size(); ++S) {
+        const TSpeechStretch& St = Stretches[S];
+        const TFrameFeatures F = Features(Buffer, Hop, FrameOf(St.Start), FrameOf(St.End));
+        if (Groups[S].First == Groups[S].Last) {
+            VoiceOnly(F, St.Start, VoiceLevel, Out);
+        } else {
+            std::vector<TSpeechSound> Sounds;
+            for (size_t W = Groups[S].First; W < Groups[S].Last; ++W)
+                Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
+            const std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
+            for (size_t K = 0; K < Sounds.size(); ++K)
+                Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Sounds[K].Code});
+        }
+        Out.push_back({St.End, 0});
+    }
+    // Equal neighbours are one phoneme.
+    TPhonemeSegmentArray Merged;
+    for (const auto& Seg : Out)
+        if (Merged.empty() || Merged.back().Code != Seg.Code) Merged.push_back(Seg);
+    return Merged;
+}
+
+}  // namespace quorvane

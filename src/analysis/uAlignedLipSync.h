@@ -1,0 +1,57 @@
+#pragma once
+
+// The aligned generation: the mouth follows the voice (rest in pauses) and,
+// when the spoken line is known, its sounds are placed where they are heard,
+// as the game's own phoneme codes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+class TAudioBuffer;
+
+// One phoneme of the game from Start (seconds) until the next one begins.
+struct TPhonemeSegment {
+    double Start = 0;
+    uint8_t Code = 0;
+};
+using TPhonemeSegmentArray = std::vector<TPhonemeSegment>;
+
+// A stretch of voice between pauses, in seconds.
+struct TSpeechStretch {
+    double Start = 0;
+    double End = 0;
+};
+
+// A speech sound by what the mouth does; Code is the game's phoneme code.
+enum TSoundClass : uint8_t { scVowel, scLabialStop, scNasalLabial, scStop, scSibilant, scFricative, scSonorant };
+
+struct TSpeechSound {
+    uint8_t Code = 0;
+    TSoundClass SoundClass = scVowel;
+    double Weight = 1;  // relative length
+};
+
+struct TSpokenWord {
+    std::string Text;
+    std::vector<TSpeechSound> Sounds;
+    bool PauseAfter = false;  // punctuation follows: a pause is welcome here
+};
+
+// Loudness per 10 ms frame in dB.
+[[nodiscard]] std::vector<double> FrameLoudness(const TAudioBuffer& Buffer);
+// Voice stretches from the loudness, with hysteresis, short pauses bridged,
+// short blips and faint stretches (breath, room noise) dropped.
+[[nodiscard]] std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness);
+// Letters and letter groups of one word (a to z) to speech sounds.
+[[nodiscard]] std::vector<TSpeechSound> WordToSounds(std::string_view Word);
+// Words of a line, with the punctuation that follows them.
+[[nodiscard]] std::vector<TSpokenWord> TextToSpokenWords(std::string_view Text);
+
+// The whole generation: segments from 0 on, ordered, beginning with rest.
+[[nodiscard]] TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::string_view DialogText);
+
+}  // namespace quorvane

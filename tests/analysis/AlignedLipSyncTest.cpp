@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "AnalysisFixtures.h"
+#include "analysis/uAlignedLipSync.h"
+
+using namespace quorvane;
+using quorvane::testing::BufferOf;
+
+namespace {
+
+std::vector<int> CodesOf(const std::vector<TSpeechSound>& Sounds) {
+    std::vector<int> Out;
+    for (const auto& S : Sounds) Out.push_back(S.Code);
+    return Out;
+}
+
+struct WordCase {
+    const char* Word;
+    std::vector<int> Codes;
+};
+
+TEST(WordToSounds, LettersBecomeWhatTheMouthDoes) {
+    const WordCase Cases[] = {
+        {"map", {32, 5, 17}},                 // lips shut, open, lips shut
+        {"five", {23, 14, 24}},               // teeth on lip around a glide; the final e is silent
+        {"made", {32, 3, 20}},                // the vowel says its name before consonant + e
+        {"ship", {29, 2, 17}},                // digraph sh
+        {"boot", {18, 9, 19}},                // oo rounds
+        {"thin", {25, 2, 33}},                // th of a content word
+        {"this", {26, 2, 27}},                // th of a function word
+        {"the", {26, 12}},                    // unstressed
+        {"knock", {33, 6, 21}},               // silent k, ck once
+        {"bell", {18, 4, 35}},                // doubled consonant sounds once
+        {"dogs", {20, 6, 22, 28}},            // voiced plural s
+        {"cats", {21, 5, 19, 27}},            // voiceless plural s
+        {"city", {27, 2, 19, 1}},             // soft c; final y
+        {"garden", {22, 6, 38, 20, 12, 33}},  // second vowel reduced
+    };
+    for (const auto& C : Cases) EXPECT_EQ(CodesOf(WordToSounds(C.Word)), C.Codes) << C.Word;
+}
+
+TEST(WordToSounds, SoundClassesAndWeights) {
+    const auto Map = WordToSounds("map");
+    ASSERT_EQ(Map.size(), 3u);
+    EXPECT_EQ(Map[0].SoundClass, scNasalLabial);
+    EXPECT_EQ(Map[1].SoundClass, scVowel);
+    EXPECT_EQ(Map[2].SoundClass, scLabialStop);
+    EXPECT_GT(Map[1].Weight, Map[2].Weight);  // vowels last longer than stops
+}
+
+TEST(TextToSpokenWords, WordsPunctuationAndCase) {
+    const auto Words = TextToSpokenWords("Don't go, Chosen! 42 times...\r\nGo");
+    ASSERT_EQ(Words.size(), 5u);
+    EXPECT_EQ(Words[0].Text, "dont");
+    EXPECT_FALSE(Words[0].PauseAfter);
+    EXPECT_EQ(Words[1].Text, "go");
+    EXPECT_TRUE(Words[1].PauseAfter);
+    EXPECT_TRUE(Words[2].PauseAfter);
+    EXPECT_EQ(Words[3].Text, "times");  // digits carry no letters to speak
+    EXPECT_TRUE(Words[3].PauseAfter);
+    EXPECT_FALSE(Words[4].PauseAfter);
+    EXPECT_TRUE(TextToSpokenWords(" 12 -- ?").empty());
+}
+
+std::vector<double> Loudness(std::initializer_list<std::pair<double, int>> Runs) {
+    std::vector<double> L;
+    for (const auto& [Db, Frames] : Runs) L.insert(L.end(), static_cast<size_t>(Frames), Db);
+    return L;
+}
+
+TEST(DetectSpeechStretches, PausesBlipsAndFaintNoise) {
+    struct Case {
+        const char* Name;
+        std::vector<double> Loudness;
+        std::vector<std::pair<double, double>> Expected;
+    } Cases[] = {
+        {"two phrases", Loudness({{-90, 20}, {-20, 100}, {-90, 50}, {-20, 100}}), {{0.2, 1.2}, {1.7, 2.7}}},
+        {"short gap is a closure", Loudness({{-20, 100}, {-90, 10}, {-20, 100}}), {{0.0, 2.1}}},
+        {"blip is dropped", Loudness({{-90, 50}, {-20, 100}, {-90, 50}, {-20, 2}, {-90, 50}}), {{0.5, 1.5}}},
+        {"faint stretch is breath", Loudness({{-20, 100}, {-90, 50}, {-38, 100}, {-90, 50}}), {{0.0, 1.0}}},
+        {"hysteresis keeps a dip", Loudness({{-20, 50}, {-45, 30}, {-20, 50}, {-90, 60}}), {{0.0, 1.3}}},
+        {"quiet file is no voice", Loudness({{-70, 100}, {-100, 100}}), {}},
+        {"silence only", Loudness({{-120, 100}}), {}},
+    };
+    for (const auto& C : Cases) {
+        const auto Got = DetectSpeechStretches(C.Loudness);
+        ASSERT_EQ(Got.size(), C.Expected.size()) << C.Name;
+        for (size_t K = 0; K < Got.size(); ++K) {
+            EXPECT_NEAR(Got[K].Start, C.Expected[K].first, 1e-9) << C.Name;
+            EXPECT_NEAR(Got[K].End, C.Expected[K].second, 1e-9) << C.Name;
+        }
+    }
+}
+
+// Voiced bursts of a 140 Hz tone between silences.
+std::unique_ptr<TAudioBuffer> Bursts(std::initializer_list<std::pair<double, double>> Voiced, double Total) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(Total * Rate), 0.0);
+    for (const auto& [A, B] : Voiced)
+        for (auto K = static_cast<size_t>(A * Rate); K < static_cast<size_t>(B * Rate) && K < S.size(); ++K)
+            S[K] = 0.5 * std::sin(2 * std::numbers::pi * 140 * static_cast<double>(K) / Rate);
+    return BufferOf(S, Rate);
+}
+
+const TPhonemeSegment* CodeAt(const TPhonemeSegmentArray& Segs, double T) {
+    const TPhonemeSegment* Found = nullptr;
+    for (const auto& S : Segs)
+        if (S.Start <= T) Found = &S;
+    return Found;
+}
+
+TEST(GenerateAlignedSegments, WordsLandOnTheirStretchesWithRestBetween) {
+    const auto Buffer = Bursts({{0.3, 0.8}, {1.3, 1.8}}, 2.1);
+    const auto Segs = GenerateAlignedSegments(*Buffer, "Mama. Papa.");
+    ASSERT_FALSE(Segs.empty());
+    EXPECT_EQ(Segs.front().Start, 0.0);
+    EXPECT_EQ(Segs.front().Code, 0);
+    for (size_t K = 1; K < Segs.size(); ++K) {
+        EXPECT_GE(Segs[K].Start, Segs[K - 1].Start);
+        EXPECT_NE(Segs[K].Code, Segs[K - 1].Code);
+    }
+    EXPECT_EQ(CodeAt(Segs, 0.15)->Code, 0);   // before the voice
+    EXPECT_EQ(CodeAt(Segs, 0.31)->Code, 32);  // "m" as the voice begins
+    EXPECT_EQ(CodeAt(Segs, 1.05)->Code, 0);   // the pause between the words
+    EXPECT_EQ(CodeAt(Segs, 1.31)->Code, 17);  // "p" of the second word
+    EXPECT_EQ(CodeAt(Segs, 2.0)->Code, 0);    // rest after the voice
+    EXPECT_NEAR(CodeAt(Segs, 1.05)->Start, 0.8, 0.02);
+}
+
+TEST(GenerateAlignedSegments, WithoutTextTheMouthFollowsTheVoice) {
+    const auto Buffer = Bursts({{0.2, 0.7}}, 1.0);
+    const auto Segs = GenerateAlignedSegments(*Buffer, "  ");
+    EXPECT_EQ(CodeAt(Segs, 0.1)->Code, 0);
+    EXPECT_NE(CodeAt(Segs, 0.45)->Code, 0);
+    EXPECT_EQ(CodeAt(Segs, 0.85)->Code, 0);
+}
+
+TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {
+    const auto Silent = BufferOf(std::vector<double>(22050, 0.0), 22050);
+    const auto Empty = BufferOf({}, 22050);
+    for (const TAudioBuffer* B : {Silent.get(), Empty.get()}) {
+        const auto Segs = GenerateAlignedSegments(*B, "Hello");
+        ASSERT_EQ(Segs.size(), 1u);
+        EXPECT_EQ(Segs[0].Code, 0);
+    }
+}
+
+}  // namespace
