@@ -1,0 +1,41 @@
+// lip-timing REFERENCE.lip CANDIDATE.lip [...more pairs]
+// Prints how closely each candidate moves the mouth like its reference (both in
+// the game's form) and, for several pairs, the means and the worst pair.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "base/Exceptions.h"
+#include "lipformat/uFalloutLipFormatV2.h"
+#include "lipformat/uLipTiming.h"
+
+using namespace quorvane;
+
+int main(int Argc, char** Argv) {
+    if (Argc < 3 || (Argc - 1) % 2 != 0) {
+        std::fprintf(stderr, "usage: lip-timing REFERENCE.lip CANDIDATE.lip [REFERENCE.lip CANDIDATE.lip ...]\n");
+        return 2;
+    }
+    double SumOpen = 0, SumLevel = 0, WorstOpen = 1;
+    int Pairs = 0;
+    try {
+        for (int I = 1; I + 1 < Argc; I += 2) {
+            TFalloutLipFileV2 Reference, Candidate;
+            Reference.LoadFromFile(Argv[I]);
+            Candidate.LoadFromFile(Argv[I + 1]);
+            const TLipTimingAgreement A = CompareLipTiming(Reference, Candidate);
+            std::printf("%-40s open/closed %.3f  four-level %.3f\n", Argv[I + 1], A.OpenClosed, A.FourLevel);
+            SumOpen += A.OpenClosed;
+            SumLevel += A.FourLevel;
+            WorstOpen = std::min(WorstOpen, A.OpenClosed);
+            ++Pairs;
+        }
+    } catch (const Exception& E) {
+        std::fprintf(stderr, "error: %s\n", E.what());
+        return 1;
+    }
+    if (Pairs > 1)
+        std::printf("mean of %d: open/closed %.3f (worst %.3f)  four-level %.3f\n", Pairs, SumOpen / Pairs, WorstOpen,
+                    SumLevel / Pairs);
+    return 0;
+}
