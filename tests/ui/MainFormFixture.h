@@ -32,8 +32,8 @@ protected:
         SetDebugSink(FSavedSink);
     }
 
-    std::string WriteWav(const std::string& Name, const std::vector<int16_t>& Samples, const TWavSpec& Spec = {}) {
-        return Dir.Write(Name, WavBytes(Spec, Pcm16(Samples)));
+    std::string WriteWav(const std::string& Name, const std::vector<int16_t>& Samples, const TWavFields& Fields = {}) {
+        return Dir.Write(Name, WavBytes(Fields, Pcm16(Samples)));
     }
     [[nodiscard]] std::string Text(TControlId Id) const { return View.Text(Id); }
 

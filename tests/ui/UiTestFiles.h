@@ -26,7 +26,7 @@ inline void PutText(TBytes& B, const char* Text, size_t Size) {
     for (size_t I = 0; I < Size; ++I) B.push_back(static_cast<uint8_t>(Text[I]));
 }
 
-struct TWavSpec {
+struct TWavFields {
     uint16_t Channels = 1;
     uint32_t SampleRate = 22050;
     uint16_t Bits = 16;
@@ -35,18 +35,18 @@ struct TWavSpec {
 };
 
 // A canonical 44-byte header followed by Data.
-inline TBytes WavBytes(const TWavSpec& Spec, const TBytes& Data) {
+inline TBytes WavBytes(const TWavFields& Fields, const TBytes& Data) {
     TBytes B;
-    PutText(B, Spec.RiffId, 4);
+    PutText(B, Fields.RiffId, 4);
     PutLE(B, static_cast<uint32_t>(36 + Data.size()), 4);
     PutText(B, "WAVEfmt ", 8);
     PutLE(B, 16, 4);
-    PutLE(B, Spec.AudioFormat, 2);
-    PutLE(B, Spec.Channels, 2);
-    PutLE(B, Spec.SampleRate, 4);
-    PutLE(B, Spec.SampleRate * Spec.Channels * (Spec.Bits / 8), 4);
-    PutLE(B, static_cast<uint32_t>(Spec.Channels * (Spec.Bits / 8)), 2);
-    PutLE(B, Spec.Bits, 2);
+    PutLE(B, Fields.AudioFormat, 2);
+    PutLE(B, Fields.Channels, 2);
+    PutLE(B, Fields.SampleRate, 4);
+    PutLE(B, Fields.SampleRate * Fields.Channels * (Fields.Bits / 8), 4);
+    PutLE(B, static_cast<uint32_t>(Fields.Channels * (Fields.Bits / 8)), 2);
+    PutLE(B, Fields.Bits, 2);
     PutText(B, "data", 4);
     PutLE(B, static_cast<uint32_t>(Data.size()), 4);
     B.insert(B.end(), Data.begin(), Data.end());
