@@ -13,6 +13,9 @@ namespace quorvane {
 namespace {
 
 using test::TTempDir;
+
+// Compares paths element by element, so either folder separator matches on Windows.
+std::filesystem::path P(const std::string& Path) { return std::filesystem::path(Path).lexically_normal(); }
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -22,23 +25,24 @@ std::string WriteText(const TTempDir& Dir, const std::string& Name, const std::s
 
 TEST(BatchListTest, ReadsItemsRelativeToTheListsFolder) {
     TTempDir Dir;
+    const std::string Abs = (Dir.Path() / "abs").string();
     const std::string List = WriteText(Dir, "list.tsv",
                                        "\xEF\xBB\xBF"
                                        "# comment\r\n"
                                        "a.wav\tout/a.lip\r\n"
                                        "\r\n"
-                                       "  sub/b.wav \t\ttexts/b.txt\n"
-                                       "/abs/c.wav\t/abs/c.lip\t\n");
+                                       "  sub/b.wav \t\ttexts/b.txt\n" +
+                                           Abs + "/c.wav\t" + Abs + "/c.lip\t\n");
     const std::vector<TBatchItem> Items = ReadBatchList(List);
     ASSERT_EQ(Items.size(), 3u);
-    EXPECT_EQ(Items[0].Input, Dir.File("a.wav"));
-    EXPECT_EQ(Items[0].Output, Dir.File("out/a.lip"));
+    EXPECT_EQ(P(Items[0].Input), P(Dir.File("a.wav")));
+    EXPECT_EQ(P(Items[0].Output), P(Dir.File("out/a.lip")));
     EXPECT_EQ(Items[0].TextFile, "");
-    EXPECT_EQ(Items[1].Input, Dir.File("sub/b.wav"));
-    EXPECT_EQ(Items[1].Output, Dir.File("sub/b.lip"));
-    EXPECT_EQ(Items[1].TextFile, Dir.File("texts/b.txt"));
-    EXPECT_EQ(Items[2].Input, "/abs/c.wav");
-    EXPECT_EQ(Items[2].Output, "/abs/c.lip");
+    EXPECT_EQ(P(Items[1].Input), P(Dir.File("sub/b.wav")));
+    EXPECT_EQ(P(Items[1].Output), P(Dir.File("sub/b.lip")));
+    EXPECT_EQ(P(Items[1].TextFile), P(Dir.File("texts/b.txt")));
+    EXPECT_EQ(Items[2].Input, Abs + "/c.wav");
+    EXPECT_EQ(Items[2].Output, Abs + "/c.lip");
     EXPECT_EQ(Items[2].TextFile, "");
 }
 
@@ -75,14 +79,14 @@ TEST(BatchFolderTest, TakesWavFilesInPathOrderWithTheirTexts) {
     EXPECT_EQ(Flat[1].TextFile, Dir.File("b.txt"));
     const std::vector<TBatchItem> Deep = ScanBatchFolder(Dir.Path().string(), true);
     ASSERT_EQ(Deep.size(), 3u);
-    EXPECT_EQ(Deep[2].Input, Dir.File("deep/e.wav"));
+    EXPECT_EQ(P(Deep[2].Input), P(Dir.File("deep/e.wav")));
 
     WriteText(Dir, "list.tsv", "x.wav\ty.lip\n");
     const std::vector<TBatchItem> Mixed =
         CollectBatchItems({Dir.File("list.tsv"), Dir.File("deep"), "loose.wav"}, false);
     ASSERT_EQ(Mixed.size(), 3u);
-    EXPECT_EQ(Mixed[0].Output, Dir.File("y.lip"));
-    EXPECT_EQ(Mixed[1].Input, Dir.File("deep/e.wav"));
+    EXPECT_EQ(P(Mixed[0].Output), P(Dir.File("y.lip")));
+    EXPECT_EQ(P(Mixed[1].Input), P(Dir.File("deep/e.wav")));
     EXPECT_EQ(Mixed[2].Output, "loose.lip");
 }
 
@@ -207,10 +211,14 @@ TEST(BatchTextTest, ABarOnATerminalWithFailuresKeptAboveIt) {
     Progress.ItemFinished(Ok);
     Progress.Finish();
     DefaultFormatSettings() = Saved;
-    EXPECT_THAT(Err.str(), ::testing::MatchesRegex("\r\\[\\.{30}\\] 0/2 0\\.0/s --:-- left"
-                                                   "\r\x1b\\[K\\[1/2\\] FAILED b\\.wav: Broken\n"
-                                                   "\r\x1b\\[K\\[#{15}\\.{15}\\] 1/2 [0-9]+\\.[0-9]/s [0-9:-]+ left"
-                                                   "\r\x1b\\[K\\[#{30}\\] 2/2 [0-9]+\\.[0-9]/s [0-9:-]+ left\n"));
+    const std::string Text = Err.str();
+    EXPECT_THAT(Text, ::testing::StartsWith("\r[" + std::string(30, '.') +
+                                            "] 0/2 0.0/s --:-- left\r\x1b[K"
+                                            "[1/2] FAILED b.wav: Broken\n\r\x1b[K[" +
+                                            std::string(15, '#') + std::string(15, '.') + "] 1/2 "));
+    EXPECT_THAT(Text, ::testing::HasSubstr(" left\r\x1b[K[" + std::string(30, '#') + "] 2/2 "));
+    EXPECT_THAT(Text, ::testing::EndsWith(" left\n"));
+    EXPECT_THAT(Text, ::testing::Not(::testing::HasSubstr("OK")));
 }
 
 TEST(FrameExportTest, WritesFullPrecisionTsvAndJson) {

@@ -30,11 +30,13 @@ struct TRun {
     std::string Err;
 };
 
+#ifndef _WIN32
 std::string Quote(const std::string& Arg) {
     std::string Q = "'";
     for (const char C : Arg) Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
     return Q + "'";
 }
+#endif
 
 // Runs the tool in Folder with a neutral locale (a full stop in numbers).
 TRun RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,7 +70,8 @@ inline std::vector<int16_t> SpeechLike(int32_t SampleRate, double Seconds, uint3
     for (size_t I = 0; I < Count; ++I) {
         const double T = static_cast<double>(I) / SampleRate;
         const double Level = Levels[static_cast<size_t>(T / 0.18) % std::size(Levels)];
-        const double Tone = 0.7 * std::sin(2 * M_PI * 180 * T) + 0.2 * std::sin(2 * M_PI * 720 * T) + 0.1 * Noise(Rng);
+        const double Tone = 0.7 * std::sin(2 * std::numbers::pi * 180 * T) +
+                            0.2 * std::sin(2 * std::numbers::pi * 720 * T) + 0.1 * Noise(Rng);
         Samples[I] = static_cast<int16_t>(std::lround(Level * Tone * 30000));
     }
     return Samples;
