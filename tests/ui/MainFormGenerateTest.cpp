@@ -38,9 +38,10 @@ private:
 };
 
 TEST_F(MainFormGenerate, GeneratesLoadsTheResultAndWritesTheDebugReport) {
+    Form->LoadLipFile(Dir.Write("earlier.lip", RealGameLip()));
+    const TLipFrameArray Earlier = Form->LipFrames();
     LoadVoice();
     View.CheckedBoxes.insert(chkDebug);
-    ASSERT_TRUE(Form->LipFrames().empty());
 
     Form->btnGenerateClick();
 
@@ -53,7 +54,8 @@ TEST_F(MainFormGenerate, GeneratesLoadsTheResultAndWritesTheDebugReport) {
     Written.LoadFromFile(Lip);
     const TLipFrameArray Expected = Written.ToLipFrames();
     ASSERT_EQ(Form->LipFrames().size(), Expected.size());
-    ASSERT_FALSE(Expected.empty());
+    ASSERT_GE(Expected.size(), 2u);
+    EXPECT_NE(Form->LipFrames()[1].Time, Earlier[1].Time);
     for (size_t I = 0; I < Expected.size(); ++I) {
         EXPECT_EQ(Form->LipFrames()[I].MouthState, Expected[I].MouthState) << I;
         EXPECT_EQ(Form->LipFrames()[I].Time, Expected[I].Time) << I;
