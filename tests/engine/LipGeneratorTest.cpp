@@ -233,14 +233,22 @@ TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
     }
 }
 
-TEST_F(LipGeneratorTest, AFailingProgressHandlerEndsInTheResult) {
-    Engine.SetOnProgress([](int32_t P, const std::string&) {
-        if (P == 80) throw Exception("handler gave up");
-    });
-    const TLipGenResult R = Engine.GenerateFromFile(Dir.Write("v.wav", test::SpeechWav(0.5)), Dir.File("v.lip"));
-    EXPECT_FALSE(R.Success);
-    EXPECT_EQ(R.ErrorMessage, "handler gave up");
-    EXPECT_EQ(R.InputFile, Dir.File("v.wav"));
+TEST_F(LipGeneratorTest, AFailingProgressHandlerEndsInTheResultWhereverItFails) {
+    const std::string Wav = Dir.Write("v.wav", test::SpeechWav(0.5));
+    for (const int32_t FailAt : {10, 40, 60, 80, 100}) {
+        Engine.SetOnProgress([FailAt](int32_t P, const std::string&) {
+            if (P == FailAt) throw Exception("handler gave up");
+        });
+        const TLipGenResult R = Engine.GenerateFromFile(Wav, Dir.File("v.lip"));
+        EXPECT_FALSE(R.Success) << FailAt;
+        EXPECT_EQ(R.ErrorMessage, "handler gave up") << FailAt;
+        EXPECT_EQ(R.InputFile, Wav) << FailAt;
+        // Even after the file was written (at 100), a failed result carries no figures.
+        EXPECT_EQ(R.FrameCount, 0) << FailAt;
+        EXPECT_EQ(R.Duration, 0) << FailAt;
+        EXPECT_EQ(R.ProcessingTime, 0) << FailAt;
+        EXPECT_THAT(R.Warnings, IsEmpty()) << FailAt;
+    }
 }
 
 TEST_F(LipGeneratorTest, GenerateLipFramesLetsFailuresThrough) {
