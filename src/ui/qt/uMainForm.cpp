@@ -123,9 +123,12 @@ void TfrmMain::BuildControls() {
         const QString Caption = QString::fromUtf8(Row.Caption);
         QWidget* Widget = nullptr;
         switch (Row.Kind) {
-            case TControlKind::ckLabel:
-                Widget = new QLabel(Caption, Parent);
+            case TControlKind::ckLabel: {
+                auto* Label = new QLabel(Caption, Parent);
+                Label->setTextFormat(Qt::PlainText);  // file names are shown as they are
+                Widget = Label;
                 break;
+            }
             case TControlKind::ckEdit:
                 Widget = new QLineEdit(Caption, Parent);
                 Widget->setAcceptDrops(false);  // a dropped file goes to the window

@@ -146,7 +146,10 @@ void MainFormQtTest::controlsFollowTheLayout() {
         const char* ParentName = Row.Parent == frmMain ? "client" : ControlName(Row.Parent);
         QCOMPARE(Widget->parentWidget()->objectName(), QString::fromUtf8(ParentName));
         QCOMPARE(Widget->pos(), QPoint(Row.Left, Row.Top));
-        if (Row.Kind != TControlKind::ckLabel) QCOMPARE(Widget->size(), QSize(Row.Width, Row.Height));
+        if (Row.Kind != TControlKind::ckLabel)
+            QCOMPARE(Widget->size(), QSize(Row.Width, Row.Height));
+        else
+            QCOMPARE(qobject_cast<QLabel*>(Widget)->textFormat(), Qt::PlainText);
     }
     for (const TActionLayout& Row : MainFormActions()) {
         auto* Action = Form.findChild<QAction*>(QString::fromUtf8(ControlName(Row.Id)));
