@@ -31,12 +31,14 @@ struct TGenFlags {
     double Threshold = 0.08;
     bool NoNormalize = false;
     bool DebugReport = false;
+    std::string Mode = "standard";
 
     [[nodiscard]] TLipGenOptions ToOptions() const {
         TLipGenOptions Options;
         Options.FPS = Fps;
         Options.Threshold = Threshold;
         Options.Normalize = !NoNormalize;
+        Options.Mode = Mode == "aligned" ? gmAligned : gmStandard;
         return Options;
     }
 };
@@ -53,6 +55,11 @@ void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
     Cmd.add_flag("--no-normalize", Flags.NoNormalize, "Do not normalise the recording to full scale first");
+    Cmd.add_option("--mode", Flags.Mode,
+                   "standard: mouth states from the sound, or from the text when one is given; aligned: the text's "
+                   "sounds placed where they are heard (without text, the voice alone), rest in the pauses")
+        ->check(CLI::IsMember({"standard", "aligned"}))
+        ->capture_default_str();
     Cmd.add_flag("--debug-report", Flags.DebugReport, "Also write the LIP file's debug report beside it as .debug.txt");
 }
 

@@ -133,18 +133,28 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
     Result.OutputFile = OutputLip;
     try {
         DoProgress(60, "Analyzing signal...");
-        const TLipFrameArray Frames = Trim(FOptions.DialogText).empty()
-                                          ? AnalyzeBuffer(Buffer)
-                                          : GenerateTextGuidedFrames(FOptions.DialogText, Buffer, FOptions.FPS);
-        if (Frames.empty()) {
-            Result.ErrorMessage = NoFramesMessage;
-            return Result;
+        int32_t Generated;
+        if (FOptions.Mode == gmAligned) {
+            // Timed phonemes go straight into the file: no frame grid in between.
+            const TPhonemeSegmentArray Segments = GenerateAlignedSegments(Buffer, FOptions.DialogText);
+            DoProgress(80, "Saving LIP V2...");
+            FLipFileV2->FromPhonemeSegments(Segments, AcmNameForOutput(OutputLip), Buffer.Duration());
+            Generated = FLipFileV2->PhonemeCount();
+        } else {
+            const TLipFrameArray Frames = Trim(FOptions.DialogText).empty()
+                                              ? AnalyzeBuffer(Buffer)
+                                              : GenerateTextGuidedFrames(FOptions.DialogText, Buffer, FOptions.FPS);
+            if (Frames.empty()) {
+                Result.ErrorMessage = NoFramesMessage;
+                return Result;
+            }
+            DoProgress(80, "Saving LIP V2...");
+            FLipFileV2->FromLipFrames(Frames, AcmNameForOutput(OutputLip), Buffer.Duration());
+            Generated = RangeChecked<int32_t>(Frames.size());
         }
-        DoProgress(80, "Saving LIP V2...");
-        FLipFileV2->FromLipFrames(Frames, AcmNameForOutput(OutputLip), Buffer.Duration());
         if (FLipFileV2->SaveToFile(OutputLip)) {
             Result.Success = true;
-            Result.FrameCount = RangeChecked<int32_t>(Frames.size());
+            Result.FrameCount = Generated;
             Result.Duration = FLipFileV2->GetDuration();
             Result.ProcessingTime =
                 static_cast<double>(std::fabs(static_cast<long double>(NowAsDateTime()) - StartTime) * 86400.0L);

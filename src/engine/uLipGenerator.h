@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/uAlignedLipSync.h"
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
@@ -16,6 +17,14 @@
 #include "lipformat/uFalloutLipFormatV2.h"
 
 namespace quorvane {
+
+// How the mouth is worked out: the standard generation (from the sound, or
+// text-guided when DialogText is set), or aligned: the text's sounds placed
+// on the voice as the game's own phonemes, rest in the pauses.
+enum TLipGenMode : uint8_t {
+    gmStandard = 0,
+    gmAligned = 1,
+};
 
 struct TLipGenOptions {
     int32_t FPS = 12;
@@ -26,6 +35,7 @@ struct TLipGenOptions {
     double MinPhonemeDuration = 0.05;  // carried for the caller
     bool DebugMode = false;
     std::string DialogText;  // non-blank: generations from a buffer are text-guided
+    TLipGenMode Mode = gmStandard;
 };
 
 struct TLipGenResult {
@@ -33,8 +43,8 @@ struct TLipGenResult {
     std::string ErrorMessage;
     std::string InputFile;
     std::string OutputFile;
-    double Duration = 0;  // seconds, of the written LIP V2 file
-    int32_t FrameCount = 0;
+    double Duration = 0;        // seconds, of the written LIP V2 file
+    int32_t FrameCount = 0;     // lip frames generated (phonemes written, in the aligned mode)
     double ProcessingTime = 0;  // seconds
     std::vector<std::string> Warnings;
 };

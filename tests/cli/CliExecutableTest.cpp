@@ -67,10 +67,14 @@ protected:
     TRun Run(const std::vector<std::string>& Args) { return RunTool(Args, Dir.Path()); }
 
     // The same generation in this process, written under the same name elsewhere.
-    test::TBytes EngineOutput(const std::string& Wav, const std::string& Name, const std::string* Text = nullptr) {
+    test::TBytes EngineOutput(const std::string& Wav, const std::string& Name, const std::string* Text = nullptr,
+                              TLipGenMode Mode = gmStandard) {
         std::filesystem::create_directories(Dir.Path() / "expected");
         const std::string Lip = (Dir.Path() / "expected" / Name).string();
         TLipGenerator Engine;
+        TLipGenOptions Options = Engine.Options();
+        Options.Mode = Mode;
+        Engine.SetOptions(Options);
         const TLipGenResult R =
             Text ? Engine.GenerateFromFileWithText(Wav, Lip, *Text) : Engine.GenerateFromFile(Wav, Lip);
         EXPECT_TRUE(R.Success) << R.ErrorMessage;
@@ -98,6 +102,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
         {{"export", "a.lip"}, "error: export: one of --json, --debug or --hex is required"},
         {{"export", "a.lip", "--json", "--hex"}, "error: --json excludes --hex"},
         {{"compare", "a.lip"}, "error: B is required"},
+        {{"generate", "a.wav", "--mode", "fast"}, "error: --mode: fast not in {standard,aligned}"},
     };
     for (const TCase& C : Cases) {
         const TRun R = Run(C.Args);
@@ -161,6 +166,22 @@ TEST_F(CliTest, GenerateTakesTheTextAndWritesTheDebugReport) {
     const TRun Inline = Run({"generate", Wav, "-o", Dir.File("inline.lip"), "--text", "Sss"});
     EXPECT_EQ(Inline.Code, 0) << Inline.Err;
     EXPECT_EQ(test::ReadBytes(Dir.File("inline.lip")), EngineOutput(Wav, "inline.lip", &Text));
+}
+
+TEST_F(CliTest, GenerateAndBatchTakeTheAlignedMode) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    Dir.Write("voice.txt", {'M', 'a', 'p', 's', '.'});
+    const std::string Text = "Maps.";
+    const TRun R = Run({"generate", Wav, "-o", "aligned.lip", "--mode", "aligned", "--text", Text});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    const test::TBytes Aligned = EngineOutput(Wav, "aligned.lip", &Text, gmAligned);
+    EXPECT_EQ(test::ReadBytes(Dir.File("aligned.lip")), Aligned);
+    EXPECT_NE(Aligned, EngineOutput(Wav, "aligned.lip", &Text, gmStandard));
+
+    // The batch finds voice.txt beside the recording.
+    const TRun B = Run({"batch", "--mode", "aligned", Wav});
+    EXPECT_EQ(B.Code, 0) << B.Err;
+    EXPECT_EQ(test::ReadBytes(Dir.File("voice.lip")), EngineOutput(Wav, "voice.lip", &Text, gmAligned));
 }
 
 TEST_F(CliTest, GenerateHandsOnTheOptionsAndPrintsWarnings) {

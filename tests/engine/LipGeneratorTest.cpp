@@ -344,6 +344,50 @@ TEST_F(LipGeneratorTest, StoredDialogTextMakesEveryGenerationTextGuidedAndSurviv
     EXPECT_EQ(Engine.Options().DialogText, "zzz");
 }
 
+// ---- The aligned mode ----
+
+TEST_F(LipGeneratorTest, AlignedModeWritesTheTimedPhonemesStraightIntoTheFile) {
+    EXPECT_EQ(TLipGenerator().Options().Mode, gmStandard);
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.5));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+    SetOption([](TLipGenOptions& O) { O.Mode = gmAligned; });
+
+    const TLipGenResult R = Engine.GenerateFromFileWithText(Wav, Lip, " Many more maps. ");
+    ASSERT_TRUE(R.Success) << R.ErrorMessage;
+    EXPECT_EQ(Progress, FullSequence);
+    EXPECT_EQ(Engine.Options().DialogText, "");
+    EXPECT_THAT(R.Warnings, IsEmpty());
+
+    TFalloutLipFileV2 Expected;
+    Expected.FromPhonemeSegments(GenerateAlignedSegments(*Buffer, "Many more maps."), "VOICE", Buffer->Duration());
+    TMemoryStream Bytes;
+    Expected.SaveToStream(Bytes);
+    EXPECT_EQ(test::ReadBytes(Lip), Bytes.Bytes());
+    EXPECT_EQ(R.FrameCount, Expected.PhonemeCount());
+    EXPECT_EQ(R.Duration, Buffer->Duration());
+
+    // Lips pressed for the m's: the text reached the file.
+    TFalloutLipFileV2 Written;
+    ASSERT_TRUE(Written.LoadFromFile(Lip));
+    int32_t Pressed = 0;
+    for (int32_t I = 0; I < Written.PhonemeCount(); ++I) Pressed += Written.GetPhoneme(I).Code == 32;
+    EXPECT_GE(Pressed, 2);
+}
+
+TEST_F(LipGeneratorTest, AlignedModeWithoutTextFollowsTheVoice) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+    SetOption([](TLipGenOptions& O) { O.Mode = gmAligned; });
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
+    TFalloutLipFileV2 Expected;
+    Expected.FromPhonemeSegments(GenerateAlignedSegments(*Buffer, ""), "VOICE", Buffer->Duration());
+    TMemoryStream Bytes;
+    Expected.SaveToStream(Bytes);
+    EXPECT_EQ(test::ReadBytes(Lip), Bytes.Bytes());
+}
+
 // ---- The voice file name and the recording's length ----
 
 TEST_F(LipGeneratorTest, WritesTheUpperCasedNameAndEndsAtTheRecordingsLength) {
