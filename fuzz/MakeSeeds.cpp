@@ -47,7 +47,7 @@ TLipFrameArray Frames() {
 int main(int Argc, char** Argv) {
     if (Argc < 2) return 2;
     const std::filesystem::path Root = Argv[1];
-    for (const char* Dir : {"WavReader", "LipV1", "LipV2"}) std::filesystem::create_directories(Root / Dir);
+    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect"}) std::filesystem::create_directories(Root / Dir);
 
     std::vector<uint8_t> Pcm16, Pcm8;
     for (int I = 0; I < 64; ++I) {
@@ -78,5 +78,13 @@ int main(int Argc, char** Argv) {
     TMemoryStream S3;
     Legacy.SaveToStream(S3);
     Put(Root / "LipV2" / "little-endian.lip", S3.Bytes());
+
+    // The engine tells formats apart by the first four bytes: one file of each
+    // kind it knows, one it does not, and one too short to tell.
+    Put(Root / "LipDetect" / "v1.lip", S1.Bytes());
+    Put(Root / "LipDetect" / "v2-game-order.lip", S2.Bytes());
+    Put(Root / "LipDetect" / "v2-little-endian.lip", S3.Bytes());
+    Put(Root / "LipDetect" / "wave.wav", Wav(1, 8, 11025, Pcm8));
+    Put(Root / "LipDetect" / "short.lip", {'L', 'I', 'P'});
     return 0;
 }

@@ -1,5 +1,5 @@
-// Every input a fuzzer ever crashed on stays in fuzz/regressions and is
-// replayed on each run (under the sanitizer build, a relapse is a report).
+// Every input a fuzzer ever crashed on stays in fuzz/regressions/<target>/
+// and is replayed on each run (under the sanitizer build, a relapse is a report).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,10 @@ using TTarget = void (*)(const uint8_t*, size_t);
 
 const std::map<std::string, TTarget>& Targets() {
     static const std::map<std::string, TTarget> Map = {
-        {"WavReader", FuzzWavReaderOne}, {"LipV1", FuzzLipV1One}, {"LipV2", FuzzLipV2One}};
+        {"WavReader", FuzzWavReaderOne},
+        {"LipV1", FuzzLipV1One},
+        {"LipV2", FuzzLipV2One},
+        {"LipDetect", FuzzLipDetectOne}};
     return Map;
 }
 
@@ -31,13 +34,16 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& P) {
 TEST(FuzzRegressions, SavedInputsReplayCleanly) {
     const std::filesystem::path Root = QUORVANE_FUZZ_REGRESSIONS;
     int Replayed = 0;
-    for (const auto& [Name, Target] : Targets()) {
-        const auto Dir = Root / Name;
-        if (!std::filesystem::is_directory(Dir)) continue;
-        for (const auto& Entry : std::filesystem::directory_iterator(Dir)) {
+    for (const auto& Folder : std::filesystem::directory_iterator(Root)) {
+        if (!Folder.is_directory()) continue;
+        const std::string Name = Folder.path().filename().string();
+        // A folder no harness owns would never be replayed.
+        const auto Target = Targets().find(Name);
+        ASSERT_NE(Target, Targets().end()) << "fuzz/regressions/" << Name << " names no fuzz target";
+        for (const auto& Entry : std::filesystem::directory_iterator(Folder.path())) {
             const auto Bytes = ReadFile(Entry.path());
             SCOPED_TRACE(Entry.path().string());
-            Target(Bytes.data(), Bytes.size());
+            Target->second(Bytes.data(), Bytes.size());
             ++Replayed;
         }
     }
