@@ -47,6 +47,7 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "gbGeneration",
     "lblDialogText",
     "memDialogText",
+    "chkAlignToText",
     "btnGenerate",
     "btnAddToBatch",
     "btnClearBatch",

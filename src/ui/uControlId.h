@@ -47,6 +47,7 @@ enum class TControlId : uint8_t {
     gbGeneration,
     lblDialogText,
     memDialogText,
+    chkAlignToText,
     btnGenerate,
     btnAddToBatch,
     btnClearBatch,

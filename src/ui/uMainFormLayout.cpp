@@ -56,6 +56,8 @@ constexpr std::array Layout{
     TControlLayout{gbGeneration, ckGroupBox, frmMain, 16, 451, 280, 128, "Generation Options", NoAction, false},
     TControlLayout{lblDialogText, ckLabel, gbGeneration, 12, 24, 0, 0, "Dialog Text:", NoAction, false},
     TControlLayout{memDialogText, ckMemo, gbGeneration, 12, 40, 256, 73, "", NoAction, false},
+    // The aligned mode's switch, in the free space right of the "Dialog Text:" caption.
+    TControlLayout{chkAlignToText, ckCheckBox, gbGeneration, 168, 20, 100, 17, "Align to text", NoAction, false},
     TControlLayout{btnGenerate, ckButton, frmMain, 674, 34, 120, 25, "Generate", NoAction, false},
     TControlLayout{btnAddToBatch, ckButton, frmMain, 802, 34, 120, 25, "Add To Batch", NoAction, false},
     TControlLayout{btnClearBatch, ckButton, frmMain, 674, 66, 120, 25, "Clear Batch", NoAction, false},
@@ -84,9 +86,9 @@ constexpr std::array Actions{
 };
 
 constexpr std::array TabOrder{
-    edtInputFile,       edtOutputFile, cmbFPS,        edtThreshold,  chkNormalize,  chkExtendedData,
-    chkDebug,           lbBatchList,   memDialogText, btnGenerate,   btnAddToBatch, btnClearBatch,
-    btnRemoveFromBatch, btnLoadWavUI,  btnLoadLipUI,  btnValidateUI, btnCompareUI,  btnProcessBatch,
+    edtInputFile, edtOutputFile, cmbFPS,       edtThreshold,    chkNormalize,   chkExtendedData,    chkDebug,
+    lbBatchList,  memDialogText, btnGenerate,  btnAddToBatch,   btnClearBatch,  btnRemoveFromBatch, btnLoadWavUI,
+    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText,
 };
 
 constexpr std::array FileMenu{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit};

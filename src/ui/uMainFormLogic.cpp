@@ -94,7 +94,7 @@ void TMainFormLogic::UpdateControlStates() {
     FView.SetEnabled(btnClearBatch, HasEntries && !Busy);
     FView.SetEnabled(btnRemoveFromBatch, FView.ItemIndex(lbBatchList) >= 0 && !Busy);
     FView.SetEnabled(btnProcessBatch, HasEntries && !Busy);
-    for (TControlId Id : {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText})
+    for (TControlId Id : {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText})
         FView.SetEnabled(Id, !Busy);
     FView.SetEnabled(ProgressBar1, Busy);
     for (TControlId Id : {sbMain, pbWaveform, pbLipSync}) FView.SetEnabled(Id, true);
@@ -254,6 +254,7 @@ void TMainFormLogic::ApplyOptionsFromControls() {
     Options.Normalize = FView.Checked(chkNormalize);
     Options.IncludeExtendedData = FView.Checked(chkExtendedData);
     Options.DebugMode = FView.Checked(chkDebug);
+    Options.Mode = FView.Checked(chkAlignToText) ? gmAligned : gmStandard;
     FGenerator->SetOptions(Options);
     FGenerator->SetOnProgress(
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });

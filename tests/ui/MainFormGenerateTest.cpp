@@ -167,6 +167,23 @@ TEST_F(MainFormGenerate, DialogTextThatIsOnlyBlanksGeneratesFromSoundAlone) {
     }
 }
 
+// "Align to text" is read with the other options when a generation starts.
+TEST_F(MainFormGenerate, AlignToTextChoosesTheAlignedMode) {
+    LoadVoice();
+    EXPECT_FALSE(View.Checked(chkAlignToText));
+    View.Texts[memDialogText] = "Maps";
+    Form->btnGenerateClick();
+    EXPECT_EQ(Form->Generator().Options().Mode, gmStandard);
+    const std::string Standard = Dir.Read(Text(edtOutputFile));
+
+    View.CheckedBoxes.insert(chkAlignToText);
+    Form->btnGenerateClick();
+    EXPECT_EQ(Form->Generator().Options().Mode, gmAligned);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    EXPECT_NE(Dir.Read(Text(edtOutputFile)), Standard);
+    EXPECT_EQ(Text(sbMain), "Ready");
+}
+
 // While the progress handler lets events run, a second Generate starts
 // nothing, and a handler that runs the enable rules disables what depends on busy.
 TEST_F(MainFormGenerate, WhileBusyASecondGenerateStartsNothing) {
@@ -181,7 +198,7 @@ TEST_F(MainFormGenerate, WhileBusyASecondGenerateStartsNothing) {
             RulesRan = true;
             Form->cmbFPSChange();
             for (TControlId Id : {actGenerate, btnGenerate, actLoadWav, actLoadLip, btnAddToBatch, cmbFPS, edtThreshold,
-                                  chkNormalize, chkExtendedData, chkDebug, memDialogText})
+                                  chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText})
                 EXPECT_FALSE(View.IsEnabled(Id)) << ControlName(Id);
             EXPECT_TRUE(View.IsEnabled(ProgressBar1));
         }

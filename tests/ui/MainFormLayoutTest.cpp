@@ -90,6 +90,7 @@ TEST(MainFormLayout, TabOrderAndMenus) {
     EXPECT_EQ(Order.front(), edtInputFile);
     EXPECT_EQ(Order[9], btnGenerate);
     EXPECT_EQ(Order[16], btnCompareUI);
+    EXPECT_EQ(Order.back(), chkAlignToText);  // the additions come after the established order
     ASSERT_EQ(MainFormMenus().size(), 2u);
     const auto File = MainFormMenus()[0].Actions;
     EXPECT_EQ(std::vector<TControlId>(File.begin(), File.end()),

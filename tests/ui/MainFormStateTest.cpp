@@ -40,7 +40,7 @@ TEST_F(MainFormState, StartsWithTheWholeEnableTable) {
         {btnAddToBatch, false}, {btnClearBatch, false}, {btnRemoveFromBatch, false}, {btnProcessBatch, false},
         {cmbFPS, true},         {edtThreshold, true},   {chkNormalize, true},        {chkExtendedData, true},
         {chkDebug, true},       {memDialogText, true},  {ProgressBar1, false},       {sbMain, true},
-        {pbWaveform, true},     {pbLipSync, true},
+        {chkAlignToText, true}, {pbWaveform, true},     {pbLipSync, true},
     };
     for (const auto& Row : Expected) {
         ASSERT_TRUE(View.Enabled.contains(Row.Id)) << ControlName(Row.Id) << " never set";
