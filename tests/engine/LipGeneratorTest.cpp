@@ -196,6 +196,41 @@ TEST_F(LipGeneratorTest, AnAnalysisWithoutFramesFailsAfterTheAnalysisStep) {
     EXPECT_FALSE(std::filesystem::exists(Lip));
 }
 
+// Frames that switch the mouth on every frame: one phoneme each.
+class AlternatingFramesGenerator : public TLipGenerator {
+public:
+    explicit AlternatingFramesGenerator(size_t Count) : FCount(Count) {}
+
+protected:
+    TLipFrameArray AnalyzeBuffer(const TAudioBuffer&) override {
+        TLipFrameArray Frames(FCount);
+        for (size_t I = 0; I < FCount; ++I)
+            Frames[I] = TLipFrame{I * 0.00004, I % 2 ? msClosed : msSmallOpen, 0.5, 0.00004};
+        return Frames;
+    }
+
+private:
+    size_t FCount;
+};
+
+TEST_F(LipGeneratorTest, RefusesToWriteMorePhonemesThanALipFileHolds) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.5));
+    const std::string Lip = Dir.Write("voice.lip", {1, 2, 3});
+    AlternatingFramesGenerator Over(10001);
+    const TLipGenResult R = Over.GenerateFromFile(Wav, Lip);
+    EXPECT_FALSE(R.Success);
+    EXPECT_EQ(R.ErrorMessage,
+              "The LIP file would hold 10001 phonemes; it can hold at most 10000. Split the recording into shorter "
+              "lines.");
+    EXPECT_EQ(test::ReadBytes(Lip), (TBytes{1, 2, 3}));
+
+    AlternatingFramesGenerator AtLimit(10000);
+    ASSERT_TRUE(AtLimit.GenerateFromFile(Wav, Lip).Success);
+    TFalloutLipFileV2 Written;
+    ASSERT_TRUE(Written.LoadFromFile(Lip));
+    EXPECT_EQ(Written.PhonemeCount(), 10000);
+}
+
 // ---- Failures end in the result ----
 
 TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
