@@ -154,9 +154,10 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
         }
         // More would make a file that no reader, ours included, loads.
         if (FLipFileV2->PhonemeCount() > static_cast<int32_t>(LipV2MaxPhonemes))
-            throw Exception(Format("The LIP file would hold %d phonemes; it can hold at most %d. Split the "
-                                   "recording into shorter lines.",
-                                   {FLipFileV2->PhonemeCount(), static_cast<int32_t>(LipV2MaxPhonemes)}));
+            throw Exception(
+                Format("The LIP file would hold %d phonemes; it can hold at most %d. Split the "
+                       "recording into shorter lines.",
+                       {FLipFileV2->PhonemeCount(), static_cast<int32_t>(LipV2MaxPhonemes)}));
         if (FLipFileV2->SaveToFile(OutputLip)) {
             Result.Success = true;
             Result.FrameCount = Generated;
