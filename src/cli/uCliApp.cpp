@@ -10,6 +10,7 @@
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
+#include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "cli/uBatchRunner.h"
@@ -192,8 +193,15 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
 
 // ---- validate, compare, export, info ----
 
+// The engine takes a missing file for one of unknown format; on the command
+// line that hides a mistyped path.
+void RequireFile(const std::string& FileName) {
+    if (!FileExists(FileName)) throw Exception(Format("File not found: %s", {FileName}));
+}
+
 int RunValidate(const std::string& LipFile, std::ostream& Out, std::ostream& Err) {
     try {
+        RequireFile(LipFile);
         TLipGenerator Engine;
         const bool Passed = Engine.ValidateLipFile(LipFile);
         Out << (Passed ? "LIP file validation: PASSED" : "LIP file validation: FAILED") << '\n';
@@ -232,6 +240,7 @@ struct TExportArgs {
 
 int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
     try {
+        RequireFile(A.LipFile);
         TLipGenerator Engine;
         const int32_t Kind = Engine.DetectLipFormat(A.LipFile);
         const std::string Text = A.Json    ? Engine.ExportToJSON(A.LipFile)

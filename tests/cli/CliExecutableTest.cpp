@@ -278,6 +278,21 @@ TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
     }
 }
 
+TEST_F(CliTest, ValidateAndExportNameAMissingFileOrAFolder) {
+    std::filesystem::create_directories(Dir.Path() / "folder.lip");
+    for (const char* Path : {"missing.lip", "folder.lip"})
+        for (const std::vector<std::string>& Command :
+             {std::vector<std::string>{"validate"}, {"export", "--json"}, {"export", "--hex", "-o", "out.txt"}}) {
+            std::vector<std::string> Args = Command;
+            Args.insert(Args.begin() + 1, Path);
+            const TRun R = Run(Args);
+            EXPECT_EQ(R.Code, 1) << Command[0] << " " << Path;
+            EXPECT_EQ(R.Out, "") << Command[0] << " " << Path;
+            EXPECT_EQ(R.Err, std::string("error: File not found: ") + Path + "\n") << Command[0] << " " << Path;
+        }
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "out.txt"));
+}
+
 TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
     const std::string V2 = Dir.Write("a.lip", test::LipV2Bytes({}));
     const std::string V1 = Dir.Write("b.lip", test::LipV1Bytes({{0, 1, 10}}));
