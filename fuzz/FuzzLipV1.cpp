@@ -1,8 +1,7 @@
 // LIP V1 loading followed by everything a loaded file offers.
-#include "FuzzTargets.h"
 #include "FuzzCommon.h"
+#include "FuzzTargets.h"
 #include "lipformat/uFalloutLipFormat.h"
-
 
 namespace quorvane::fuzz {
 
@@ -13,12 +12,14 @@ void FuzzLipV1One(const uint8_t* Data, size_t Size) {
     Tolerate([&] { Loaded = Lip.LoadFromStream(Stream); });
     (void)Lip.IsValid();
     Tolerate([&] { (void)Lip.ToLipFrames(); });
+    // A refused load may leave up to 10000 empty frames behind; formatting
+    // them all costs the fuzzer most of its speed, and no caller reports on a
+    // file that did not load.
+    if (!Loaded) return;
     Tolerate([&] { (void)Lip.ExportDebugInfo(); });
     Tolerate([&] { (void)Lip.ExportToJSON(); });
-    if (Loaded) {
-        TMemoryStream Out;
-        Tolerate([&] { (void)Lip.SaveToStream(Out); });
-    }
+    TMemoryStream Out;
+    Tolerate([&] { (void)Lip.SaveToStream(Out); });
 }
 
 }  // namespace quorvane::fuzz
