@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/uAlignedLipSync.h"
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
@@ -125,6 +126,16 @@ void BM_GenerateTextGuidedFrames(benchmark::State& State) {
     ReportAudioRate(State);
 }
 BENCHMARK(BM_GenerateTextGuidedFrames)->Arg(10)->Arg(15)->Unit(benchmark::kMillisecond);
+
+// The aligned generation, with and without the text, against the standard one above.
+void BM_GenerateAligned(benchmark::State& State) {
+    const bool WithText = State.range(0) != 0;
+    (void)Recording();
+    (void)Dialogue();
+    for (auto _ : State) benchmark::DoNotOptimize(GenerateAlignedSegments(Recording(), WithText ? Dialogue() : ""));
+    ReportAudioRate(State);
+}
+BENCHMARK(BM_GenerateAligned)->ArgName("text")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -484,8 +484,12 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
     Cost[0][0] = 0;
     for (size_t St = 1; St <= S; ++St) {
         const double Len = Stretches[St - 1].End - Stretches[St - 1].Start;
+        // A stretch holds at most a few times the words its length suggests:
+        // this keeps long recordings with long texts tractable.
+        const double MostWeight = 4.0 * Len / SecondsPerWeight + 6.0;
         for (size_t J = 0; J <= N; ++J) {
-            for (size_t I = 0; I <= J; ++I) {
+            for (size_t I = J + 1; I-- > 0;) {
+                if (I < J && Cum[J] - Cum[I] > MostWeight) break;
                 if (Cost[St - 1][I] == Inf) continue;
                 double C;
                 if (I == J) {
@@ -503,6 +507,20 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
         }
     }
     std::vector<TGroup> Groups(S);
+    if (Cost[S][N] == Inf) {
+        // Far more text than voice: share the words out by position alone.
+        double Done = 0;
+        size_t First = 0;
+        for (size_t St = 0; St < S; ++St) {
+            Done += Stretches[St].End - Stretches[St].Start;
+            size_t Last = First;
+            while (Last < N && (Cum[Last] + Cum[Last + 1]) / 2 * SecondsPerWeight <= Done + 1e-9) ++Last;
+            if (St + 1 == S) Last = N;
+            Groups[St] = {First, Last};
+            First = Last;
+        }
+        return Groups;
+    }
     size_t J = N;
     for (size_t St = S; St > 0; --St) {
         Groups[St - 1] = {Back[St][J], J};
@@ -578,39 +596,57 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
         }
     double Total = 0;
     for (const auto& S : Sounds) Total += S.Weight;
-    constexpr double Sigma = 0.4;
+    constexpr double Sigma = 0.35;
     constexpr double NegInf = -std::numeric_limits<double>::infinity();
-    std::vector<std::vector<double>> Best(P + 1, std::vector<double>(T + 1, NegInf));
-    std::vector<std::vector<uint32_t>> Len(P + 1, std::vector<uint32_t>(T + 1, 0));
-    Best[0][0] = 0;
+    // Row K holds the best split of the first K sounds ending at each frame of
+    // its band: only ends near the sounds' share of the stretch are worth trying,
+    // which keeps long stretches linear in time and memory.
+    struct TRow {
+        size_t Lo = 0;
+        std::vector<double> Best;
+        std::vector<uint32_t> Len;
+        [[nodiscard]] double At(size_t End) const {
+            return End >= Lo && End - Lo < Best.size() ? Best[End - Lo] : NegInf;
+        }
+    };
+    std::vector<TRow> Rows(P + 1);
+    Rows[0] = {0, {0.0}, {0}};
+    const double Band = std::max(30.0, std::min(0.3 * static_cast<double>(T), 60.0));
     double Before = 0;
     for (size_t K = 0; K < P; ++K) {
         const double Expected = Sounds[K].Weight / Total * static_cast<double>(T);
-        // Only ends near the sound's share of the stretch are worth trying.
         const double Centre = (Before + Sounds[K].Weight) / Total * static_cast<double>(T);
         Before += Sounds[K].Weight;
-        const double Band = std::max(30.0, 0.3 * static_cast<double>(T));
-        const size_t Lo = static_cast<size_t>(std::max(1.0, Centre - Band));
-        const size_t Hi = static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
-        const size_t MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
+        const auto Lo = static_cast<size_t>(std::max(1.0, std::floor(Centre - Band)));
+        const auto Hi = K + 1 == P ? T : static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
+        const auto MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
         const auto& C = Cum[Sounds[K].SoundClass];
+        // How unlikely each length is for this sound: log-normal around its share.
+        std::vector<double> LengthPenalty(MaxLen + 1, 0.0);
+        for (size_t D = 1; D <= MaxLen; ++D) {
+            const double R = std::log(static_cast<double>(D) / Expected);
+            LengthPenalty[D] = R * R / (2 * Sigma * Sigma);
+        }
+        TRow& Row = Rows[K + 1];
+        Row.Lo = Lo;
+        Row.Best.assign(Hi >= Lo ? Hi - Lo + 1 : 0, NegInf);
+        Row.Len.assign(Row.Best.size(), 0);
         for (size_t End = Lo; End <= Hi; ++End) {
             for (size_t D = 1; D <= MaxLen && D <= End; ++D) {
-                const double Prev = Best[K][End - D];
+                const double Prev = Rows[K].At(End - D);
                 if (Prev == NegInf) continue;
-                const double R = std::log(static_cast<double>(D) / Expected);
-                const double Score = Prev + (C[End] - C[End - D]) - R * R / (2 * Sigma * Sigma);
-                if (Score > Best[K + 1][End]) {
-                    Best[K + 1][End] = Score;
-                    Len[K + 1][End] = static_cast<uint32_t>(D);
+                const double Score = Prev + (C[End] - C[End - D]) - LengthPenalty[D];
+                if (Score > Row.Best[End - Lo]) {
+                    Row.Best[End - Lo] = Score;
+                    Row.Len[End - Lo] = static_cast<uint32_t>(D);
                 }
             }
         }
     }
-    if (Best[P][T] == NegInf) return EvenSplit();
+    if (Rows[P].At(T) == NegInf) return EvenSplit();
     size_t End = T;
     for (size_t K = P; K > 0; --K) {
-        End -= Len[K][End];
+        End -= Rows[K].Len[End - Rows[K].Lo];
         Starts[K - 1] = End;
     }
     return Starts;

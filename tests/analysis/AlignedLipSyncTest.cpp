@@ -139,6 +139,19 @@ TEST(GenerateAlignedSegments, WithoutTextTheMouthFollowsTheVoice) {
     EXPECT_EQ(CodeAt(Segs, 0.85)->Code, 0);
 }
 
+TEST(GenerateAlignedSegments, FarMoreTextThanVoiceStillFitsTheVoice) {
+    const auto Buffer = Bursts({{0.2, 0.5}, {0.7, 0.9}}, 1.0);
+    std::string Text;
+    for (int I = 0; I < 200; ++I) Text += "remember the water chip, ";
+    const auto Segs = GenerateAlignedSegments(*Buffer, Text);
+    ASSERT_GT(Segs.size(), 2u);
+    EXPECT_EQ(CodeAt(Segs, 0.1)->Code, 0);
+    EXPECT_EQ(CodeAt(Segs, 0.6)->Code, 0);
+    EXPECT_EQ(Segs.back().Code, 0);
+    EXPECT_NEAR(Segs.back().Start, 0.9, 0.02);
+    for (size_t K = 1; K < Segs.size(); ++K) EXPECT_GE(Segs[K].Start, Segs[K - 1].Start);
+}
+
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {
     const auto Silent = BufferOf(std::vector<double>(22050, 0.0), 22050);
     const auto Empty = BufferOf({}, 22050);
