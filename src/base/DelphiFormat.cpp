@@ -182,9 +182,9 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
                 const long double V = Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat()
                                                                              : static_cast<long double>(Arg.AsInteger());
                 char Buf[64];
-                const std::string Spec = std::string("%.") + std::to_string(Precision < 0 ? 15 : Precision) + "L" +
+                const std::string Pattern = std::string("%.") + std::to_string(Precision < 0 ? 15 : Precision) + "L" +
                                          (Type == 'e' ? "E" : "G");
-                std::snprintf(Buf, sizeof Buf, Spec.c_str(), V);
+                std::snprintf(Buf, sizeof Buf, Pattern.c_str(), V);
                 Text = Buf;
                 for (char& Ch : Text)
                     if (Ch == '.') Ch = Settings.DecimalSeparator;

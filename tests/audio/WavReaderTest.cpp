@@ -109,13 +109,13 @@ class WavLoad : public WavReader, public ::testing::WithParamInterface<TLoadCase
 
 TEST_P(WavLoad, LoadsMonoPcm) {
     const TLoadCase& C = GetParam();
-    TWavSpec Spec;
-    Spec.Bits = C.Bits;
-    Spec.SampleRate = C.SampleRate;
-    Spec.Data.assign(static_cast<size_t>(C.DataBytes), C.Bits == 8 ? 128 : 0);
-    Spec.Data[0] = C.Bits == 8 ? 255 : 0x00;
-    if (C.Bits == 16) Spec.Data[1] = 0x80;  // -32768
-    const std::string Path = Write(WavBytes(Spec));
+    TWavSpec Fields;
+    Fields.Bits = C.Bits;
+    Fields.SampleRate = C.SampleRate;
+    Fields.Data.assign(static_cast<size_t>(C.DataBytes), C.Bits == 8 ? 128 : 0);
+    Fields.Data[0] = C.Bits == 8 ? 255 : 0x00;
+    if (C.Bits == 16) Fields.Data[1] = 0x80;  // -32768
+    const std::string Path = Write(WavBytes(Fields));
 
     TWavReader Reader(Path);
     EXPECT_TRUE(Reader.IsValid());
@@ -171,9 +171,9 @@ class WavReject : public WavReader, public ::testing::WithParamInterface<TReject
 
 TEST_P(WavReject, LoadRefusesWithItsMessage) {
     const TRejectCase& C = GetParam();
-    TWavSpec Spec;
-    C.Change(Spec);
-    TWavReader Reader(Write(WavBytes(Spec)));
+    TWavSpec Fields;
+    C.Change(Fields);
+    TWavReader Reader(Write(WavBytes(Fields)));
     EXPECT_EQ(Reader.IsValid(), C.Valid);
     EXPECT_EQ(Reader.IsFormatSupported(), C.Supported);
     EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }), C.Message);
@@ -221,10 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(WavReader, ExtraBytesAfterTheDataAreNotRead) {
-    TWavSpec Spec;
-    Spec.Data = {0x00, 0x40, 0x00, 0x20, 0xFF, 0x7F, 0xFF, 0x7F};
-    Spec.DataSize = 4;
-    const auto Buffer = TWavReader(Write(WavBytes(Spec))).LoadToBuffer();
+    TWavSpec Fields;
+    Fields.Data = {0x00, 0x40, 0x00, 0x20, 0xFF, 0x7F, 0xFF, 0x7F};
+    Fields.DataSize = 4;
+    const auto Buffer = TWavReader(Write(WavBytes(Fields))).LoadToBuffer();
     EXPECT_EQ(Buffer->SampleCount(), 2);
     EXPECT_EQ(Buffer->Samples(0), 0.5);
     EXPECT_EQ(Buffer->Samples(1), 0.25);
@@ -247,9 +247,9 @@ private:
 };
 
 TEST_F(WavReader, HostileDataSizeIsRefusedBeforeAnyReservation) {
-    TWavSpec Spec;
-    Spec.DataSize = 100'000'000;
-    TWatchedStream Stream(WavBytes(Spec));
+    TWavSpec Fields;
+    Fields.DataSize = 100'000'000;
+    TWatchedStream Stream(WavBytes(Fields));
     TWavReader Reader(Write(WavBytes({})));
     EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }), "Failed to read WAV data");
     EXPECT_EQ(Reader.DataSize(), 100'000'000u);
@@ -265,15 +265,15 @@ TEST_F(WavReader, SizesThatCannotBeLoadedAreRangeErrors) {
     };
     for (const TCase& C : {TCase{"EmptyData", 0, 22050}, TCase{"DataSizeOf2To31", 0x80000000u, 22050},
                            TCase{"LargestDataSize", 0xFFFFFFFFu, 22050}, TCase{"RateOf2To31", 8, 0x80000000u}}) {
-        TWavSpec Spec;
-        Spec.DataSize = C.DataSize;
-        Spec.SampleRate = C.SampleRate;
-        TWavReader Reader(Write(WavBytes(Spec)));
+        TWavSpec Fields;
+        Fields.DataSize = C.DataSize;
+        Fields.SampleRate = C.SampleRate;
+        TWavReader Reader(Write(WavBytes(Fields)));
         EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadToBuffer(); }), "Range check error") << C.Name;
     }
-    TWavSpec Spec;
-    Spec.SampleRate = 0x80000000u;
-    const TWavReader Reader(Write(WavBytes(Spec)));
+    TWavSpec Fields;
+    Fields.SampleRate = 0x80000000u;
+    const TWavReader Reader(Write(WavBytes(Fields)));
     EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.SampleRate(); }), "Range check error");
 }
 
@@ -289,12 +289,12 @@ TEST_F(WavReader, DurationOfOddHeaders) {
     const double Inf = std::numeric_limits<double>::infinity();
     for (const TCase& C : {TCase{"Stereo", 2, 16, 8000, 32000, 1.0}, TCase{"NoChannels", 0, 16, 8000, 32000, Inf},
                            TCase{"FourBits", 1, 4, 8000, 32000, Inf}, TCase{"ZeroRate", 1, 16, 0, 32000, 0.0}}) {
-        TWavSpec Spec;
-        Spec.Channels = C.Channels;
-        Spec.Bits = C.Bits;
-        Spec.SampleRate = C.SampleRate;
-        Spec.DataSize = C.DataSize;
-        EXPECT_EQ(TWavReader(Write(WavBytes(Spec))).Duration(), C.Duration) << C.Name;
+        TWavSpec Fields;
+        Fields.Channels = C.Channels;
+        Fields.Bits = C.Bits;
+        Fields.SampleRate = C.SampleRate;
+        Fields.DataSize = C.DataSize;
+        EXPECT_EQ(TWavReader(Write(WavBytes(Fields))).Duration(), C.Duration) << C.Name;
     }
     TWavSpec Empty;
     Empty.Channels = 0;
@@ -309,12 +309,12 @@ TEST_F(WavReader, DurationOfOddHeaders) {
 }
 
 TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
-    TWavSpec Spec;
-    Spec.Bits = 8;
-    Spec.SampleRate = 8000;
-    Spec.Data = {0, 128, 255};
+    TWavSpec Fields;
+    Fields.Bits = 8;
+    Fields.SampleRate = 8000;
+    Fields.Data = {0, 128, 255};
     std::vector<uint8_t> Container(100, 'x');
-    const auto Wav = WavBytes(Spec);
+    const auto Wav = WavBytes(Fields);
     Container.insert(Container.end(), Wav.begin(), Wav.end());
     Container.push_back('y');
     TMemoryStream Stream(Container);
@@ -337,13 +337,13 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
 }
 
 TEST_F(WavReader, LoadingRereadsTheFile) {
-    TWavSpec Spec;
-    const std::string Path = Write(WavBytes(Spec));
+    TWavSpec Fields;
+    const std::string Path = Write(WavBytes(Fields));
     TWavReader Reader(Path);
     EXPECT_TRUE(Reader.IsFormatSupported());
 
-    Spec.Channels = 2;
-    Write(WavBytes(Spec));
+    Fields.Channels = 2;
+    Write(WavBytes(Fields));
     EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }),
               "Unsupported WAV format: 2 channels, 16 bits/sample");
     EXPECT_EQ(Reader.Channels(), 2);  // the header holds what the load read

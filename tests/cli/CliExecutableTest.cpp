@@ -336,11 +336,11 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
 }
 
 TEST_F(CliTest, InfoPrintsEveryFieldAndFailsWhenTheHeaderCannotBeRead) {
-    test::TWavSpec Spec;
-    Spec.SampleRate = 11025;
-    Spec.Bits = 8;
-    Spec.Data = test::TBytes(5513, 128);
-    const TRun Good = Run({"info", Dir.Write("eight.wav", test::WavBytes(Spec))});
+    test::TWavSpec Fields;
+    Fields.SampleRate = 11025;
+    Fields.Bits = 8;
+    Fields.Data = test::TBytes(5513, 128);
+    const TRun Good = Run({"info", Dir.Write("eight.wav", test::WavBytes(Fields))});
     EXPECT_EQ(Good.Code, 0);
     EXPECT_EQ(Good.Out,
               "Success: true\nErrorMessage: \nFileName: eight.wav\nDuration: 0.5000453514739229\nSampleRate: 11025\n"

@@ -427,9 +427,9 @@ TEST_F(LipGeneratorTest, AlignedModeWithoutTextFollowsTheVoice) {
 
 TEST_F(LipGeneratorTest, WritesTheUpperCasedNameAndEndsAtTheRecordingsLength) {
     // 27563 samples: the end lies between two frames of 1/12 s.
-    test::TWavSpec Spec;
-    Spec.Data = test::Pcm16(test::SpeechLike(22050, 27563.0 / 22050));
-    const std::string Wav = Dir.Write("in.wav", test::WavBytes(Spec));
+    test::TWavSpec Fields;
+    Fields.Data = test::Pcm16(test::SpeechLike(22050, 27563.0 / 22050));
+    const std::string Wav = Dir.Write("in.wav", test::WavBytes(Fields));
     const std::string Lip = Dir.File("hak101.lip");
     const TLipGenResult R = Engine.GenerateFromFile(Wav, Lip);
     ASSERT_TRUE(R.Success) << R.ErrorMessage;
