@@ -201,9 +201,27 @@ std::string TemporarySibling(const std::string& FileName) {
     return PathToUtf8(Target.parent_path() / PathFromUtf8("." + PathToUtf8(Target.filename()) + Suffix));
 }
 
+// A rename replaces even a file that is read-only, which creating the file in
+// place would refuse; refuse it the same way.
+void RefuseReadOnlyTarget(const std::string& FileName) {
+#ifdef _WIN32
+    const DWORD Attributes = GetFileAttributesW(Utf8ToWide(FileName).c_str());
+    if (Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (Attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + LastSystemErrorMessage());
+    }
+#else
+    struct stat St {};
+    if (::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && ::access(FileName.c_str(), W_OK) != 0)
+        throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
+#endif
+}
+
 }  // namespace
 
 void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer) {
+    RefuseReadOnlyTarget(FileName);
     const std::string Temp = TemporarySibling(FileName);
     std::error_code Ec;
     try {

@@ -6,6 +6,12 @@
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 using namespace quorvane;
 
 namespace {
@@ -100,6 +106,34 @@ TEST_F(TempDir, AtomicSaveIntoMissingFolderNamesTheTarget) {
     } catch (const EFCreateError& E) {
         EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Name + "\". ", 0), 0u) << E.what();
     }
+}
+
+TEST_F(TempDir, AtomicSaveLeavesAReadOnlyFileAlone) {
+    const std::string Name = PathOf("locked.lip");
+    std::ofstream(Name) << "old";
+#ifdef _WIN32
+    SetFileAttributesW(std::filesystem::path(Name).wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+    if (geteuid() == 0) GTEST_SKIP() << "running as root, which may write any file";
+    std::filesystem::permissions(Name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+#endif
+    try {
+        SaveFileAtomically(Name, [](TStream& S) { (void)S.Write("new", 3); });
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Name + "\". ", 0), 0u) << E.what();
+        EXPECT_GT(std::string(E.what()).size(), ("Cannot create file \"" + Name + "\". ").size()) << E.what();
+    }
+    std::ifstream In(Name);
+    std::string Text;
+    In >> Text;
+    EXPECT_EQ(Text, "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
+#ifdef _WIN32
+    In.close();
+    SetFileAttributesW(std::filesystem::path(Name).wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+#endif
 }
 
 TEST_F(TempDir, FileExistsIsFalseForFolders) {
