@@ -1,0 +1,507 @@
+// Damaged and hostile files through the public command line: every case must
+// give its message and a non-zero exit, and must leave existing outputs as
+// they were (no partial file, no temporary left behind).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ToolRun.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace quorvane::test {
+namespace {
+
+using TBytes = std::vector<uint8_t>;
+
+// ---- Bytes ----
+
+void PutLE(TBytes& B, uint32_t V, int Width) {
+    for (int I = 0; I < Width; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
+}
+
+void Put32(TBytes& B, uint32_t V, bool BigEndian) {
+    for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * (BigEndian ? 3 - I : I))));
+}
+
+struct TWav {
+    uint32_t DataSize = 64;
+    size_t DataBytes = 64;  // bytes actually behind the header
+    uint16_t Channels = 1;
+    uint16_t Bits = 16;
+    uint32_t SampleRate = 22050;
+    const char* RiffId = "RIFF";
+};
+
+TBytes WavBytes(const TWav& W) {
+    TBytes B(W.RiffId, W.RiffId + 4);
+    PutLE(B, 36 + W.DataSize, 4);
+    B.insert(B.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutLE(B, 16, 4);
+    PutLE(B, 1, 2);
+    PutLE(B, W.Channels, 2);
+    PutLE(B, W.SampleRate, 4);
+    PutLE(B, W.SampleRate * W.Channels * (W.Bits / 8u), 4);
+    PutLE(B, W.Channels * (W.Bits / 8u), 2);
+    PutLE(B, W.Bits, 2);
+    B.insert(B.end(), {'d', 'a', 't', 'a'});
+    PutLE(B, W.DataSize, 4);
+    for (size_t I = 0; I < W.DataBytes; ++I) B.push_back(static_cast<uint8_t>((I * 37) % 251));
+    return B;
+}
+
+// A LIP V1 file at 12 frames per second whose header claims Count frames and
+// which carries Entries frame entries.
+TBytes LipV1Bytes(uint16_t Count, size_t Entries) {
+    TBytes B = {'L', 'I', 'P', 0};
+    PutLE(B, 1, 2);
+    PutLE(B, Count, 2);
+    PutLE(B, 12, 2);
+    PutLE(B, 0, 4);
+    B.insert(B.end(), 8, 0);
+    for (size_t I = 0; I < Entries; ++I) {
+        PutLE(B, static_cast<uint32_t>(I * 6), 2);  // rising milliseconds
+        B.push_back(static_cast<uint8_t>(I % 4));
+        B.push_back(200);
+        B.push_back(0);
+    }
+    return B;
+}
+
+struct TLipV2 {
+    bool BigEndian = true;
+    uint32_t Magic = 0x5800;
+    uint32_t Phonemes = 5;  // header count
+    uint32_t Markers = 6;   // header count
+    int64_t Behind = -1;    // bytes behind the header; -1: every entry the counts call for
+};
+
+// Codes 0 to 41 and rising marker positions, so a complete file passes every check.
+TBytes LipV2Bytes(const TLipV2& L) {
+    TBytes B;
+    const uint32_t Entries = std::min<uint32_t>(L.Markers, 10002);
+    const uint32_t Last = Entries == 0 ? 0 : (Entries - 1) * 100;
+    for (const uint32_t V : {2u, L.Magic, 0u, 0u, Last, L.Phonemes, 0u, L.Markers}) Put32(B, V, L.BigEndian);
+    B.insert(B.end(), {'H', 'O', 'S', 'T', 'I', 'L', 'E', 0, 'V', 'O', 'C', 0});
+    for (uint32_t I = 0; I < std::min<uint32_t>(L.Phonemes, 10002); ++I) B.push_back(static_cast<uint8_t>(I % 42));
+    for (uint32_t I = 0; I < Entries; ++I) {
+        Put32(B, 1, L.BigEndian);
+        Put32(B, I * 100, L.BigEndian);
+    }
+    if (L.Behind >= 0) B.resize(44 + static_cast<size_t>(L.Behind), 0);
+    return B;
+}
+
+TBytes Prefix(const TBytes& B, size_t Length) { return TBytes(B.begin(), B.begin() + static_cast<ptrdiff_t>(Length)); }
+
+std::string Replace(std::string Text, const std::string& From, const std::string& To) {
+    for (size_t At = Text.find(From); At != std::string::npos; At = Text.find(From, At + To.size()))
+        Text.replace(At, From.size(), To);
+    return Text;
+}
+
+TBytes ReadBytes(const std::filesystem::path& P) {
+    std::ifstream In(P, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& P, const TBytes& B) {
+    std::ofstream(P, std::ios::binary)
+        .write(reinterpret_cast<const char*>(B.data()), static_cast<std::streamsize>(B.size()));
+}
+
+void MakeReadOnly(const std::filesystem::path& P) {
+#ifdef _WIN32
+    SetFileAttributesW(P.wstring().c_str(), FILE_ATTRIBUTE_READONLY);
+#else
+    using std::filesystem::perms;
+    std::filesystem::permissions(P, std::filesystem::is_directory(P)
+                                        ? perms::owner_read | perms::owner_exec | perms::group_read | perms::others_read
+                                        : perms::owner_read | perms::group_read | perms::others_read);
+#endif
+}
+
+void MakeWritable(const std::filesystem::path& P) {
+#ifdef _WIN32
+    SetFileAttributesW(P.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+#else
+    std::error_code Ec;
+    std::filesystem::permissions(P, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, Ec);
+#endif
+}
+
+// ---- Cases ----
+
+// {in} is the input file, {lip} and {json} are outputs that exist before the
+// run and must survive it; {dir} is the case's folder.
+struct TCase {
+    std::string Label;
+    TBytes Input;
+    std::vector<std::string> Args;
+    int Code;
+    std::string Out;
+    std::string Err;
+};
+
+const TBytes OldLip = {'o', 'l', 'd', ' ', 'l', 'i', 'p', 0, 0xFF};
+const TBytes OldJson = {'{', '"', 'o', 'l', 'd', '"', '}'};
+
+std::string InfoFailure(const std::string& Name, const std::string& Message) {
+    return "Success: false\nErrorMessage: " + Message + "\nFileName: " + Name +
+           "\nDuration: 0\nSampleRate: 0\nBitsPerSample: 0\nChannels: 0\n";
+}
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Root = std::filesystem::temp_directory_path() / ("quorvane-hostile-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(Root / "capture");
+    }
+    void TearDown() override {
+        std::error_code Ec;
+        for (auto It = std::filesystem::recursive_directory_iterator(Root, Ec);
+             !Ec && It != std::filesystem::recursive_directory_iterator(); It.increment(Ec))
+            MakeWritable(It->path());
+        std::filesystem::remove_all(Root, Ec);
+    }
+
+    using TPrepare = std::function<void(const std::filesystem::path& Dir)>;
+    using TErrCheck = std::function<void(const std::string& Err)>;
+
+    // Runs one case in a fresh folder (after Prepare, when given) and checks
+    // code, both outputs (standard error with ErrCheck, when given) and that
+    // the folder holds exactly what it held before.
+    void Check(const TCase& C, const TPrepare& Prepare = {}, const TErrCheck& ErrCheck = {}) {
+        SCOPED_TRACE(C.Label);
+        const auto Dir = Root / ("case" + std::to_string(++Cases));
+        std::filesystem::create_directories(Dir);
+        const bool IsWav = C.Args.front() == "generate" || C.Args.front() == "info";
+        const auto Input = Dir / (IsWav ? "voice.wav" : "voice.lip");
+        WriteBytes(Input, C.Input);
+        WriteBytes(Dir / "old.lip", OldLip);
+        WriteBytes(Dir / "old.json", OldJson);
+        if (Prepare) Prepare(Dir);
+        const std::set<std::filesystem::path> Before = Listing(Dir);
+
+        auto Fill = [&](std::string S) {
+            S = Replace(S, "{in}", Input.string());
+            S = Replace(S, "{lip}", (Dir / "old.lip").string());
+            S = Replace(S, "{json}", (Dir / "old.json").string());
+            return Replace(S, "{dir}", Dir.string());
+        };
+        std::vector<std::string> Args;
+        for (const std::string& A : C.Args) Args.push_back(Fill(A));
+        const TToolRun R = RunTool(QUORVANE_CLI, Args, Root / "capture");
+
+        EXPECT_EQ(R.Code, C.Code);
+        EXPECT_EQ(R.Out, Fill(C.Out));
+        if (ErrCheck)
+            ErrCheck(R.Err);
+        else
+            EXPECT_EQ(R.Err, Fill(C.Err));
+        EXPECT_EQ(ReadBytes(Dir / "old.lip"), OldLip);
+        EXPECT_EQ(ReadBytes(Dir / "old.json"), OldJson);
+        EXPECT_EQ(Listing(Dir), Before);
+    }
+
+    static std::set<std::filesystem::path> Listing(const std::filesystem::path& Dir) {
+        std::set<std::filesystem::path> Names;
+        for (const auto& E : std::filesystem::recursive_directory_iterator(Dir))
+            Names.insert(std::filesystem::relative(E.path(), Dir));
+        return Names;
+    }
+
+    std::filesystem::path Root;
+    int Cases = 0;
+};
+
+const std::vector<std::string> Generate = {"generate", "{in}", "-o", "{lip}"};
+const std::vector<std::string> Info = {"info", "{in}"};
+const std::vector<std::string> Validate = {"validate", "{in}"};
+const std::vector<std::string> ExportJson = {"export", "--json", "{in}", "-o", "{json}"};
+
+const std::string UnknownJson = "{\"error\": \"Unknown LIP format\"}\n";
+
+// ---- WAV ----
+
+TEST_F(HostileInputTest, WavCutAtEveryLength) {
+    const TBytes Whole = WavBytes({});
+    for (size_t Length = 0; Length < Whole.size(); ++Length) {
+        const std::string L = "WAV of " + std::to_string(Length) + " bytes";
+        if (Length < 44) {
+            const std::string Message = "Invalid WAV file: cannot read header";
+            Check({L, Prefix(Whole, Length), Generate, 1, "", "error: " + Message + "\n"});
+            Check({L, Prefix(Whole, Length), Info, 1, InfoFailure("", Message), "error: " + Message + "\n"});
+        } else {
+            Check({L, Prefix(Whole, Length), Generate, 1, "", "error: Failed to read WAV data\n"});
+        }
+    }
+}
+
+TEST_F(HostileInputTest, WavHeadersClaimingTooMuch) {
+    const std::string Range = "Range check error";
+    const std::string Overflow = "Integer overflow";
+    const TCase Cases[] = {
+        {"no data", WavBytes({.DataSize = 0, .DataBytes = 0}), Generate, 1, "", "error: " + Range + "\n"},
+        {"data size 2 GiB", WavBytes({.DataSize = 0x80000000u, .DataBytes = 100}), Generate, 1, "",
+         "error: " + Range + "\n"},
+        {"data size 4 GiB - 1", WavBytes({.DataSize = 0xFFFFFFFFu, .DataBytes = 100}), Generate, 1, "",
+         "error: " + Range + "\n"},
+        // Must fail on the missing bytes, not reserve 2 GiB first.
+        {"data size 2 GiB - 1", WavBytes({.DataSize = 0x7FFFFFFFu, .DataBytes = 100}), Generate, 1, "",
+         "error: Failed to read WAV data\n"},
+        {"sample rate 2^31", WavBytes({.Bits = 8, .SampleRate = 0x80000000u}), Generate, 1, "",
+         "error: " + Range + "\n"},
+        {"sample rate 2^31", WavBytes({.DataSize = 0, .DataBytes = 0, .Bits = 8, .SampleRate = 0x80000000u}), Info, 1,
+         InfoFailure("voice.wav", Range), "error: " + Range + "\n"},
+        {"bytes per second over 32 bits", WavBytes({.DataSize = 0, .DataBytes = 0, .SampleRate = 0x80000000u}), Info, 1,
+         InfoFailure("voice.wav", Overflow), "error: " + Overflow + "\n"},
+        {"bytes per second over 32 bits, stereo",
+         WavBytes({.DataSize = 0, .DataBytes = 0, .Channels = 2, .SampleRate = 0xFFFFFFFFu}), Info, 1,
+         InfoFailure("voice.wav", Overflow), "error: " + Overflow + "\n"},
+        {"65535 channels of 65535 bits", WavBytes({.Channels = 65535, .Bits = 65535}), Generate, 1, "",
+         "error: Unsupported WAV format: 65535 channels, 65535 bits/sample\n"},
+        {"RIFX", WavBytes({.RiffId = "RIFX"}), Generate, 1, "", "error: Invalid or unsupported WAV format\n"},
+    };
+    for (const TCase& C : Cases) Check(C);
+}
+
+// ---- LIP V1 ----
+
+TEST_F(HostileInputTest, LipV1CutAtEveryLength) {
+    const TBytes Whole = LipV1Bytes(6, 6);
+    for (size_t Length = 0; Length < Whole.size(); ++Length) {
+        const std::string L = "LIP V1 of " + std::to_string(Length) + " bytes";
+        if (Length < 4) {
+            Check({L, Prefix(Whole, Length), Validate, 1, "LIP file validation: FAILED\n", ""});
+            Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, ""});
+            continue;
+        }
+        const std::string Err =
+            Length < 22 ? "error: Cannot read LIP file header\n" : "error: Cannot read LIP frame table\n";
+        Check({L, Prefix(Whole, Length), Validate, 1, "", Err});
+        Check({L, Prefix(Whole, Length), ExportJson, 1, "", Err});
+    }
+}
+
+TEST_F(HostileInputTest, LipV1FrameCountsAtAndPastTheLimit) {
+    Check({"10000 frames", LipV1Bytes(10000, 10000), Validate, 0, "LIP file validation: PASSED\n", ""});
+    for (const uint16_t Count : {uint16_t{10001}, uint16_t{65535}}) {
+        const std::string Err = "error: Invalid frame count: " + std::to_string(Count) + "\n";
+        Check({std::to_string(Count) + " frames", LipV1Bytes(Count, Count), Validate, 1, "", Err});
+        Check({std::to_string(Count) + " frames", LipV1Bytes(Count, Count), ExportJson, 1, "", Err});
+    }
+}
+
+// ---- LIP V2, both byte orders ----
+
+TEST_F(HostileInputTest, LipV2CutAtEveryLength) {
+    for (const bool Big : {true, false}) {
+        const TBytes Whole = LipV2Bytes({.BigEndian = Big});
+        for (size_t Length = 0; Length < Whole.size(); ++Length) {
+            const std::string L =
+                std::string(Big ? "big" : "little") + "-endian LIP V2 of " + std::to_string(Length) + " bytes";
+            if (Length < 4) {
+                Check({L, Prefix(Whole, Length), Validate, 1, "LIP file validation: FAILED\n", ""});
+                Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, ""});
+                continue;
+            }
+            const std::string Err = Length < 44   ? "error: Cannot read LIP file header\n"
+                                    : Length < 49 ? "error: Cannot read phoneme data\n"
+                                                  : "error: Cannot read marker data\n";
+            Check({L, Prefix(Whole, Length), Validate, 1, "", Err});
+            Check({L, Prefix(Whole, Length), ExportJson, 1, "", Err});
+        }
+    }
+}
+
+TEST_F(HostileInputTest, LipV2CountsAtAndPastTheLimits) {
+    for (const bool Big : {true, false}) {
+        const std::string Order = Big ? "big-endian " : "little-endian ";
+        Check({Order + "10000 phonemes", LipV2Bytes({.BigEndian = Big, .Phonemes = 10000, .Markers = 10001}), Validate,
+               Big ? 0 : 1,
+               Big ? "LIP file validation: PASSED\nGame check: PASSED\n"
+                   : "LIP file validation: PASSED\nGame check: The file is little-endian; the game reads only "
+                     "big-endian LIP files.\n",
+               ""});
+        const struct {
+            const char* Label;
+            TLipV2 Lip;
+            const char* Err;
+        } Refused[] = {
+            {"10001 phonemes", {.Phonemes = 10001, .Markers = 10002}, "error: Invalid phoneme count: 10001\n"},
+            {"phonemes + 1 wraps to 0 markers",
+             {.Phonemes = 0xFFFFFFFFu, .Markers = 0, .Behind = 64},
+             "error: Invalid phoneme count: -1\n"},
+            {"10000 phonemes, 10 bytes",
+             {.Phonemes = 10000, .Markers = 10001, .Behind = 10},
+             "error: Cannot read phoneme data\n"},
+            {"10000 phonemes, markers cut",
+             {.Phonemes = 10000, .Markers = 10001, .Behind = 10010},
+             "error: Cannot read marker data\n"},
+            {"as many markers as phonemes", {.Phonemes = 5, .Markers = 5}, "error: Invalid marker count\n"},
+            {"4294967295 markers",
+             {.Phonemes = 5, .Markers = 0xFFFFFFFFu, .Behind = 64},
+             "error: Invalid marker count\n"},
+            {"magic", {.Magic = 0x1234}, "error: Invalid LIP magic: $00001234\n"},
+        };
+        for (const auto& R : Refused) {
+            TLipV2 Lip = R.Lip;
+            Lip.BigEndian = Big;
+            Check({Order + R.Label, LipV2Bytes(Lip), Validate, 1, "", R.Err});
+            Check({Order + R.Label, LipV2Bytes(Lip), ExportJson, 1, "", R.Err});
+        }
+    }
+}
+
+// ---- Paths ----
+
+TEST_F(HostileInputTest, PathsThatAreMissingOrFolders) {
+    const TBytes Wav = WavBytes({});
+    const TBytes Lip = LipV2Bytes({});
+    const std::string Missing = "{dir}/missing";
+    const TCase Cases[] = {
+        {"missing WAV", Wav, {"generate", Missing, "-o", "{lip}"}, 1, "", "error: File not found: " + Missing + "\n"},
+        {"missing WAV",
+         Wav,
+         {"info", Missing},
+         1,
+         InfoFailure("", "File not found: " + Missing),
+         "error: File not found: " + Missing + "\n"},
+        {"missing LIP", Lip, {"validate", Missing}, 1, "", "error: File not found: " + Missing + "\n"},
+        {"missing LIP",
+         Lip,
+         {"export", "--json", Missing, "-o", "{json}"},
+         1,
+         "",
+         "error: File not found: " + Missing + "\n"},
+        {"folder as WAV", Wav, {"generate", "{dir}", "-o", "{lip}"}, 1, "", "error: File not found: {dir}\n"},
+        {"folder as LIP", Lip, {"export", "--debug", "{dir}", "-o", "{json}"}, 1, "", "error: File not found: {dir}\n"},
+    };
+    for (const TCase& C : Cases) Check(C);
+}
+
+// The reason after the path is the system's own text.
+#ifdef _WIN32
+std::string SystemText(DWORD Code) {
+    wchar_t* Buffer = nullptr;
+    const DWORD Len =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
+    std::wstring Text(Buffer, Len);
+    LocalFree(Buffer);
+    while (!Text.empty() &&
+           (Text.back() == L'\r' || Text.back() == L'\n' || Text.back() == L' ' || Text.back() == L'.'))
+        Text.pop_back();
+    std::string Utf8(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()),
+                                                             nullptr, 0, nullptr, nullptr)),
+                     '\0');
+    WideCharToMultiByte(CP_UTF8, 0, Text.data(), static_cast<int>(Text.size()), Utf8.data(),
+                        static_cast<int>(Utf8.size()), nullptr, nullptr);
+    return Utf8;
+}
+const std::string NotAFolder = SystemText(ERROR_PATH_NOT_FOUND);
+const std::string Denied = SystemText(ERROR_ACCESS_DENIED);
+#else
+const std::string NotAFolder = "Not a directory";
+const std::string Denied = "Permission denied";
+#endif
+// The standard library refuses to replace a folder with a file before asking the system.
+const std::string IsAFolder = "Is a directory";
+
+TEST_F(HostileInputTest, OutputsThatCannotBeWritten) {
+    const TBytes Wav = WavBytes({});
+    const TBytes Lip = LipV2Bytes({});
+    const std::string UnderFile = "{lip}/voice.lip";
+    const TCase Cases[] = {
+        {"LIP under a file",
+         Wav,
+         {"generate", "{in}", "-o", UnderFile},
+         1,
+         "",
+         "error: Cannot create file \"" + UnderFile + "\". " + NotAFolder + "\n"},
+        {"LIP onto a folder",
+         Wav,
+         {"generate", "{in}", "-o", "{dir}"},
+         1,
+         "",
+         "error: Cannot create file \"{dir}\". " + IsAFolder + "\n"},
+        {"JSON under a file",
+         Lip,
+         {"export", "--json", "{in}", "-o", "{json}/voice.json"},
+         1,
+         "",
+         "error: Cannot create file \"{json}/voice.json\". " + NotAFolder + "\n"},
+    };
+    for (const TCase& C : Cases) Check(C);
+}
+
+TEST_F(HostileInputTest, ReadOnlyOutputsStayAsTheyAre) {
+#ifndef _WIN32
+    if (geteuid() == 0)
+        GTEST_SKIP() << "running as root, which writes through permissions; OutputsThatCannotBeWritten still "
+                        "covers outputs that cannot be created";
+#endif
+    const auto ReadOnlyOutputs = [](const std::filesystem::path& Dir) {
+        MakeReadOnly(Dir / "old.lip");
+        MakeReadOnly(Dir / "old.json");
+    };
+    Check({"read-only LIP", WavBytes({}), Generate, 1, "", "error: Cannot create file \"{lip}\". " + Denied + "\n"},
+          ReadOnlyOutputs);
+    Check(
+        {"read-only JSON", LipV2Bytes({}), ExportJson, 1, "", "error: Cannot create file \"{json}\". " + Denied + "\n"},
+        ReadOnlyOutputs);
+#ifndef _WIN32
+    // (A read-only folder on Windows only asks the shell to show it specially.)
+    Check({"LIP in a read-only folder",
+           WavBytes({}),
+           {"generate", "{in}", "-o", "{dir}/locked/new.lip"},
+           1,
+           "",
+           "error: Cannot create file \"{dir}/locked/new.lip\". " + Denied + "\n"},
+          [](const std::filesystem::path& Dir) {
+              std::filesystem::create_directories(Dir / "locked");
+              MakeReadOnly(Dir / "locked");
+          });
+#endif
+}
+
+// A long recording whose text switches the mouth on nearly every frame.
+TEST_F(HostileInputTest, GenerationPastThePhonemeLimit) {
+    TBytes Wav = WavBytes({.DataSize = 8000 * 700, .DataBytes = 0, .Bits = 8, .SampleRate = 8000});
+    for (size_t I = 0; I < 8000 * 700; ++I) Wav.push_back(I / 3 % 2 ? 140 : 116);
+    std::string Text;
+    for (int I = 0; I < 5300; ++I) Text += "ma";
+    Check(
+        {"10401 phonemes",
+         Wav,
+         {"generate", "{in}", "-o", "{lip}", "--fps", "15", "--text-file", "{dir}/text.txt"},
+         1,
+         "",
+         ""},
+        [&](const std::filesystem::path& Dir) { WriteBytes(Dir / "text.txt", TBytes(Text.begin(), Text.end())); },
+        [](const std::string& Err) {
+            const std::string Head = "error: The LIP file would hold ";
+            const std::string Tail = " phonemes; it can hold at most 10000. Split the recording into shorter lines.\n";
+            ASSERT_TRUE(Err.starts_with(Head) && Err.ends_with(Tail)) << Err;
+            EXPECT_GT(std::stol(Err.substr(Head.size())), 10000) << Err;
+        });
+}
+
+}  // namespace
+}  // namespace quorvane::test
