@@ -292,6 +292,9 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     App.set_version_flag("--version", "quorvane-cli " QUORVANE_VERSION);
     App.require_subcommand(1);
     App.fallthrough(false);
+    // On Windows the parser would take "/speech/voice.wav" for an option; a
+    // path may begin with a slash there too. Subcommands inherit this setting.
+    App.allow_windows_style_options(false);
 
     TGenerateArgs Gen;
     CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a WAV recording");

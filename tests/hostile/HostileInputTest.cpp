@@ -169,7 +169,14 @@ std::string InfoFailure(const std::string& Name, const std::string& Message) {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Root = std::filesystem::temp_directory_path() / ("quorvane-hostile-" + std::to_string(std::random_device{}()));
+#ifdef _WIN32
+        // A path that begins with a slash is on the current drive; Wine reads it as
+        // a path of the host instead. In the build tree both readings meet.
+        const auto Base = std::filesystem::current_path();
+#else
+        const auto Base = std::filesystem::temp_directory_path();
+#endif
+        Root = Base / ("quorvane-hostile-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(Root / "capture");
     }
     void TearDown() override {
@@ -202,11 +209,15 @@ protected:
             S = Replace(S, "{in}", Input.string());
             S = Replace(S, "{lip}", (Dir / "old.lip").string());
             S = Replace(S, "{json}", (Dir / "old.json").string());
+            // The folder as written with forward slashes, and without its drive.
+            S = Replace(S, "{dir/}", Dir.generic_string());
+            S = Replace(S, "{rooted}", Dir.relative_path().generic_string().insert(0, "/"));
+            S = Replace(S, "{drive}", Dir.root_name().string());
             return Replace(S, "{dir}", Dir.string());
         };
         std::vector<std::string> Args;
         for (const std::string& A : C.Args) Args.push_back(Fill(A));
-        const TToolRun R = RunTool(QUORVANE_CLI, Args, Root / "capture");
+        const TToolRun R = RunTool(QUORVANE_CLI, Args, Dir, Root / "capture");
 
         EXPECT_EQ(R.Code, C.Code);
         EXPECT_EQ(R.Out, Fill(C.Out));
@@ -394,6 +405,25 @@ TEST_F(HostileInputTest, PathsThatAreMissingOrFolders) {
         {"folder as LIP", Lip, {"export", "--debug", "{dir}", "-o", "{json}"}, 1, "", "error: File not found: {dir}\n"},
     };
     for (const TCase& C : Cases) Check(C);
+}
+
+TEST_F(HostileInputTest, EveryFormOfAPathFindsTheFile) {
+    const std::string Passed = "LIP file validation: PASSED\nGame check: PASSED\n";
+    const std::string Facts =
+        "Success: true\nErrorMessage: \nFileName: voice.wav\nDuration: 1\nSampleRate: 22050\nBitsPerSample: "
+        "16\nChannels: 1\n";
+    const TBytes Wav = WavBytes({.DataSize = 44100, .DataBytes = 44100});
+    // Run from the case's folder, so relative forms find it too.
+    const std::vector<std::string> Forms = {
+        "voice",        "./voice",  "{dir}/voice",  "{dir/}/voice",    "{rooted}/voice",
+#ifdef _WIN32
+        "{dir}\\voice", ".\\voice", "{drive}voice", "{dir}\\.\\voice",
+#endif
+    };
+    for (const std::string& Form : Forms) {
+        Check({Form + ".lip", LipV2Bytes({}), {"validate", Form + ".lip"}, 0, Passed, ""});
+        Check({Form + ".wav", Wav, {"info", Form + ".wav"}, 0, Facts, ""});
+    }
 }
 
 // The reason after the path is the system's own text.

@@ -59,8 +59,8 @@ HANDLE InheritableFile(const std::filesystem::path& P) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-int Spawn(const std::string& Program, const std::vector<std::string>& Args, const std::filesystem::path& Out,
-          const std::filesystem::path& Err) {
+int Spawn(const std::string& Program, const std::vector<std::string>& Args, const std::filesystem::path& Folder,
+          const std::filesystem::path& Out, const std::filesystem::path& Err) {
     std::wstring CommandLine = Quoted(Wide(Program));
     for (const std::string& A : Args) CommandLine += L" " + Quoted(Wide(A));
     SECURITY_ATTRIBUTES Sa{sizeof(Sa), nullptr, TRUE};
@@ -75,7 +75,8 @@ int Spawn(const std::string& Program, const std::vector<std::string>& Args, cons
     Si.hStdError = ErrH;
     PROCESS_INFORMATION Pi{};
     int Code = -1;
-    if (CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &Si, &Pi)) {
+    if (CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, Folder.wstring().c_str(), &Si,
+                       &Pi)) {
         WaitForSingleObject(Pi.hProcess, INFINITE);
         DWORD Exit = 0;
         if (GetExitCodeProcess(Pi.hProcess, &Exit)) Code = static_cast<int>(Exit);
@@ -96,8 +97,8 @@ std::string AsanOptions() {
     return Current && *Current ? std::string(Current) + ":" + AllocationCap : std::string(AllocationCap);
 }
 
-int Spawn(const std::string& Program, const std::vector<std::string>& Args, const std::filesystem::path& Out,
-          const std::filesystem::path& Err) {
+int Spawn(const std::string& Program, const std::vector<std::string>& Args, const std::filesystem::path& Folder,
+          const std::filesystem::path& Out, const std::filesystem::path& Err) {
     std::vector<std::string> Env;
     for (char** E = environ; *E; ++E) {
         const std::string Entry = *E;
@@ -117,6 +118,7 @@ int Spawn(const std::string& Program, const std::vector<std::string>& Args, cons
 
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addchdir_np(&Actions, Folder.c_str());
     posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&Actions, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&Actions, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -134,12 +136,12 @@ int Spawn(const std::string& Program, const std::vector<std::string>& Args, cons
 
 }  // namespace
 
-TToolRun RunTool(const std::string& Program, const std::vector<std::string>& Args,
+TToolRun RunTool(const std::string& Program, const std::vector<std::string>& Args, const std::filesystem::path& Folder,
                  const std::filesystem::path& Capture) {
     const auto Out = Capture / "stdout.txt";
     const auto Err = Capture / "stderr.txt";
     TToolRun Run;
-    Run.Code = Spawn(Program, Args, Out, Err);
+    Run.Code = Spawn(Program, Args, Folder, Out, Err);
     Run.Out = ReadAll(Out);
     Run.Err = ReadAll(Err);
     return Run;

@@ -15,10 +15,11 @@ struct TToolRun {
     std::string Err;
 };
 
-// Runs Program with Args in the folder Capture (where the two capture files
-// go). The child gets a neutral locale and, under AddressSanitizer, a cap on
-// single allocations, so reserving memory a file only claims is a finding.
-TToolRun RunTool(const std::string& Program, const std::vector<std::string>& Args,
+// Runs Program with Args in the working folder Folder; its standard output
+// and error are captured in files in the folder Capture. The child gets a
+// neutral locale and, under AddressSanitizer, a cap on single allocations, so
+// reserving memory a file only claims is a finding.
+TToolRun RunTool(const std::string& Program, const std::vector<std::string>& Args, const std::filesystem::path& Folder,
                  const std::filesystem::path& Capture);
 
 }  // namespace quorvane::test
