@@ -147,8 +147,10 @@ void MakeWritable(const std::filesystem::path& P) {
 
 // ---- Cases ----
 
-// {in} is the input file, {lip} and {json} are outputs that exist before the
-// run and must survive it; {dir} is the case's folder.
+// In arguments and expected texts, {in} is the input file, {lip} and {json}
+// are outputs that exist before the run and must survive it, {dir} is the
+// case's folder (the tool's working folder), {dir/} the same with forward
+// slashes, {rooted} the same without its drive and {drive} its drive ("C:").
 struct TCase {
     std::string Label;
     TBytes Input;
