@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
 #include "base/Rounding.h"
 #include "base/StringUtils.h"
@@ -12,29 +13,13 @@ namespace {
 
 constexpr std::array<char, 4> LipSignature{'L', 'I', 'P', '\0'};
 
-uint16_t GetU16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
-
-uint32_t GetU32(const uint8_t* P) {
-    return static_cast<uint32_t>(P[0]) | (static_cast<uint32_t>(P[1]) << 8) | (static_cast<uint32_t>(P[2]) << 16) |
-           (static_cast<uint32_t>(P[3]) << 24);
-}
-
-void PutU16(uint8_t* P, uint16_t V) {
-    P[0] = static_cast<uint8_t>(V);
-    P[1] = static_cast<uint8_t>(V >> 8);
-}
-
-void PutU32(uint8_t* P, uint32_t V) {
-    for (int I = 0; I < 4; ++I) P[I] = static_cast<uint8_t>(V >> (8 * I));
-}
-
 std::array<uint8_t, LipFileHeaderSize> EncodeHeader(const TLipFileHeader& H) {
     std::array<uint8_t, LipFileHeaderSize> B{};
     std::copy(H.Signature.begin(), H.Signature.end(), B.begin());
-    PutU16(&B[4], H.Version);
-    PutU16(&B[6], H.FrameCount);
-    PutU16(&B[8], H.FPS);
-    PutU32(&B[10], H.Duration);
+    PutU16(&B[4], H.Version, boLittleEndian);
+    PutU16(&B[6], H.FrameCount, boLittleEndian);
+    PutU16(&B[8], H.FPS, boLittleEndian);
+    PutU32(&B[10], H.Duration, boLittleEndian);
     std::copy(H.Reserved.begin(), H.Reserved.end(), B.begin() + 14);
     return B;
 }
@@ -42,10 +27,10 @@ std::array<uint8_t, LipFileHeaderSize> EncodeHeader(const TLipFileHeader& H) {
 TLipFileHeader DecodeHeader(const std::array<uint8_t, LipFileHeaderSize>& B) {
     TLipFileHeader H;
     std::copy(B.begin(), B.begin() + 4, H.Signature.begin());
-    H.Version = GetU16(&B[4]);
-    H.FrameCount = GetU16(&B[6]);
-    H.FPS = GetU16(&B[8]);
-    H.Duration = GetU32(&B[10]);
+    H.Version = GetU16(&B[4], boLittleEndian);
+    H.FrameCount = GetU16(&B[6], boLittleEndian);
+    H.FPS = GetU16(&B[8], boLittleEndian);
+    H.Duration = GetU32(&B[10], boLittleEndian);
     std::copy(B.begin() + 14, B.end(), H.Reserved.begin());
     return H;
 }
@@ -99,7 +84,7 @@ bool TFalloutLipFile::LoadFromStream(TStream& Stream) {
         const size_t Whole = static_cast<size_t>(std::max<int64_t>(Got, 0)) / LipFrameEntrySize;
         for (size_t I = 0; I < Whole; ++I) {
             const uint8_t* P = &Table[I * LipFrameEntrySize];
-            FFrames[I] = TLipFrameEntry{GetU16(P), P[2], P[3], P[4]};
+            FFrames[I] = TLipFrameEntry{GetU16(P, boLittleEndian), P[2], P[3], P[4]};
         }
         if (Got != static_cast<int64_t>(Table.size())) throw ELipReadError("Cannot read LIP frame table");
     }
@@ -113,7 +98,7 @@ bool TFalloutLipFile::LoadFromStream(TStream& Stream) {
             const size_t Whole = static_cast<size_t>(std::max<int64_t>(Got, 0)) / LipFrameExtendedSize;
             for (size_t I = 0; I < Whole; ++I) {
                 const uint8_t* P = &Table[I * LipFrameExtendedSize];
-                FExtendedFrames[I] = TLipFrameExtended{P[0], P[1], GetU16(P + 2)};
+                FExtendedFrames[I] = TLipFrameExtended{P[0], P[1], GetU16(P + 2, boLittleEndian)};
             }
             // A short extended table is dropped quietly: it is optional data.
             if (Got != static_cast<int64_t>(Table.size())) FHasExtendedData = false;
@@ -144,7 +129,7 @@ bool TFalloutLipFile::SaveToStream(TStream& Stream) {
         std::vector<uint8_t> Table(static_cast<size_t>(Count) * LipFrameEntrySize);
         for (size_t I = 0; I < Count; ++I) {
             uint8_t* P = &Table[I * LipFrameEntrySize];
-            PutU16(P, FFrames[I].TimeOffset);
+            PutU16(P, FFrames[I].TimeOffset, boLittleEndian);
             P[2] = FFrames[I].MouthState;
             P[3] = FFrames[I].Intensity;
             P[4] = FFrames[I].Reserved;
@@ -159,7 +144,7 @@ bool TFalloutLipFile::SaveToStream(TStream& Stream) {
             uint8_t* P = &Table[I * LipFrameExtendedSize];
             P[0] = FExtendedFrames[I].PhonemeCode;
             P[1] = FExtendedFrames[I].Confidence;
-            PutU16(P + 2, FExtendedFrames[I].Reserved2);
+            PutU16(P + 2, FExtendedFrames[I].Reserved2, boLittleEndian);
         }
         if (Stream.Write(Table.data(), static_cast<int64_t>(Table.size())) != static_cast<int64_t>(Table.size()))
             throw ELipWriteError("Cannot write LIP extended data");

@@ -31,18 +31,6 @@ constexpr std::array<char, 4> VocSignature{'V', 'O', 'C', '\0'};
 constexpr double UnknownDuration = 1.0 / 12.0;
 constexpr long double FrameIntensity = 0.8L;
 
-uint32_t GetU32(const uint8_t* P, TLipByteOrder Order) {
-    const uint32_t B0 = P[0], B1 = P[1], B2 = P[2], B3 = P[3];
-    return Order == boBigEndian ? (B0 << 24) | (B1 << 16) | (B2 << 8) | B3 : B0 | (B1 << 8) | (B2 << 16) | (B3 << 24);
-}
-
-void PutU32(uint8_t* P, uint32_t V, TLipByteOrder Order) {
-    for (int I = 0; I < 4; ++I) {
-        const int Shift = Order == boBigEndian ? 8 * (3 - I) : 8 * I;
-        P[I] = static_cast<uint8_t>(V >> Shift);
-    }
-}
-
 std::array<uint8_t, LipV2HeaderSize> EncodeHeader(const TLipFileHeaderV2& H, TLipByteOrder Order) {
     std::array<uint8_t, LipV2HeaderSize> B{};
     const uint32_t Fields[8] = {H.Version,       H.Magic,       H.Unknown1, H.Unknown2,

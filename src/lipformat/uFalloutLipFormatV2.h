@@ -10,6 +10,7 @@
 
 #include "analysis/uAlignedLipSync.h"
 #include "analysis/uSignalAnalysis.h"
+#include "base/ByteOrder.h"
 #include "base/Streams.h"
 #include "lipformat/uFalloutLipFormat.h"
 
@@ -17,10 +18,7 @@ namespace quorvane {
 
 // The game reads every integer high byte first; files written to the older
 // little-endian description are still read (and written back) as they are.
-enum TLipByteOrder : uint8_t {
-    boLittleEndian = 0,
-    boBigEndian = 1,
-};
+using TLipByteOrder = TByteOrder;
 
 // On disk: 44 bytes, no padding, every integer 32-bit in the file's byte order.
 struct TLipFileHeaderV2 {
