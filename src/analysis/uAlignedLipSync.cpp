@@ -151,7 +151,6 @@ const std::map<std::string_view, std::vector<TPhone>>& Exceptions() {
         {"as", {phAE, phZ}},
         {"they", {phDH, phEY}},
         {"their", {phDH, phEH, phR}},
-        {"to", {phT, phUW}},
     };
     return Map;
 }
@@ -671,12 +670,6 @@ void VoiceOnly(const TFrameFeatures& F, double StartSeconds, double VoiceLevel, 
 }
 
 }  // namespace
-
-std::vector<double> FrameLoudness(const TAudioBuffer& Buffer) {
-    const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
-    const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
-    return Features(Buffer, Hop, 0, Frames).Loudness;
-}
 
 std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness) {
     std::vector<TSpeechStretch> Out;

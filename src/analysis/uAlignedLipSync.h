@@ -41,8 +41,6 @@ struct TSpokenWord {
     bool PauseAfter = false;  // punctuation follows: a pause is welcome here
 };
 
-// Loudness per 10 ms frame in dB.
-[[nodiscard]] std::vector<double> FrameLoudness(const TAudioBuffer& Buffer);
 // Voice stretches from the loudness, with hysteresis, short pauses bridged,
 // short blips and faint stretches (breath, room noise) dropped.
 [[nodiscard]] std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness);
