@@ -7,7 +7,7 @@
 
 #include "base/Exceptions.h"
 #include "lipformat/uFalloutLipFormatV2.h"
-#include "lipformat/uLipTiming.h"
+#include "timing/uLipTiming.h"
 
 using namespace quorvane;
 

@@ -206,7 +206,7 @@ int RunValidate(const std::string& LipFile, std::ostream& Out, std::ostream& Err
         const bool Passed = Engine.ValidateLipFile(LipFile);
         Out << (Passed ? "LIP file validation: PASSED" : "LIP file validation: FAILED") << '\n';
         bool Clean = true;
-        if (Engine.DetectLipFormat(LipFile) == LipFormatV2) {
+        if (Engine.DetectLipFormat(LipFile) == lfV2) {
             const std::vector<std::string> Problems = Engine.CheckLipFileForGame(LipFile);
             Clean = Problems.empty();
             if (Clean) Out << "Game check: PASSED\n";
@@ -242,13 +242,13 @@ int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
     try {
         RequireFile(A.LipFile);
         TLipGenerator Engine;
-        const int32_t Kind = Engine.DetectLipFormat(A.LipFile);
+        const TLipFormat Kind = Engine.DetectLipFormat(A.LipFile);
         const std::string Text = A.Json    ? Engine.ExportToJSON(A.LipFile)
                                  : A.Debug ? Engine.ExportDebugInfo(A.LipFile)
                                            : Engine.ExportHexDump(A.LipFile);
         // The engine answers an unknown format (and a hex dump of LIP V1) with an error text,
         // which is shown as it comes; the exit code tells a script.
-        if (Kind != LipFormatV2 && (Kind != LipFormatV1 || A.Hex)) {
+        if (Kind != lfV2 && (Kind != lfV1 || A.Hex)) {
             Out << Text << (Text.ends_with('\n') ? "" : "\n");
             return ExitFailure;
         }

@@ -225,26 +225,13 @@ TLipFrameArray TLipGenerator::AnalyzeBuffer(const TAudioBuffer& Buffer) {
 
 // ---- File services ----
 
-int32_t TLipGenerator::DetectLipFormat(const std::string& FileName) {
-    if (!FileExists(FileName)) return LipFormatUnknown;
-    TFileStream Stream(FileName, TFileMode::fmOpenRead);
-    if (Stream.Size() < 4) return LipFormatUnknown;
-    uint8_t B[4] = {};
-    if (Stream.Read(B, 4) != 4) return LipFormatUnknown;
-    // LIP V2 in the game's order (00 00 00 02) or the older little-endian one.
-    if ((B[0] == 2 && B[1] == 0 && B[2] == 0 && B[3] == 0) || (B[0] == 0 && B[1] == 0 && B[2] == 0 && B[3] == 2))
-        return LipFormatV2;
-    if (B[0] == 'L' && B[1] == 'I' && B[2] == 'P' && B[3] == 0) return LipFormatV1;
-    return LipFormatUnknown;
-}
+TLipFormat TLipGenerator::DetectLipFormat(const std::string& FileName) { return quorvane::DetectLipFormat(FileName); }
 
 std::string TLipGenerator::ExportDebugInfo(const std::string& LipFile) {
-    switch (DetectLipFormat(LipFile)) {
-        case LipFormatV2:
-            (void)FLipFileV2->LoadFromFile(LipFile);
+    switch (LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get())) {
+        case lfV2:
             return FLipFileV2->ExportDebugInfo();
-        case LipFormatV1:
-            (void)FLipFile->LoadFromFile(LipFile);
+        case lfV1:
             return FLipFile->ExportDebugInfo();
         default:
             return "Error: Unknown LIP format.";
@@ -252,12 +239,10 @@ std::string TLipGenerator::ExportDebugInfo(const std::string& LipFile) {
 }
 
 std::string TLipGenerator::ExportToJSON(const std::string& LipFile) {
-    switch (DetectLipFormat(LipFile)) {
-        case LipFormatV2:
-            (void)FLipFileV2->LoadFromFile(LipFile);
+    switch (LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get())) {
+        case lfV2:
             return FLipFileV2->ExportToJSON();
-        case LipFormatV1:
-            (void)FLipFile->LoadFromFile(LipFile);
+        case lfV1:
             return FLipFile->ExportToJSON();
         default:
             return "{\"error\": \"Unknown LIP format\"}";
@@ -265,11 +250,10 @@ std::string TLipGenerator::ExportToJSON(const std::string& LipFile) {
 }
 
 std::string TLipGenerator::ExportHexDump(const std::string& LipFile) {
-    switch (DetectLipFormat(LipFile)) {
-        case LipFormatV2:
-            (void)FLipFileV2->LoadFromFile(LipFile);
+    switch (LoadLipFileOfDetectedFormat(LipFile, nullptr, FLipFileV2.get())) {
+        case lfV2:
             return FLipFileV2->ExportHexDump();
-        case LipFormatV1:
+        case lfV1:
             return "Error: A hex dump is made of LIP V2 files only.";
         default:
             return "Error: Unknown LIP format.";
@@ -277,27 +261,27 @@ std::string TLipGenerator::ExportHexDump(const std::string& LipFile) {
 }
 
 std::string TLipGenerator::CompareFiles(const std::string& LipFile1, const std::string& LipFile2) {
-    const int32_t Format1 = DetectLipFormat(LipFile1);
-    const int32_t Format2 = DetectLipFormat(LipFile2);
-    return JoinLines({Format("Comparing %s (V%d) and %s (V%d)",
-                             {ExtractFileName(LipFile1), Format1, ExtractFileName(LipFile2), Format2}),
-                      Format1 == Format2 ? "File formats match." : "Warning: File formats differ."});
+    const TLipFormat Format1 = DetectLipFormat(LipFile1);
+    const TLipFormat Format2 = DetectLipFormat(LipFile2);
+    return JoinLines(
+        {Format("Comparing %s (V%d) and %s (V%d)", {ExtractFileName(LipFile1), static_cast<int32_t>(Format1),
+                                                    ExtractFileName(LipFile2), static_cast<int32_t>(Format2)}),
+         Format1 == Format2 ? "File formats match." : "Warning: File formats differ."});
 }
 
 bool TLipGenerator::ValidateLipFile(const std::string& LipFile) {
-    switch (DetectLipFormat(LipFile)) {
-        case LipFormatV2:
-            return FLipFileV2->LoadFromFile(LipFile) && FLipFileV2->IsValid();
-        case LipFormatV1:
-            return FLipFile->LoadFromFile(LipFile) && FLipFile->IsValid();
+    switch (LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get())) {
+        case lfV2:
+            return FLipFileV2->IsValid();
+        case lfV1:
+            return FLipFile->IsValid();
         default:
             return false;
     }
 }
 
 std::vector<std::string> TLipGenerator::CheckLipFileForGame(const std::string& LipFile) {
-    if (DetectLipFormat(LipFile) != LipFormatV2) return {};
-    (void)FLipFileV2->LoadFromFile(LipFile);
+    if (LoadLipFileOfDetectedFormat(LipFile, nullptr, FLipFileV2.get()) != lfV2) return {};
     return FLipFileV2->GameCheck();
 }
 

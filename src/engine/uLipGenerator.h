@@ -13,6 +13,7 @@
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
+#include "lipformat/uAnyLipFile.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 
@@ -61,11 +62,6 @@ struct TAudioInfo {
     int32_t Channels = 0;
 };
 
-// Format codes of DetectLipFormat.
-inline constexpr int32_t LipFormatUnknown = 0;
-inline constexpr int32_t LipFormatV1 = 1;
-inline constexpr int32_t LipFormatV2 = 2;
-
 // One engine runs one generation at a time (not re-entrant); separate engines
 // may run on separate threads.
 class TLipGenerator {
@@ -85,8 +81,8 @@ public:
     [[nodiscard]] TLipFrameArray GenerateLipFrames(const TAudioBuffer& Buffer);
 
     // ---- File services: failures propagate (GetAudioInfo excepted) ----
-    // 0 unknown, 1 LIP V1, 2 LIP V2 (either byte order); by the first four bytes.
-    [[nodiscard]] int32_t DetectLipFormat(const std::string& FileName);
+    // By the first four bytes (LIP V2 in either byte order).
+    [[nodiscard]] TLipFormat DetectLipFormat(const std::string& FileName);
     [[nodiscard]] std::string ExportDebugInfo(const std::string& LipFile);
     [[nodiscard]] std::string ExportToJSON(const std::string& LipFile);
     // The bytes a save of the loaded LIP V2 file would write; an error text for other formats.

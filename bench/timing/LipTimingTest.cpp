@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lipformat/uFalloutLipFormatV2.h"
-#include "lipformat/uLipTiming.h"
+#include "timing/uLipTiming.h"
 
 namespace quorvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "lipformat/uLipTiming.h"
+#include "timing/uLipTiming.h"
 
 #include <cmath>
 

@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+
+#include "LipTestSupport.h"
+#include "lipformat/uAnyLipFile.h"
+
+namespace quorvane {
+namespace {
+
+class AnyLipFile : public test::TScratchDir {};
+
+TEST_F(AnyLipFile, LoadsIntoTheObjectOfTheDetectedFormat) {
+    const std::string V2Path = PathOf("real.lip");
+    WriteBytes(V2Path, test::RealGameFile().Bytes());
+    TFalloutLipFile V1;
+    TFalloutLipFileV2 V2;
+    EXPECT_EQ(LoadLipFileOfDetectedFormat(V2Path, &V1, &V2), lfV2);
+    EXPECT_EQ(V2.PhonemeCount(), 5);
+    EXPECT_EQ(V1.FrameCount(), 0);
+
+    const std::string Other = PathOf("other.lip");
+    WriteBytes(Other, {'R', 'I', 'F', 'F', 0, 0, 0, 0});
+    TFalloutLipFileV2 Untouched;
+    EXPECT_EQ(LoadLipFileOfDetectedFormat(Other, &V1, &Untouched), lfUnknown);
+    EXPECT_EQ(Untouched.PhonemeCount(), 0);
+    EXPECT_EQ(LoadLipFileOfDetectedFormat(PathOf("missing.lip"), &V1, &V2), lfUnknown);
+}
+
+TEST_F(AnyLipFile, AFormatWithoutAnObjectIsOnlyReported) {
+    // Cut short after the signature: loading it fails, naming it does not.
+    const std::string V1Path = PathOf("cut-v1.lip");
+    WriteBytes(V1Path, {'L', 'I', 'P', 0, 1});
+    const std::string V2Path = PathOf("cut-v2.lip");
+    WriteBytes(V2Path, {0, 0, 0, 2, 0});
+    TFalloutLipFile V1;
+    TFalloutLipFileV2 V2;
+    EXPECT_EQ(LoadLipFileOfDetectedFormat(V1Path, nullptr, &V2), lfV1);
+    EXPECT_EQ(LoadLipFileOfDetectedFormat(V2Path, &V1, nullptr), lfV2);
+    EXPECT_THROW((void)LoadLipFileOfDetectedFormat(V1Path, &V1, &V2), ELipReadError);
+    EXPECT_THROW((void)LoadLipFileOfDetectedFormat(V2Path, &V1, &V2), ELipReadError);
+}
+
+}  // namespace
+}  // namespace quorvane
