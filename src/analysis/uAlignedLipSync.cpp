@@ -453,7 +453,7 @@ void ReduceUnstressed(std::string_view W, std::vector<TPhone>& Phones) {
 
 double Percentile(std::vector<double> V, double P) {
     if (V.empty()) return 0;
-    const size_t K = std::min(V.size() - 1, static_cast<size_t>(P * static_cast<double>(V.size() - 1) + 0.5));
+    const size_t K = std::min(V.size() - 1, static_cast<size_t>(std::lround(P * static_cast<double>(V.size() - 1))));
     std::nth_element(V.begin(), V.begin() + static_cast<std::ptrdiff_t>(K), V.end());
     return V[K];
 }

@@ -54,7 +54,8 @@ void TAudioBuffer::LoadFrom16BitPCM(const uint8_t* Buffer, int32_t BufferSize, i
     std::vector<double> Data;
     Data.reserve(static_cast<size_t>(N));
     for (int32_t I = 0; I < N; ++I) {
-        const auto V = static_cast<int16_t>(static_cast<uint16_t>(Buffer[2 * I] | (Buffer[2 * I + 1] << 8)));
+        const size_t At = 2 * static_cast<size_t>(I);
+        const auto V = static_cast<int16_t>(static_cast<uint16_t>(Buffer[At] | (Buffer[At + 1] << 8)));
         Data.push_back(V / 32768.0);
     }
     FData = std::move(Data);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -47,7 +48,7 @@ double SecondsNow() {
 }
 
 std::string ClockText(double Seconds) {
-    const auto Total = static_cast<int64_t>(std::max(0.0, Seconds) + 0.5);
+    const int64_t Total = std::llround(std::max(0.0, Seconds));
     const int64_t H = Total / 3600, M = Total / 60 % 60, S = Total % 60;
     return H > 0 ? Format("%d:%.2d:%.2d", {H, M, S}) : Format("%d:%.2d", {M, S});
 }
@@ -96,6 +97,7 @@ std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursiv
         for (const auto& Entry : fs::directory_iterator(Root)) Consider(Entry);
     std::sort(Wavs.begin(), Wavs.end());
     std::vector<TBatchItem> Items;
+    Items.reserve(Wavs.size());
     for (const std::string& Wav : Wavs) Items.push_back(BatchItemForWav(Wav));
     return Items;
 }

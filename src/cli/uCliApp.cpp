@@ -354,6 +354,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     InfoCmd->add_option("INPUT", InfoFile, "WAV file")->required();
 
     std::vector<const char*> Argv;
+    Argv.reserve(Args.size());
     for (const std::string& A : Args) Argv.push_back(A.c_str());
     try {
         App.parse(static_cast<int>(Argv.size()), Argv.data());
