@@ -35,7 +35,7 @@ std::array<uint8_t, LipV2HeaderSize> EncodeHeader(const TLipFileHeaderV2& H, TLi
     std::array<uint8_t, LipV2HeaderSize> B{};
     const uint32_t Fields[8] = {H.Version,       H.Magic,       H.Unknown1, H.Unknown2,
                                 H.ACMFileLength, H.NumPhonemes, H.Unknown3, H.NumMarkers};
-    for (int I = 0; I < 8; ++I) PutU32(&B[static_cast<size_t>(4 * I)], Fields[I], Order);
+    for (int I = 0; I < 8; ++I) PutU32(&B[4 * static_cast<size_t>(I)], Fields[I], Order);
     std::copy(H.ACMFileName.begin(), H.ACMFileName.end(), B.begin() + 32);
     std::copy(H.VocMarker.begin(), H.VocMarker.end(), B.begin() + 40);
     return B;
@@ -45,7 +45,7 @@ TLipFileHeaderV2 DecodeHeader(const std::array<uint8_t, LipV2HeaderSize>& B, TLi
     TLipFileHeaderV2 H;
     uint32_t* Fields[8] = {&H.Version,       &H.Magic,       &H.Unknown1, &H.Unknown2,
                            &H.ACMFileLength, &H.NumPhonemes, &H.Unknown3, &H.NumMarkers};
-    for (int I = 0; I < 8; ++I) *Fields[I] = GetU32(&B[static_cast<size_t>(4 * I)], Order);
+    for (int I = 0; I < 8; ++I) *Fields[I] = GetU32(&B[4 * static_cast<size_t>(I)], Order);
     std::copy(B.begin() + 32, B.begin() + 40, H.ACMFileName.begin());
     std::copy(B.begin() + 40, B.end(), H.VocMarker.begin());
     return H;
