@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -75,8 +76,9 @@ inline std::vector<int16_t> SpeechLikeSamples(uint32_t SampleRate, double Second
     for (size_t I = 0; I < N; ++I) {
         const double T = static_cast<double>(I) / SampleRate;
         const bool Voiced = T > Seconds * 0.2 && T < Seconds * 0.8;
-        const double Envelope = Voiced ? 0.5 + 0.4 * std::sin(2 * M_PI * 3 * T) : 0.0;
-        S[I] = static_cast<int16_t>(Envelope * 20000 * std::sin(2 * M_PI * 180 * T) + (Voiced ? Jitter(Noise) : 0));
+        const double Envelope = Voiced ? 0.5 + 0.4 * std::sin(2 * std::numbers::pi * 3 * T) : 0.0;
+        S[I] = static_cast<int16_t>(Envelope * 20000 * std::sin(2 * std::numbers::pi * 180 * T) +
+                                    (Voiced ? Jitter(Noise) : 0));
     }
     return S;
 }
