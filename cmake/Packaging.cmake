@@ -20,6 +20,8 @@ if(WIN32)
   set(targets quorvane-cli)
   set(CPACK_PACKAGE_FILE_NAME quorvane-cli-${PROJECT_VERSION}-windows-x64)
   if(TARGET quorvane)
+    # A window program: Windows opens no console beside it.
+    set_target_properties(quorvane PROPERTIES WIN32_EXECUTABLE ON)
     list(APPEND targets quorvane)
     set(CPACK_PACKAGE_FILE_NAME quorvane-${PROJECT_VERSION}-windows-x64)
   endif()

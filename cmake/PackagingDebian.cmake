@@ -24,8 +24,9 @@ if(TARGET quorvane)
     COMMAND ${GZIP_EXECUTABLE} -9nc ${packaging}/linux/quorvane.1 > ${man_dir}/quorvane.1.gz
     DEPENDS ${packaging}/linux/quorvane.1 VERBATIM)
 endif()
-if(HELP2MAN_EXECUTABLE AND NOT QUORVANE_FUZZ)
-  # quorvane-cli's page is its --help, so the two never disagree.
+if(HELP2MAN_EXECUTABLE AND NOT QUORVANE_FUZZ AND NOT QUORVANE_SANITIZE)
+  # quorvane-cli's page is its --help, so the two never disagree (not made by the
+  # instrumented builds, which are never packaged).
   list(APPEND man_pages ${man_dir}/quorvane-cli.1.gz)
   add_custom_command(OUTPUT ${man_dir}/quorvane-cli.1.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${man_dir}
@@ -35,7 +36,7 @@ if(HELP2MAN_EXECUTABLE AND NOT QUORVANE_FUZZ)
             --output ${man_dir}/quorvane-cli.1 $<TARGET_FILE:quorvane-cli>
     COMMAND ${GZIP_EXECUTABLE} -9nf ${man_dir}/quorvane-cli.1
     DEPENDS quorvane-cli ${packaging}/linux/quorvane-cli.h2m VERBATIM)
-else()
+elseif(NOT HELP2MAN_EXECUTABLE)
   message(STATUS "help2man not found: no manual page for quorvane-cli (apt-get install help2man)")
 endif()
 
