@@ -13,14 +13,11 @@
 #include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
+#include "base/Version.h"
 #include "cli/uBatchRunner.h"
 #include "cli/uFrameExport.h"
 #include "cli/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
-
-#ifndef QUORVANE_VERSION
-#define QUORVANE_VERSION "0.0.0"
-#endif
 
 namespace quorvane {
 
@@ -289,7 +286,7 @@ int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool StdErrIsTerminal) {
     CLI::App App{"Makes lip-sync (LIP) files for the talking heads of Fallout 1 and 2 from voice recordings.",
                  "quorvane-cli"};
-    App.set_version_flag("--version", "quorvane-cli " QUORVANE_VERSION);
+    App.set_version_flag("--version", std::string("quorvane-cli ") + QuorvaneVersion);
     App.require_subcommand(1);
     App.fallthrough(false);
     // On Windows the parser would take "/speech/voice.wav" for an option; a

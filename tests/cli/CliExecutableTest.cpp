@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "base/Version.h"
 #include "cli/uFrameExport.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/uLipGenerator.h"
@@ -135,7 +136,7 @@ TEST_F(CliTest, HelpOnEveryLevelAndTheVersion) {
     }
     const TRun V = Run({"--version"});
     EXPECT_EQ(V.Code, 0);
-    EXPECT_EQ(V.Out, "quorvane-cli 0.1.0\n");
+    EXPECT_EQ(V.Out, std::string("quorvane-cli ") + QuorvaneVersion + "\n");
 }
 
 // ---- generate ----

@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
 
 #include "base/DelphiFormat.h"
 #include "ui/qt/uMainForm.h"
@@ -35,6 +38,15 @@ int main(int argc, char* argv[]) {
 
     quorvane::TfrmMain frmMain;
     frmMain.show();
+
+    // The .wav and .lip files named on the command line (the desktop's "open with") load as if dropped.
+    std::vector<std::string> FileNames;
+    for (const QString& Argument : QApplication::arguments().mid(1)) FileNames.push_back(Argument.toStdString());
+    try {
+        frmMain.Logic().FilesDropped(FileNames);
+    } catch (const std::exception& E) {
+        frmMain.ShowErrorBox(E.what());
+    }
 
     // For the start-up smoke test: report the window once the event loop runs, then close it.
     if (qEnvironmentVariableIsSet("QUORVANE_EXIT_AFTER_START")) {

@@ -132,6 +132,8 @@ private slots:
     void styleComesFromTheResources();
     void executableStartsOffscreen_data();
     void executableStartsOffscreen();
+    void executableLoadsTheFilesOnItsCommandLine_data();
+    void executableLoadsTheFilesOnItsCommandLine();
 };
 
 void MainFormQtTest::controlsFollowTheLayout() {
@@ -404,6 +406,39 @@ void MainFormQtTest::executableStartsOffscreen() {
              QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"Ready\", "
                             "decimal separator \"%1\"\n")
                  .arg(Separator));
+}
+
+void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine_data() {
+    QTest::addColumn<QString>("Name");
+    QTest::addColumn<QString>("Status");
+    QTest::newRow("wav") << QStringLiteral("voice.wav") << QStringLiteral("Loaded WAV file: %1 (0.100 seconds)");
+    QTest::newRow("lip") << QStringLiteral("voice.lip") << QStringLiteral("Loaded LIP file: %1 (5 phonemes)");
+    QTest::newRow("other extension left alone") << QStringLiteral("voice.txt") << QStringLiteral("Ready");
+}
+
+// A double-click on a file in the desktop starts the program with its path.
+void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine() {
+    QFETCH(QString, Name);
+    QFETCH(QString, Status);
+    TTempFolder Dir;
+    Dir.Write("voice.wav", WavBytes({}, Pcm16(RampSamples(2205))));
+    Dir.Write("voice.lip", RealGameLip());
+    Dir.Write("voice.txt", {'h', 'i'});
+    const QString Path = QString::fromStdString(Dir.Path(Name.toStdString()));
+    QProcess Program;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Env.insert(QStringLiteral("QUORVANE_EXIT_AFTER_START"), QStringLiteral("1"));
+    Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    Program.setProcessEnvironment(Env);
+    Program.start(QStringLiteral(QUORVANE_EXECUTABLE), {Path});
+    QVERIFY(Program.waitForStarted(-1));
+    QVERIFY(Program.waitForFinished(-1));
+    QCOMPARE(Program.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(Program.readAllStandardOutput()),
+             QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"%1\", "
+                            "decimal separator \".\"\n")
+                 .arg(QString(Status).replace(QStringLiteral("%1"), Path)));
 }
 
 QTEST_MAIN(MainFormQtTest)
