@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "cli/uFrameExport.h"
 #include "engine/EngineTestSupport.h"
@@ -136,6 +137,20 @@ TEST_F(CliTest, HelpOnEveryLevelAndTheVersion) {
     const TRun V = Run({"--version"});
     EXPECT_EQ(V.Code, 0);
     EXPECT_EQ(V.Out, "quorvane-cli 0.1.0\n");
+}
+
+// The help of --text and --text-file tells, on their own line, what the text does in each mode.
+TEST_F(CliTest, TextHelpTellsWhatEachModeDoesWithTheText) {
+    const TRun R = Run({"generate", "--help"});
+    ASSERT_EQ(R.Code, 0);
+    const std::string Note =
+        "(--mode aligned follows the voice and the text; the standard text-guided mode spreads the letters evenly)";
+    EXPECT_THAT(R.Out, HasSubstr("  --text TEXT Excludes: --text-file\n"));
+    EXPECT_THAT(R.Out, HasSubstr("  Dialogue text spoken in the recording " + Note + "\n"));
+    EXPECT_THAT(R.Out, HasSubstr("  --text-file TEXT Excludes: --text\n"));
+    EXPECT_THAT(R.Out, HasSubstr("  File holding the dialogue text " + Note + "\n"));
+    // The standard mode stays the default.
+    EXPECT_THAT(R.Out, HasSubstr("--mode TEXT:{standard,aligned}=standard\n"));
 }
 
 // ---- generate ----

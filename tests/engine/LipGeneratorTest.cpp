@@ -423,6 +423,49 @@ TEST_F(LipGeneratorTest, AlignedModeWithoutTextFollowsTheVoice) {
     EXPECT_EQ(test::ReadBytes(Lip), Bytes.Bytes());
 }
 
+// ---- Which generation runs ----
+
+TEST(ChooseGenerationTest, AlignedAlwaysAlignsStandardFollowsTheText) {
+    const struct {
+        TLipGenMode Mode;
+        const char* Text;
+        bool HasText;
+        TGenerationKind Kind;
+    } Cases[] = {
+        {gmStandard, "", false, gkSound},           {gmStandard, " \r\n\t ", false, gkSound},
+        {gmStandard, "\x01Hi", true, gkTextGuided}, {gmStandard, " Hello there ", true, gkTextGuided},
+        {gmAligned, "", false, gkAligned},          {gmAligned, " \r\n ", false, gkAligned},
+        {gmAligned, "Hello", true, gkAligned},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << int(C.Mode) << " \"" << C.Text << '"');
+        EXPECT_EQ(ChooseGeneration(C.Mode, C.Text), C.Kind);
+        EXPECT_EQ(HasDialogText(C.Text), C.HasText);
+    }
+}
+
+// Generate takes the text as the user gave it and runs the generation ChooseGeneration names.
+TEST_F(LipGeneratorTest, GenerateRunsTheChosenGeneration) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+    std::vector<std::string> Lines;
+    const TDebugSink Previous = SetDebugSink([&](const std::string& Line) { Lines.push_back(Line); });
+    SetOption([](TLipGenOptions& O) { O.DebugMode = true; });
+
+    ASSERT_TRUE(Engine.Generate(Wav, Lip, " \r\n ").Success);
+    EXPECT_EQ(test::ReadBytes(Lip), ExpectedLip(Engine.GenerateLipFrames(*Buffer), "VOICE", Buffer->Duration(), Dir));
+    ASSERT_TRUE(Engine.Generate(Wav, Lip, " Sss ssss! ").Success);
+    EXPECT_EQ(test::ReadBytes(Lip),
+              ExpectedLip(GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12), "VOICE", Buffer->Duration(), Dir));
+    EXPECT_EQ(Engine.GenerateStandardFrames(*Buffer, "Sss ssss!").size(),
+              GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12).size());
+    SetDebugSink(Previous);
+    ASSERT_EQ(Lines.size(), 4u);
+    EXPECT_EQ(Lines[0], "LipGen Debug: Starting generation from file: " + Wav);
+    EXPECT_EQ(Lines[2], "LipGen Debug: Starting text-guided generation from file: " + Wav);
+}
+
 // ---- The voice file name and the recording's length ----
 
 TEST_F(LipGeneratorTest, WritesTheUpperCasedNameAndEndsAtTheRecordingsLength) {

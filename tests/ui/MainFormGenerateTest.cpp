@@ -167,21 +167,42 @@ TEST_F(MainFormGenerate, DialogTextThatIsOnlyBlanksGeneratesFromSoundAlone) {
     }
 }
 
-// "Align to text" is read with the other options when a generation starts.
-TEST_F(MainFormGenerate, AlignToTextChoosesTheAlignedMode) {
-    LoadVoice();
-    EXPECT_FALSE(View.Checked(chkAlignToText));
-    View.Texts[memDialogText] = "Maps";
-    Form->btnGenerateClick();
-    EXPECT_EQ(Form->Generator().Options().Mode, gmStandard);
-    const std::string Standard = Dir.Read(Text(edtOutputFile));
-
-    View.CheckedBoxes.insert(chkAlignToText);
-    Form->btnGenerateClick();
-    EXPECT_EQ(Form->Generator().Options().Mode, gmAligned);
-    EXPECT_TRUE(View.ErrorBoxes.empty());
-    EXPECT_NE(Dir.Read(Text(edtOutputFile)), Standard);
-    EXPECT_EQ(Text(sbMain), "Ready");
+// "Align to text" is checked at start: typed text is aligned on the voice.
+// Unchecked, the standard mode runs: text-guided with text, the analyzer without.
+TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
+    const std::string Wav = LoadVoice();
+    EXPECT_TRUE(View.Checked(chkAlignToText));
+    std::filesystem::create_directories(Dir.Path("expected"));
+    auto Expected = [&](TLipGenMode Mode, const std::string& DialogText) {
+        TLipGenerator Engine;
+        TLipGenOptions Options = Engine.Options();
+        Options.Mode = Mode;
+        Engine.SetOptions(Options);
+        const std::string Path = Dir.Path("expected/voice.lip");  // the same name: the same voice file name inside
+        EXPECT_TRUE(Engine.Generate(Wav, Path, DialogText).Success);
+        return TTempFolder::Read(Path);
+    };
+    ASSERT_NE(Expected(gmAligned, "Many more maps."), Expected(gmStandard, "Many more maps."));
+    const struct {
+        bool Align;
+        const char* Text;
+        TLipGenMode Mode;
+    } Cases[] = {
+        {true, "Many more maps.", gmAligned},
+        {false, "Many more maps.", gmStandard},
+        {false, "", gmStandard},
+        {true, " \r\n", gmAligned},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(::testing::Message() << C.Align << " \"" << C.Text << '"');
+        View.SetChecked(chkAlignToText, C.Align);
+        View.Texts[memDialogText] = C.Text;
+        Form->btnGenerateClick();
+        EXPECT_EQ(Form->Generator().Options().Mode, C.Mode);
+        EXPECT_EQ(TTempFolder::Read(Dir.Path("voice.lip")), Expected(C.Mode, C.Text));
+        EXPECT_TRUE(View.ErrorBoxes.empty());
+        EXPECT_EQ(View.Status(), "Ready");
+    }
 }
 
 // While the progress handler lets events run, a second Generate starts
@@ -230,6 +251,12 @@ TEST_F(MainFormGenerate, BatchListKeepsNamesAndFollowsItsRules) {
     View.Texts[edtInputFile] = "/voices/a/voice.wav";
     View.Texts[edtOutputFile] = "/lips/b/voice.lip";
     Form->btnAddToBatchClick();
+    EXPECT_EQ(View.Status(), "Added to batch: voice.wav");
+    // The same pair again is refused; the same names from other folders are not.
+    View.Texts[edtInputFile] = "/voices/a/../a/voice.wav";
+    Form->btnAddToBatchClick();
+    EXPECT_EQ(View.Status(), "Already in the batch: voice.wav -> voice.lip");
+    View.Texts[edtOutputFile] = "/lips/c/voice.lip";
     Form->btnAddToBatchClick();
     EXPECT_EQ(View.BatchItems, (std::vector<std::string>{"voice.wav -> voice.lip", "voice.wav -> voice.lip"}));
     EXPECT_EQ(View.Status(), "Added to batch: voice.wav");
@@ -238,10 +265,15 @@ TEST_F(MainFormGenerate, BatchListKeepsNamesAndFollowsItsRules) {
     EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
     EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
 
-    View.BatchIndex = 0;  // the user selects an entry: no rule runs
-    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
-    Form->cmbFPSChange();
+    // Selecting an entry runs the rules; so does deselecting it.
+    View.BatchIndex = 0;
+    Form->lbBatchListClick();
     EXPECT_TRUE(View.IsEnabled(btnRemoveFromBatch));
+    View.BatchIndex = -1;
+    Form->lbBatchListClick();
+    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
+    View.BatchIndex = 0;
+    Form->lbBatchListClick();
 
     Form->btnRemoveFromBatchClick();
     EXPECT_EQ(View.BatchItems.size(), 1u);
