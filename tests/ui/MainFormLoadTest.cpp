@@ -1,5 +1,8 @@
 // Loading recordings and LIP files, the info panels and the shared open dialog.
 
+#include <algorithm>
+#include <filesystem>
+
 #include "MainFormFixture.h"
 #include "base/Streams.h"
 
@@ -245,6 +248,65 @@ TEST_F(MainFormLoad, LoadCommandsShareTheOpenDialog) {
     EXPECT_EQ(View.DialogCalls[2].Request.FileName, Wav);
     EXPECT_NE(Form->WavReader(), nullptr);
     EXPECT_NE(Form->LipFileV2(), nullptr);
+}
+
+// With no recording loaded, Load LIP also loads the WAV of the same name beside it.
+TEST_F(MainFormLoad, LoadLipAlsoLoadsTheRecordingBesideIt) {
+    const std::string Wav = WriteWav("hak101.wav", RampSamples(12183));  // the file's 24366 / 44100 s
+    const std::string Lip = Dir.Write("hak101.lip", RealGameLip());
+    View.DialogAnswers = {Lip};
+    Form->actLoadLipExecute();
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_NE(Form->WavReader(), nullptr);
+    EXPECT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(Text(lblLipFile), "hak101.lip");
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (5 phonemes), with its recording hak101.wav");
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+
+    // A recording is loaded now: the next LIP file leaves it as it is.
+    WriteWav("gate3.wav", RampSamples(100));
+    const std::string Gate = Dir.Write("gate3.lip", RealGameLip());
+    Form->LoadLipFile(Gate);
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Gate + " (5 phonemes)");
+}
+
+// File > Recent files: the loaded files, newest first, at most eight, kept
+// between runs; a file that has gone is reported and forgotten.
+TEST_F(MainFormLoad, RecentFilesListTheLoadedFilesNewestFirst) {
+    const std::string Wav = WriteWav("voice.wav", RampSamples(100));
+    const std::string Lip = Dir.Write("other.lip", RealGameLip());
+    Form->LoadWavFile(Wav);
+    Form->LoadLipFile(Lip);
+    Form->LoadWavFile(Wav);
+    EXPECT_EQ(View.RecentMenu, (std::vector<std::string>{Wav, Lip}));
+    EXPECT_EQ(Form->RecentFiles(), View.RecentMenu);
+    EXPECT_EQ(Settings.Lists["RecentFiles"], View.RecentMenu);
+
+    Form->actNewExecute();
+    Form->RecentFileClick(1);
+    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(View.RecentMenu.front(), Lip);
+
+    for (int I = 0; I < 8; ++I) Form->LoadWavFile(WriteWav("take" + std::to_string(I) + ".wav", RampSamples(10)));
+    ASSERT_EQ(View.RecentMenu.size(), 8u);
+    EXPECT_EQ(View.RecentMenu.front(), Dir.Path("take7.wav"));
+    EXPECT_EQ(View.RecentMenu.back(), Dir.Path("take0.wav"));
+
+    std::filesystem::remove(Dir.Path("take3.wav"));
+    View.ErrorBoxes.clear();
+    Form->RecentFileClick(4);
+    EXPECT_EQ(View.ErrorBoxes,
+              std::vector<std::string>{"Error loading WAV file: File not found: " + Dir.Path("take3.wav")});
+    EXPECT_EQ(View.RecentMenu.size(), 7u);
+    EXPECT_EQ(std::count(View.RecentMenu.begin(), View.RecentMenu.end(), Dir.Path("take3.wav")), 0);
+
+    // The next run starts with the same list.
+    TFakeMainFormView Next;
+    const TMainFormLogic Again(Next, &Settings);
+    EXPECT_EQ(Next.RecentMenu, View.RecentMenu);
 }
 
 TEST_F(MainFormLoad, DroppedFilesLoadByTheirExtension) {
