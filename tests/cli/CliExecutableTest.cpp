@@ -258,11 +258,11 @@ TEST_F(CliTest, FramesPrintsWhatTheGenerationWouldWrite) {
 // ---- validate, compare, export, info ----
 
 TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
-    test::TLipV2Spec HighCode;
+    test::TLipV2Fields HighCode;
     HighCode.Codes[2] = 50;
-    test::TLipV2Spec BadMagic;
+    test::TLipV2Fields BadMagic;
     BadMagic.Magic = 0x1234;
     BadMagic.BigEndian = false;
     struct TCase {
@@ -351,7 +351,7 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
 }
 
 TEST_F(CliTest, InfoPrintsEveryFieldAndFailsWhenTheHeaderCannotBeRead) {
-    test::TWavSpec Fields;
+    test::TWavFields Fields;
     Fields.SampleRate = 11025;
     Fields.Bits = 8;
     Fields.Data = test::TBytes(5513, 128);

@@ -236,20 +236,20 @@ TEST_F(LipGeneratorTest, RefusesToWriteMorePhonemesThanALipFileHolds) {
 TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
     struct TCase {
         const char* Name;
-        test::TWavSpec Wav;
+        test::TWavFields Wav;
         std::string Message;
     };
-    test::TWavSpec TooLowRate;  // no analysis hop at 40 Hz: the smoothing radius is not finite
+    test::TWavFields TooLowRate;  // no analysis hop at 40 Hz: the smoothing radius is not finite
     TooLowRate.SampleRate = 40;
     TooLowRate.Data = test::Pcm16(test::SpeechLike(40, 1.0));
-    test::TWavSpec HugeRate;
+    test::TWavFields HugeRate;
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(100, 128);
-    test::TWavSpec Stereo;
+    test::TWavFields Stereo;
     Stereo.Channels = 2;
     Stereo.Data = TBytes(400, 0);
-    test::TWavSpec Short;
+    test::TWavFields Short;
     Short.Data = TBytes(10, 0);
     Short.DataSizeField = 1000;
     const TCase Cases[] = {
@@ -470,7 +470,7 @@ TEST_F(LipGeneratorTest, GenerateRunsTheChosenGeneration) {
 
 TEST_F(LipGeneratorTest, WritesTheUpperCasedNameAndEndsAtTheRecordingsLength) {
     // 27563 samples: the end lies between two frames of 1/12 s.
-    test::TWavSpec Fields;
+    test::TWavFields Fields;
     Fields.Data = test::Pcm16(test::SpeechLike(22050, 27563.0 / 22050));
     const std::string Wav = Dir.Write("in.wav", test::WavBytes(Fields));
     const std::string Lip = Dir.File("hak101.lip");
@@ -643,7 +643,7 @@ TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
     std::filesystem::create_directories(Dir.Path() / "one");
     std::filesystem::create_directories(Dir.Path() / "two");
     const std::string A = Dir.Write("one/a.lip", test::LipV2Bytes({}));
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
     const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Little));
     const std::string V1 = Dir.Write("c.lip", test::LipV1Bytes({}));
@@ -653,9 +653,9 @@ TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
 }
 
 TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
-    test::TLipV2Spec HighCode;
+    test::TLipV2Fields HighCode;
     HighCode.Codes[1] = 42;
     struct TCase {
         const char* Name;
@@ -671,7 +671,7 @@ TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
     };
     for (const TCase& C : Cases) EXPECT_EQ(Engine.ValidateLipFile(Dir.Write(C.Name, C.Bytes)), C.Valid) << C.Name;
 
-    test::TLipV2Spec BadMagic;
+    test::TLipV2Fields BadMagic;
     BadMagic.BigEndian = false;
     BadMagic.Magic = 0x1234;
     const std::string Bad = Dir.Write("magic.lip", test::LipV2Bytes(BadMagic));
@@ -688,7 +688,7 @@ TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
 }
 
 TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("big.lip", test::LipV2Bytes({}))), IsEmpty());
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("little.lip", test::LipV2Bytes(Little))),
@@ -699,13 +699,13 @@ TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
 // ---- Audio information ----
 
 TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
-    test::TWavSpec Mono16;
+    test::TWavFields Mono16;
     Mono16.Data = TBytes(44100, 0);
-    test::TWavSpec HugeRate;  // the duration's divisor still fits; the rate does not
+    test::TWavFields HugeRate;  // the duration's divisor still fits; the rate does not
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(64, 128);
-    test::TWavSpec Overflow;  // 2^31 × 2 channels × 2 bytes overflows 32 bits
+    test::TWavFields Overflow;  // 2^31 × 2 channels × 2 bytes overflows 32 bits
     Overflow.SampleRate = 0x80000000u;
     Overflow.Channels = 2;
     struct TCase {
