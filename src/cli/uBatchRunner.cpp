@@ -79,8 +79,7 @@ TBatchItem BatchItemForWav(const std::string& WavFile) {
     TBatchItem Item;
     Item.Input = WavFile;
     Item.Output = ChangeFileExt(WavFile, ".lip");
-    const std::string Text = ChangeFileExt(WavFile, ".txt");
-    if (FileExists(Text)) Item.TextFile = Text;
+    Item.TextFile = DialogTextFileBeside(WavFile);
     return Item;
 }
 

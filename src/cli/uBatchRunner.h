@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/uGenerateJob.h"
+#include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
 
 namespace quorvane {

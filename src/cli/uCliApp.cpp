@@ -16,7 +16,7 @@
 #include "base/Version.h"
 #include "cli/uBatchRunner.h"
 #include "cli/uFrameExport.h"
-#include "cli/uGenerateJob.h"
+#include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
 
 namespace quorvane {
@@ -40,6 +40,10 @@ struct TGenFlags {
         return Options;
     }
 };
+
+// What the text does in each mode, on the one help line of --text and --text-file.
+constexpr const char* ModeNote =
+    " (--mode aligned follows the voice and the text; the standard text-guided mode spreads the letters evenly)";
 
 void AddFpsFlag(CLI::App& Cmd, TGenFlags& Flags) {
     Cmd.add_option("--fps", Flags.Fps, "Lip frames per second: 10, 12 or 15")
@@ -176,10 +180,8 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         if (!A.Flags.NoNormalize) Buffer->Normalize();
         TLipGenerator Engine;
         Engine.SetOptions(A.Flags.ToOptions());
-        // The same choice the generation makes: the trimmed text when it is not blank.
-        const std::string Trimmed = Trim(Text);
-        const TLipFrameArray Frames = Trimmed.empty() ? Engine.GenerateLipFrames(*Buffer)
-                                                      : GenerateTextGuidedFrames(Trimmed, *Buffer, A.Flags.Fps);
+        // Trimmed as the file generation stores it.
+        const TLipFrameArray Frames = Engine.GenerateStandardFrames(*Buffer, Trim(Text));
         Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
         return ExitSuccess;
     } catch (const std::exception& E) {
@@ -297,8 +299,10 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a WAV recording");
     GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM, mono, 8 or 16 bit)")->required();
     GenCmd->add_option("-o,--output", Gen.Output, "LIP file to write (default: INPUT with the extension .lip)");
-    auto* GenText = GenCmd->add_option("--text", Gen.Text, "Dialogue text spoken in the recording");
-    auto* GenTextFile = GenCmd->add_option("--text-file", Gen.TextFile, "File holding the dialogue text");
+    auto* GenText =
+        GenCmd->add_option("--text", Gen.Text, std::string("Dialogue text spoken in the recording") + ModeNote);
+    auto* GenTextFile =
+        GenCmd->add_option("--text-file", Gen.TextFile, std::string("File holding the dialogue text") + ModeNote);
     GenText->excludes(GenTextFile);
     AddGenerationFlags(*GenCmd, Gen.Flags);
 

@@ -59,6 +59,13 @@ std::string OutputBaseName(const std::string& OutputLip) { return ChangeFileExt(
 
 }  // namespace
 
+bool HasDialogText(std::string_view DialogText) { return !Trim(DialogText).empty(); }
+
+TGenerationKind ChooseGeneration(TLipGenMode Mode, std::string_view DialogText) {
+    if (Mode == gmAligned) return gkAligned;
+    return HasDialogText(DialogText) ? gkTextGuided : gkSound;
+}
+
 std::string AcmNameForOutput(const std::string& OutputLip) {
     return FirstCharacters(UpperCaseAscii(OutputBaseName(OutputLip)), AcmNameLength);
 }
@@ -84,11 +91,23 @@ TLipGenResult TLipGenerator::GenerateFromFileWithText(const std::string& InputWa
     return RunFileGeneration(InputWav, OutputLip, &DialogText);
 }
 
+TLipGenResult TLipGenerator::Generate(const std::string& InputWav, const std::string& OutputLip,
+                                      const std::string& DialogText) {
+    return HasDialogText(DialogText) ? GenerateFromFileWithText(InputWav, OutputLip, DialogText)
+                                     : GenerateFromFile(InputWav, OutputLip);
+}
+
 TLipGenResult TLipGenerator::GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip) {
     return RunBufferGeneration(Buffer, OutputLip, NowAsDateTime());
 }
 
 TLipFrameArray TLipGenerator::GenerateLipFrames(const TAudioBuffer& Buffer) { return AnalyzeBuffer(Buffer); }
+
+TLipFrameArray TLipGenerator::GenerateStandardFrames(const TAudioBuffer& Buffer, const std::string& DialogText) {
+    if (ChooseGeneration(gmStandard, DialogText) == gkTextGuided)
+        return GenerateTextGuidedFrames(DialogText, Buffer, FOptions.FPS);
+    return AnalyzeBuffer(Buffer);
+}
 
 TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, const std::string& OutputLip,
                                                const std::string* DialogText) {
@@ -134,16 +153,14 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
     try {
         DoProgress(60, "Analyzing signal...");
         int32_t Generated;
-        if (FOptions.Mode == gmAligned) {
+        if (ChooseGeneration(FOptions.Mode, FOptions.DialogText) == gkAligned) {
             // Timed phonemes go straight into the file: no frame grid in between.
             const TPhonemeSegmentArray Segments = GenerateAlignedSegments(Buffer, FOptions.DialogText);
             DoProgress(80, "Saving LIP V2...");
             FLipFileV2->FromPhonemeSegments(Segments, AcmNameForOutput(OutputLip), Buffer.Duration());
             Generated = FLipFileV2->PhonemeCount();
         } else {
-            const TLipFrameArray Frames = Trim(FOptions.DialogText).empty()
-                                              ? AnalyzeBuffer(Buffer)
-                                              : GenerateTextGuidedFrames(FOptions.DialogText, Buffer, FOptions.FPS);
+            const TLipFrameArray Frames = GenerateStandardFrames(Buffer, FOptions.DialogText);
             if (Frames.empty()) {
                 Result.ErrorMessage = NoFramesMessage;
                 return Result;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/uAlignedLipSync.h"
@@ -26,6 +27,20 @@ enum TLipGenMode : uint8_t {
     gmStandard = 0,
     gmAligned = 1,
 };
+
+// Which generation makes the lip sync.
+enum TGenerationKind : uint8_t {
+    gkSound = 0,       // the audio analyzer: the sound alone
+    gkTextGuided = 1,  // the standard mode's text-guided frames
+    gkAligned = 2,     // the aligned mode (with blank text, on the voice alone)
+};
+
+// Whether a dialogue text holds more than blanks and control characters.
+[[nodiscard]] bool HasDialogText(std::string_view DialogText);
+// The one place that decides which generation runs for a mode and a text: the
+// aligned mode always aligns; the standard mode follows the text when it has
+// one, else the sound alone.
+[[nodiscard]] TGenerationKind ChooseGeneration(TLipGenMode Mode, std::string_view DialogText);
 
 struct TLipGenOptions {
     int32_t FPS = 12;
@@ -75,10 +90,16 @@ public:
     TLipGenResult GenerateFromFile(const std::string& InputWav, const std::string& OutputLip);
     TLipGenResult GenerateFromFileWithText(const std::string& InputWav, const std::string& OutputLip,
                                            const std::string& DialogText);
+    // The file generation for a dialogue text as the user gave it: with the
+    // text when it has one (see HasDialogText), else from the sound alone.
+    TLipGenResult Generate(const std::string& InputWav, const std::string& OutputLip, const std::string& DialogText);
     // Called on its own, it measures ProcessingTime from its own start.
     TLipGenResult GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip);
     // The audio analyzer's frames, whatever DialogText holds; failures propagate.
     [[nodiscard]] TLipFrameArray GenerateLipFrames(const TAudioBuffer& Buffer);
+    // The frames the standard mode writes for this text (passed as it stands):
+    // text-guided, or the audio analyzer's for a blank text. Failures propagate.
+    [[nodiscard]] TLipFrameArray GenerateStandardFrames(const TAudioBuffer& Buffer, const std::string& DialogText);
 
     // ---- File services: failures propagate (GetAudioInfo excepted) ----
     // By the first four bytes (LIP V2 in either byte order).

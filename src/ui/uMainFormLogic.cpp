@@ -1,12 +1,18 @@
 #include "ui/uMainFormLogic.h"
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <optional>
 
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
+#include "base/Platform.h"
+#include "base/Rounding.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
+#include "engine/uGenerateJob.h"
 #include "ui/uLipSyncPainter.h"
 #include "ui/uMainFormTexts.h"
 #include "ui/uOptionText.h"
@@ -16,10 +22,44 @@ namespace quorvane {
 
 using enum TControlId;
 
-TMainFormLogic::TMainFormLogic(IMainFormView& View) : FView(View), FGenerator(std::make_unique<TLipGenerator>()) {
+namespace {
+
+// Keys of what the window keeps between runs.
+constexpr const char* KeyFPS = "Options/FPS";
+constexpr const char* KeyThreshold = "Options/Threshold";
+constexpr const char* KeyNormalize = "Options/Normalize";
+constexpr const char* KeyDebug = "Options/Debug";
+constexpr const char* KeyAlignToText = "Options/AlignToText";
+constexpr const char* KeyRecentFiles = "RecentFiles";
+constexpr size_t MaxRecentFiles = 8;
+
+// The check boxes that are kept, with their keys.
+constexpr struct {
+    TControlId Box;
+    const char* Key;
+} KeptBoxes[] = {{chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}};
+
+std::string FileExtension(const std::string& FileName) {
+    const std::string Name = ExtractFileName(FileName);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? "" : LowerCaseAscii(Name.substr(Dot));
+}
+
+// One spelling per file, so that "a/../voice.lip" is known as "voice.lip".
+std::string FileKey(const std::string& FileName) {
+    std::error_code Ec;
+    const std::filesystem::path Canonical = std::filesystem::weakly_canonical(PathFromUtf8(FileName), Ec);
+    return Ec ? FileName : PathToUtf8(Canonical);
+}
+
+}  // namespace
+
+TMainFormLogic::TMainFormLogic(IMainFormView& View, IMainFormSettings* Settings)
+    : FView(View), FGenerator(std::make_unique<TLipGenerator>()), FSettings(Settings) {
     for (const char* Choice : texts::FPSChoices) FView.AddItem(cmbFPS, Choice);
     FView.SetItemIndex(cmbFPS, texts::FPSDefaultIndex);
     FView.SetText(edtThreshold, texts::ThresholdDefault);
+    RestoreOptions();
     UpdateControlStates();
     UpdateThresholdLabel();
 }
@@ -51,6 +91,52 @@ void TMainFormLogic::FormShow() {
     UpdateLipInfo();
 }
 
+void TMainFormLogic::FormClose() { SaveOptions(); }
+
+// ---- What is kept between runs ----
+
+void TMainFormLogic::RestoreOptions() {
+    if (!FSettings) return;
+    if (const auto Fps = FSettings->ReadText(KeyFPS))
+        for (int32_t I = 0; I < static_cast<int32_t>(std::size(texts::FPSChoices)); ++I)
+            if (*Fps == texts::FPSChoices[I]) FView.SetItemIndex(cmbFPS, I);
+    if (const auto Threshold = FSettings->ReadText(KeyThreshold)) FView.SetText(edtThreshold, *Threshold);
+    for (const auto& Row : KeptBoxes)
+        if (const auto Value = FSettings->ReadText(Row.Key)) FView.SetChecked(Row.Box, *Value == "1");
+    for (const std::string& File : FSettings->ReadList(KeyRecentFiles))
+        if (!File.empty() && FRecentFiles.size() < MaxRecentFiles) FRecentFiles.push_back(File);
+    FView.SetRecentFiles(FRecentFiles);
+}
+
+void TMainFormLogic::SaveOptions() {
+    if (!FSettings) return;
+    FSettings->WriteText(KeyFPS, FView.Text(cmbFPS));
+    FSettings->WriteText(KeyThreshold, FView.Text(edtThreshold));
+    for (const auto& Row : KeptBoxes) FSettings->WriteText(Row.Key, FView.Checked(Row.Box) ? "1" : "0");
+}
+
+void TMainFormLogic::AddRecentFile(const std::string& FileName) {
+    const std::string Extension = FileExtension(FileName);
+    if (Extension != texts::WavExtension && Extension != texts::LipExtension) return;
+    std::erase(FRecentFiles, FileName);
+    FRecentFiles.insert(FRecentFiles.begin(), FileName);
+    if (FRecentFiles.size() > MaxRecentFiles) FRecentFiles.resize(MaxRecentFiles);
+    FView.SetRecentFiles(FRecentFiles);
+    if (FSettings) FSettings->WriteList(KeyRecentFiles, FRecentFiles);
+}
+
+void TMainFormLogic::RecentFileClick(int32_t Index) {
+    if (FProcessing || Index < 0 || static_cast<size_t>(Index) >= FRecentFiles.size()) return;
+    const std::string FileName = FRecentFiles[static_cast<size_t>(Index)];
+    if (!FileExists(FileName)) {
+        // Gone: the load reports it, and the menu forgets it.
+        std::erase(FRecentFiles, FileName);
+        FView.SetRecentFiles(FRecentFiles);
+        if (FSettings) FSettings->WriteList(KeyRecentFiles, FRecentFiles);
+    }
+    LoadByExtension(FileName);
+}
+
 void TMainFormLogic::cmbFPSChange() { UpdateControlStates(); }
 
 void TMainFormLogic::edtThresholdChange() { UpdateThresholdLabel(); }
@@ -58,6 +144,7 @@ void TMainFormLogic::edtThresholdChange() { UpdateThresholdLabel(); }
 void TMainFormLogic::actNewExecute() {
     FView.SetText(edtInputFile, "");
     FView.SetText(edtOutputFile, "");
+    FLipFileName.clear();
     FAudioBuffer.reset();
     FWavReader.reset();
     FLipFile.reset();
@@ -126,13 +213,17 @@ void TMainFormLogic::UpdateAudioInfo() {
 }
 
 void TMainFormLogic::UpdateLipInfo() {
+    // The loaded file's own name, marked when Output LIP names another file.
+    const std::string LipName = FLipFileName == FView.Text(edtOutputFile)
+                                    ? ExtractFileName(FLipFileName)
+                                    : Format(texts::NotTheOutputLip, {ExtractFileName(FLipFileName)});
     if (FLipFileV2 && FLipFileV2->IsValid()) {
-        FView.SetText(lblLipFile, ExtractFileName(FView.Text(edtOutputFile)));
+        FView.SetText(lblLipFile, LipName);
         FView.SetText(lblLipDurationVal, Format(texts::SecondsValue, {FLipFileV2->GetDuration()}));
         FView.SetText(lblLipFrameCountVal, Format(texts::PhonemesValue, {FLipFileV2->PhonemeCount()}));
         FView.SetText(lblLipFPSVal, texts::V2Value);
     } else if (FLipFile && FLipFile->IsValid()) {
-        FView.SetText(lblLipFile, ExtractFileName(FView.Text(edtOutputFile)));
+        FView.SetText(lblLipFile, LipName);
         FView.SetText(lblLipDurationVal, Format(texts::SecondsValue, {FLipFile->Duration()}));
         FView.SetText(lblLipFrameCountVal, Format(texts::FramesValue, {FLipFile->FrameCount()}));
         FView.SetText(lblLipFPSVal, Format(texts::FPSValue, {FLipFile->Header().FPS}));
@@ -149,6 +240,7 @@ void TMainFormLogic::RefreshLipSync() { FView.Repaint(pbLipSync); }
 // ---- Loading ----
 
 void TMainFormLogic::actLoadWavExecute() {
+    if (FProcessing) return;
     std::string FileName;
     if (!FView.ExecuteOpenDialog({texts::WavFilter, texts::WavDialogTitle, FOpenDialogFileName}, FileName)) return;
     FOpenDialogFileName = FileName;
@@ -156,6 +248,7 @@ void TMainFormLogic::actLoadWavExecute() {
 }
 
 void TMainFormLogic::actLoadLipExecute() {
+    if (FProcessing) return;
     std::string FileName;
     if (!FView.ExecuteOpenDialog({texts::LipFilter, texts::LipDialogTitle, FOpenDialogFileName}, FileName)) return;
     FOpenDialogFileName = FileName;
@@ -180,8 +273,11 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
         UpdateAudioInfo();
         if (FAudioBuffer) FWaveformData = BuildWaveformData(*FAudioBuffer);
         RefreshWaveform();
+        // Output LIP changed: the panel says whether it still describes it.
+        UpdateLipInfo();
         UpdateControlStates();
-        SetStatus(Format(texts::LoadedWav, {FileName, FWavReader->Duration()}));
+        AddRecentFile(FileName);
+        SetStatusWithNotice(Format(texts::LoadedWav, {FileName, FWavReader->Duration()}));
     } catch (const std::exception& E) {
         ShowError(Format(texts::ErrorLoadingWav, {E.what()}));
         FWavReader.reset();
@@ -189,18 +285,22 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
     }
 }
 
-void TMainFormLogic::LoadLipFile(const std::string& FileName) {
+void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecordingBeside) {
     try {
         FLipFile.reset();
         FLipFileV2.reset();
-        // Version 2 first, silently: a file it refuses is simply tried as version 1.
-        try {
+        // The format the file claims by its first four bytes decides which
+        // loader runs, so a failure names the reason of that format.
+        const int32_t Claimed = FGenerator->DetectLipFormat(FileName);
+        if (Claimed == LipFormatV2) {
             FLipFileV2 = std::make_unique<TFalloutLipFileV2>();
-            if (!FLipFileV2->LoadFromFile(FileName) || !FLipFileV2->IsValid()) FLipFileV2.reset();
-        } catch (...) {
-            FLipFileV2.reset();
-        }
-        if (!FLipFileV2) {
+            if (!FLipFileV2->LoadFromFile(FileName) || !FLipFileV2->IsValid()) {
+                ShowError(texts::InvalidLipFormat);
+                FLipFileV2.reset();
+                return;
+            }
+        } else if (Claimed == LipFormatV1 || !FileExists(FileName)) {
+            // A missing file: the loader's own "File not found" names it.
             FLipFile = std::make_unique<TFalloutLipFile>();
             if (!FLipFile->LoadFromFile(FileName)) {
                 ShowError(texts::FailedToLoadLip);
@@ -212,33 +312,77 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName) {
                 FLipFile.reset();
                 return;
             }
+        } else {
+            ShowError(Format(texts::ErrorLoadingLip, {Format(texts::NotALipFile, {ExtractFileName(FileName)})}));
+            return;
         }
         FLipFrames.clear();
         FLipFrames = FLipFileV2 ? FLipFileV2->ToLipFrames() : FLipFile->ToLipFrames();
+        FLipFileName = FileName;
         FView.SetText(edtOutputFile, FileName);
         UpdateLipInfo();
         RefreshLipSync();
         UpdateControlStates();
-        if (FLipFileV2)
-            SetStatus(Format(texts::LoadedLipV2, {FileName, FLipFileV2->PhonemeCount()}));
-        else
-            SetStatus(Format(texts::LoadedLipV1, {FileName, FLipFile->FrameCount()}));
+        AddRecentFile(FileName);
+        std::string Status = FLipFileV2 ? Format(texts::LoadedLipV2, {FileName, FLipFileV2->PhonemeCount()})
+                                        : Format(texts::LoadedLipV1, {FileName, FLipFile->FrameCount()});
+        if (LoadRecordingBeside && !FWavReader) {
+            for (const char* Extension : {".wav", ".WAV"}) {
+                const std::string Wav = ChangeFileExt(FileName, Extension);
+                if (!FileExists(Wav)) continue;
+                LoadWavFile(Wav);
+                if (!FWavReader) return;  // its failure is reported
+                // Output LIP stays the LIP file, whatever the case of its extension.
+                FView.SetText(edtOutputFile, FileName);
+                UpdateLipInfo();
+                Status = Format(texts::WithRecording, {Status, ExtractFileName(Wav)});
+                break;
+            }
+        }
+        SetStatusWithNotice(Status);
     } catch (const std::exception& E) {
         ShowError(Format(texts::ErrorLoadingLip, {E.what()}));
         FLipFile.reset();
+        FLipFileV2.reset();
     }
 }
 
-void TMainFormLogic::FilesDropped(const std::vector<std::string>& FileNames) {
-    for (const std::string& FileName : FileNames) {
-        const std::string Name = ExtractFileName(FileName);
-        const size_t Dot = Name.rfind('.');
-        const std::string Extension = Dot == std::string::npos ? "" : LowerCaseAscii(Name.substr(Dot));
-        if (Extension == texts::WavExtension)
-            LoadWavFile(FileName);
-        else if (Extension == texts::LipExtension)
-            LoadLipFile(FileName);
+std::string TMainFormLogic::LipNotice() const {
+    const bool LipHeld = (FLipFileV2 && FLipFileV2->IsValid()) || (FLipFile && FLipFile->IsValid());
+    if (!LipHeld) return {};
+    std::vector<std::string> Notices;
+    if (FLipFileName != FView.Text(edtOutputFile))
+        Notices.push_back(
+            Format(texts::StaleLipNotice, {ExtractFileName(FLipFileName), ExtractFileName(FView.Text(edtOutputFile))}));
+    if (FWavReader && FWavReader->IsValid()) {
+        const long double LipLength = TimelineTotalTime();
+        // A frame of the file itself for LIP V1, of the chosen rate for LIP V2.
+        const int32_t Fps = FLipFile ? FLipFile->Header().FPS : ParseFPSText(FView.Text(cmbFPS));
+        const long double Frame = Fps > 0 ? 1.0L / Fps : 0.1L;
+        if (std::fabs(static_cast<long double>(FWavReader->Duration()) - LipLength) > Frame)
+            Notices.push_back(Format(texts::LengthNotice, {FWavReader->Duration(), static_cast<double>(LipLength)}));
     }
+    std::string Text;
+    for (const std::string& Notice : Notices) Text += (Text.empty() ? "" : "; ") + Notice;
+    return Text;
+}
+
+void TMainFormLogic::SetStatusWithNotice(const std::string& Msg) {
+    const std::string Notice = LipNotice();
+    SetStatus(Notice.empty() ? Msg : Format(texts::StatusWithNotice, {Msg, Notice}));
+}
+
+void TMainFormLogic::FilesDropped(const std::vector<std::string>& FileNames) {
+    if (FProcessing) return;
+    for (const std::string& FileName : FileNames) LoadByExtension(FileName);
+}
+
+void TMainFormLogic::LoadByExtension(const std::string& FileName) {
+    const std::string Extension = FileExtension(FileName);
+    if (Extension == texts::WavExtension)
+        LoadWavFile(FileName);
+    else if (Extension == texts::LipExtension)
+        LoadLipFile(FileName);
 }
 
 // ---- Generation ----
@@ -260,44 +404,74 @@ void TMainFormLogic::ApplyOptionsFromControls() {
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });
 }
 
-// However a busy command ends, the window becomes idle and reads "Ready".
-void TMainFormLogic::FinishProcessing() {
+// However a busy command ends, the window becomes idle; its status line
+// reads "Ready" unless the command has more to say.
+void TMainFormLogic::FinishProcessing(const std::string& FinalStatus) {
     FProcessing = false;
     FCurrentProgress = 0;
     UpdateControlStates();
     FView.SetProgress(0);
-    SetStatus(texts::Ready);
+    SetStatus(FinalStatus);
 }
+
+bool TMainFormLogic::MayReplace(const std::vector<std::string>& OutputFiles) {
+    std::vector<std::string> Foreign;
+    for (const std::string& File : OutputFiles)
+        if (FileExists(File) && !FWrittenFiles.contains(FileKey(File))) Foreign.push_back(File);
+    if (Foreign.empty()) return true;
+    if (OutputFiles.size() == 1) return FView.AskYesNo(Format(texts::ReplaceQuestion, {ExtractFileName(Foreign[0])}));
+    std::vector<std::string> Lines{Format(texts::ReplaceManyQuestion, {static_cast<int32_t>(Foreign.size())})};
+    for (const std::string& File : Foreign) Lines.push_back(ExtractFileName(File));
+    return FView.AskYesNo(TrimRight(JoinLines(Lines)));
+}
+
+void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileKey(FileName)); }
 
 void TMainFormLogic::GenerateLipFile() {
     if (FProcessing) return;
+    // Taken now: a load or an edit while the progress handler lets events run
+    // changes neither where the result goes nor where its report is written.
+    const std::string InputFile = FView.Text(edtInputFile);
+    const std::string OutputFile = FView.Text(edtOutputFile);
+    const bool DebugReport = FView.Checked(chkDebug);
+    if (!MayReplace({OutputFile})) {
+        SetStatus(Format(texts::KeptFile, {ExtractFileName(OutputFile)}));
+        return;
+    }
     FProcessing = true;
     FCurrentProgress = 0;
+    std::vector<std::string> Warnings;
     try {
+        // Loads and the other commands that depend on busy are off from the start.
+        UpdateControlStates();
         ApplyOptionsFromControls();
-        const std::string DialogText = FView.Text(memDialogText);
-        const TLipGenResult Result =
-            Trim(DialogText).empty()
-                ? FGenerator->GenerateFromFile(FView.Text(edtInputFile), FView.Text(edtOutputFile))
-                : FGenerator->GenerateFromFileWithText(FView.Text(edtInputFile), FView.Text(edtOutputFile), DialogText);
+        SaveOptions();
+        const TLipGenResult Result = FGenerator->Generate(InputFile, OutputFile, FView.Text(memDialogText));
         if (Result.Success) {
+            RememberWritten(OutputFile);
+            Warnings = Result.Warnings;
             SetStatus(Format(texts::Generated, {Result.FrameCount, Result.Duration, Result.ProcessingTime}));
-            LoadLipFile(FView.Text(edtOutputFile));
-            // Debug and the output path are read again: they may have changed meanwhile.
-            if (FView.Checked(chkDebug)) {
-                const std::string OutputPath = FView.Text(edtOutputFile);
-                const std::string DebugFile = ChangeFileExt(OutputPath, texts::DebugExtension);
-                SaveTextFile(DebugFile, FGenerator->ExportDebugInfo(OutputPath));
+            LoadLipFile(OutputFile, false);
+            if (DebugReport) {
+                const std::string DebugFile = DebugReportPath(OutputFile);
+                SaveTextFile(DebugFile, FGenerator->ExportDebugInfo(OutputFile));
                 SetStatus(Format(texts::DebugSaved, {DebugFile}));
             }
         } else {
             ShowError(Format(texts::GenerationFailed, {Result.ErrorMessage}));
         }
     } catch (...) {
-        FinishProcessing();
+        FinishProcessing(texts::Ready);
         throw;
     }
-    FinishProcessing();
+    if (Warnings.empty()) {
+        FinishProcessing(texts::Ready);
+        return;
+    }
+    FinishProcessing(Format(texts::WarningsStatus, {static_cast<int32_t>(Warnings.size()), Warnings.front()}));
+    std::vector<std::string> Lines{texts::WarningsHeading};
+    Lines.insert(Lines.end(), Warnings.begin(), Warnings.end());
+    FView.ShowMessageBox(JoinLines(Lines));
 }
 
 void TMainFormLogic::HandleGeneratorProgress(int32_t Progress, const std::string& Status) {
@@ -313,14 +487,20 @@ void TMainFormLogic::btnAddToBatchClick() {
     const std::string InputFile = FView.Text(edtInputFile);
     const std::string OutputFile = FView.Text(edtOutputFile);
     if (InputFile.empty() || OutputFile.empty()) return;
-    AddToBatch(InputFile, OutputFile);
-    SetStatus(Format(texts::AddedToBatch, {ExtractFileName(InputFile)}));
+    if (AddToBatch(InputFile, OutputFile)) SetStatus(Format(texts::AddedToBatch, {ExtractFileName(InputFile)}));
 }
 
-void TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string& OutputFile) {
-    FView.AddItem(lbBatchList, Format(texts::BatchEntry, {ExtractFileName(InputFile), ExtractFileName(OutputFile)}));
+bool TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string& OutputFile) {
+    const std::string Entry = Format(texts::BatchEntry, {ExtractFileName(InputFile), ExtractFileName(OutputFile)});
+    for (const TBatchEntry& Queued : FBatchEntries)
+        if (FileKey(Queued.InputFile) == FileKey(InputFile) && FileKey(Queued.OutputFile) == FileKey(OutputFile)) {
+            SetStatus(Format(texts::AlreadyInBatch, {Entry}));
+            return false;
+        }
+    FView.AddItem(lbBatchList, Entry);
     FBatchEntries.push_back({InputFile, OutputFile});
     UpdateControlStates();
+    return true;
 }
 
 void TMainFormLogic::btnRemoveFromBatchClick() {
@@ -333,55 +513,79 @@ void TMainFormLogic::btnRemoveFromBatchClick() {
 
 void TMainFormLogic::btnClearBatchClick() { ClearBatch(); }
 
+void TMainFormLogic::lbBatchListClick() { UpdateControlStates(); }
+
 void TMainFormLogic::ClearBatch() {
     FView.ClearItems(lbBatchList);
     FBatchEntries.clear();
     UpdateControlStates();
 }
 
+// As the command line's batch: each WAV's text from the .txt of the same name
+// beside it, the chosen mode, and the debug report beside each output.
 void TMainFormLogic::btnProcessBatchClick() {
     if (FProcessing || FBatchEntries.empty()) return;
+    // Taken now: the list may change while the batch runs.
+    const std::vector<TBatchEntry> Entries = FBatchEntries;
+    std::vector<std::string> Outputs;
+    for (const TBatchEntry& Entry : Entries) Outputs.push_back(Entry.OutputFile);
+    if (!MayReplace(Outputs)) {
+        SetStatus(texts::KeptFiles);
+        return;
+    }
+    const bool DebugReport = FView.Checked(chkDebug);
     FProcessing = true;
     FCurrentProgress = 0;
     try {
         // A batch can take long: show at once that the window is busy.
         UpdateControlStates();
         ApplyOptionsFromControls();
-        // Taken now: the list may change while the batch runs.
-        const std::vector<TBatchEntry> Entries = FBatchEntries;
-        std::vector<std::string> Inputs;
-        std::vector<std::string> Outputs;
-        for (const TBatchEntry& Entry : Entries) {
-            Inputs.push_back(Entry.InputFile);
-            Outputs.push_back(Entry.OutputFile);
-        }
-        const std::vector<TLipGenResult> Results = FGenerator->BatchProcess(Inputs, Outputs);
+        SaveOptions();
+        const int32_t Count = static_cast<int32_t>(Entries.size());
         int32_t Done = 0;
-        std::vector<std::string> Failures;
-        for (size_t I = 0; I < Results.size(); ++I) {
-            if (Results[I].Success)
+        std::vector<std::string> Details;
+        for (int32_t I = 0; I < Count; ++I) {
+            const TBatchEntry& Entry = Entries[static_cast<size_t>(I)];
+            const std::string Name = ExtractFileName(Entry.InputFile);
+            HandleGeneratorProgress(RoundToInt32(static_cast<long double>(I) / Count * 100),
+                                    Format(texts::BatchItemProgress, {Name}));
+            TGenerateJob Job;
+            Job.Input = Entry.InputFile;
+            Job.Output = Entry.OutputFile;
+            Job.TextFile = DialogTextFileBeside(Entry.InputFile);
+            Job.DebugReport = DebugReport;
+            const TLipGenResult Result = RunGenerateJob(*FGenerator, Job);
+            if (Result.Success) {
                 ++Done;
-            else
-                Failures.push_back(
-                    Format(texts::BatchFailure, {ExtractFileName(Entries[I].InputFile), Results[I].ErrorMessage}));
+                RememberWritten(Entry.OutputFile);
+                for (const std::string& Warning : Result.Warnings)
+                    Details.push_back(Format(texts::BatchWarning, {Name, Warning}));
+            } else {
+                Details.push_back(Format(texts::BatchFailure, {Name, Result.ErrorMessage}));
+            }
         }
-        std::vector<std::string> Lines{
-            Format(texts::BatchSummary, {Done, static_cast<int32_t>(Results.size()) - Done})};
-        Lines.insert(Lines.end(), Failures.begin(), Failures.end());
+        HandleGeneratorProgress(100, texts::BatchComplete);
+        std::vector<std::string> Lines{Format(texts::BatchSummary, {Done, Count - Done})};
+        Lines.insert(Lines.end(), Details.begin(), Details.end());
         FView.ShowMessageBox(JoinLines(Lines));
     } catch (...) {
-        FinishProcessing();
+        FinishProcessing(texts::Ready);
         throw;
     }
-    FinishProcessing();
+    FinishProcessing(texts::Ready);
 }
 
 // ---- Views ----
 
+// The LIP file's own length, whatever recording is loaded (the status line
+// says when the two differ): as its panel shows it, stretched to its last frame.
 long double TMainFormLogic::TimelineTotalTime() const {
-    std::optional<double> RecordingDuration;
-    if (FWavReader && FWavReader->IsValid()) RecordingDuration = FWavReader->Duration();
-    return quorvane::TimelineTotalTime(FLipFrames, RecordingDuration);
+    long double Total = quorvane::TimelineTotalTime(FLipFrames, std::nullopt);
+    if (FLipFileV2 && FLipFileV2->IsValid())
+        Total = std::max<long double>(Total, FLipFileV2->GetDuration());
+    else if (FLipFile && FLipFile->IsValid())
+        Total = std::max<long double>(Total, FLipFile->Duration());
+    return Total;
 }
 
 TPaintOps TMainFormLogic::pbWaveformPaint() const {
@@ -440,8 +644,8 @@ void TMainFormLogic::actCompareExecute() {
 void TMainFormLogic::ExportReport(const char* Filter, const char* Extension, const char* StatusText, bool Json) {
     std::string Path;
     if (!RequireOutputFile(Path)) return;
-    // The name part only: the dialog opens in its default folder.
-    const TFileDialogRequest Request{Filter, "", ChangeFileExt(ExtractFileName(Path), Extension)};
+    // Beside the LIP file: the dialog opens in its folder.
+    const TFileDialogRequest Request{Filter, "", ChangeFileExt(Path, Extension)};
     std::string Target;
     if (!FView.ExecuteSaveDialog(Request, Target)) return;
     SaveTextFile(Target, Json ? FGenerator->ExportToJSON(Path) : FGenerator->ExportDebugInfo(Path));

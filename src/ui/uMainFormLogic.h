@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/uLipGenerator.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "ui/uMainFormSettings.h"
 #include "ui/uMainFormView.h"
 #include "ui/uPaintOps.h"
 
@@ -21,9 +23,10 @@ namespace quorvane {
 
 class TMainFormLogic {
 public:
-    // The view's controls exist already; this fills the choices and the
-    // threshold and runs the first enable pass.
-    explicit TMainFormLogic(IMainFormView& View);
+    // The view's controls exist already; this fills the choices, the
+    // threshold and the options kept from the last run (none without
+    // Settings) and runs the first enable pass.
+    explicit TMainFormLogic(IMainFormView& View, IMainFormSettings* Settings = nullptr);
     ~TMainFormLogic();
     TMainFormLogic(const TMainFormLogic&) = delete;
     TMainFormLogic& operator=(const TMainFormLogic&) = delete;
@@ -31,6 +34,8 @@ public:
     // ---- Event handlers (uncaught failures go to the toolkit's default handling) ----
     void FormCreate();
     void FormShow();
+    // The window closes: its options are kept for the next run.
+    void FormClose();
     void cmbFPSChange();
     void edtThresholdChange();
     void actNewExecute();
@@ -43,6 +48,8 @@ public:
     void btnRemoveFromBatchClick();
     void btnClearBatchClick();
     void btnProcessBatchClick();
+    // The user selected (or deselected) a queue entry.
+    void lbBatchListClick();
     [[nodiscard]] TPaintOps pbWaveformPaint() const;
     [[nodiscard]] TPaintOps pbLipSyncPaint() const;
     // Any button, any keys; Y plays no part.
@@ -52,7 +59,10 @@ public:
     void actExportJSONExecute();
     void actExportDebugExecute();
     // A .wav file dropped on the window loads as the recording, a .lip file as the LIP file.
+    // Ignored while a generation runs.
     void FilesDropped(const std::vector<std::string>& FileNames);
+    // File > Recent files, entry Index (newest first).
+    void RecentFileClick(int32_t Index);
 
     // ---- Operations the handlers share ----
     void UpdateControlStates();
@@ -64,9 +74,12 @@ public:
     void RefreshWaveform();
     void RefreshLipSync();
     void LoadWavFile(const std::string& FileName);
-    void LoadLipFile(const std::string& FileName);
+    // With LoadRecordingBeside, a WAV file of the same name beside the LIP
+    // file is loaded too when no recording is loaded.
+    void LoadLipFile(const std::string& FileName, bool LoadRecordingBeside = true);
     void GenerateLipFile();
-    void AddToBatch(const std::string& InputFile, const std::string& OutputFile);
+    // False (and the status line says so) when the pair is queued already.
+    bool AddToBatch(const std::string& InputFile, const std::string& OutputFile);
     void ClearBatch();
     void HandleGeneratorProgress(int32_t Progress, const std::string& Status);
 
@@ -80,6 +93,7 @@ public:
     [[nodiscard]] const TLipFrameArray& LipFrames() const { return FLipFrames; }
     [[nodiscard]] bool Processing() const { return FProcessing; }
     [[nodiscard]] int32_t CurrentProgress() const { return FCurrentProgress; }
+    [[nodiscard]] const std::vector<std::string>& RecentFiles() const { return FRecentFiles; }
 
 private:
     // A batch entry keeps the full paths its line names.
@@ -89,7 +103,17 @@ private:
     };
 
     void ApplyOptionsFromControls();
-    void FinishProcessing();
+    void RestoreOptions();
+    void SaveOptions();
+    void AddRecentFile(const std::string& FileName);
+    void LoadByExtension(const std::string& FileName);
+    void FinishProcessing(const std::string& FinalStatus);
+    // Asks before replacing files that exist and that this window did not write in this run.
+    [[nodiscard]] bool MayReplace(const std::vector<std::string>& OutputFiles);
+    void RememberWritten(const std::string& FileName);
+    // Why the loaded LIP file may not match what else is on screen; empty when it does.
+    [[nodiscard]] std::string LipNotice() const;
+    void SetStatusWithNotice(const std::string& Msg);
     [[nodiscard]] bool RequireOutputFile(std::string& Path);
     [[nodiscard]] long double TimelineTotalTime() const;
     void ExportReport(const char* Filter, const char* Extension, const char* StatusText, bool Json);
@@ -107,6 +131,12 @@ private:
     std::vector<TBatchEntry> FBatchEntries;
     // The shared file-open dialog opens with the file last chosen in it.
     std::string FOpenDialogFileName;
+    IMainFormSettings* FSettings;
+    // The path of the loaded LIP file, which Output LIP may no longer name.
+    std::string FLipFileName;
+    // Files this window wrote in this run, replaced again without a question.
+    std::set<std::string> FWrittenFiles;
+    std::vector<std::string> FRecentFiles;
 };
 
 }  // namespace quorvane

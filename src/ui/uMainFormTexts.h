@@ -46,6 +46,14 @@ inline constexpr const char* InvalidLipFormat = "Invalid LIP file format";
 inline constexpr const char* ErrorLoadingLip = "Error loading LIP file: %s";
 inline constexpr const char* LoadedLipV2 = "Loaded LIP file: %s (%d phonemes)";
 inline constexpr const char* LoadedLipV1 = "Loaded LIP file: %s (%d frames)";
+inline constexpr const char* NotALipFile =
+    "%s is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor with the version number 2 (LIP V2)";
+inline constexpr const char* WithRecording = "%s, with its recording %s";
+// Why the LIP Info panel and the timeline may not describe what is on screen otherwise.
+inline constexpr const char* NotTheOutputLip = "%s (not the Output LIP)";
+inline constexpr const char* StaleLipNotice = "LIP Info and the timeline show %s, not the Output LIP %s";
+inline constexpr const char* LengthNotice = "the recording lasts %.3f seconds, the LIP file %.3f seconds";
+inline constexpr const char* StatusWithNotice = "%s - %s";
 inline constexpr const char* LipExtension = ".lip";
 inline constexpr const char* WavExtension = ".wav";
 
@@ -59,6 +67,17 @@ inline constexpr const char* BatchEntry = "%s -> %s";
 inline constexpr const char* AddedToBatch = "Added to batch: %s";
 inline constexpr const char* BatchSummary = "Batch processing finished: %d done, %d failed.";
 inline constexpr const char* BatchFailure = "%s: %s";
+inline constexpr const char* BatchWarning = "%s: warning: %s";
+inline constexpr const char* AlreadyInBatch = "Already in the batch: %s";
+inline constexpr const char* BatchComplete = "Batch complete.";
+inline constexpr const char* BatchItemProgress = "Batch processing: %s";
+// Asked before a file that this window did not write in this run is replaced.
+inline constexpr const char* ReplaceQuestion = "Replace %s?";
+inline constexpr const char* ReplaceManyQuestion = "%d of the LIP files to write exist already. Replace them?";
+inline constexpr const char* KeptFile = "Nothing generated: %s was kept.";
+inline constexpr const char* KeptFiles = "Nothing generated: the existing LIP files were kept.";
+inline constexpr const char* WarningsHeading = "The LIP file was written, with these warnings:";
+inline constexpr const char* WarningsStatus = "Done, with %d warning(s): %s";
 
 // Validate, compare, export.
 inline constexpr const char* NoLipFile = "Please generate or load a LIP file first";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ui/uControlId.h"
 
@@ -33,6 +34,7 @@ public:
     [[nodiscard]] virtual std::string Text(TControlId Control) const = 0;
     virtual void SetEnabled(TControlId Control, bool Enabled) = 0;
     [[nodiscard]] virtual bool Checked(TControlId Control) const = 0;
+    virtual void SetChecked(TControlId Control, bool Checked) = 0;
     virtual void SetProgress(int32_t Position) = 0;
     [[nodiscard]] virtual TBoxSize ClientSize(TControlId Control) const = 0;
     virtual void Repaint(TControlId Control) = 0;
@@ -51,9 +53,16 @@ public:
     virtual void ShowErrorBox(const std::string& Message) = 0;
     // The application's title as caption, one OK button.
     virtual void ShowMessageBox(const std::string& Message) = 0;
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool AskYesNo(const std::string& Question) = 0;
     // True with the chosen full path when the user confirms a file.
     virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
     virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+
+    // ---- Menus ----
+    // File > Recent files shows these paths, newest first; choosing entry i
+    // runs the logic's RecentFileClick(i).
+    virtual void SetRecentFiles(const std::vector<std::string>& FileNames) = 0;
 
     // ---- Application ----
     // Lets repaints and user input run before returning.

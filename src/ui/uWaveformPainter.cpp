@@ -7,10 +7,14 @@
 namespace quorvane {
 
 TDoubleArray BuildWaveformData(const TAudioBuffer& Buffer) {
-    const int32_t N = Buffer.SampleCount();
-    TDoubleArray Data(static_cast<size_t>(std::min(N, MaxWaveformPoints)));
-    const int32_t Step = N <= MaxWaveformPoints ? 1 : N / MaxWaveformPoints;
-    for (size_t I = 0; I < Data.size(); ++I) Data[I] = Buffer.Samples(static_cast<int32_t>(I) * Step);
+    const int64_t N = Buffer.SampleCount();
+    const int64_t Count = std::min<int64_t>(N, MaxWaveformPoints);
+    TDoubleArray Data(static_cast<size_t>(Count));
+    // Spread from the first sample to the last, so the end of the recording is drawn too.
+    for (int64_t I = 0; I < Count; ++I) {
+        const int64_t Sample = Count == 1 ? 0 : I * (N - 1) / (Count - 1);
+        Data[static_cast<size_t>(I)] = Buffer.Samples(static_cast<int32_t>(Sample));
+    }
     return Data;
 }
 

@@ -16,7 +16,8 @@ namespace quorvane {
 inline constexpr int32_t MaxWaveformPoints = 10000;
 
 // Single samples, no averaging: all of them up to MaxWaveformPoints, else
-// every (count div MaxWaveformPoints)-th of the first ones.
+// MaxWaveformPoints samples spread evenly from the first to the last
+// (point i is sample i * (count - 1) div (MaxWaveformPoints - 1)).
 [[nodiscard]] TDoubleArray BuildWaveformData(const TAudioBuffer& Buffer);
 
 // The eleven vertical grid lines, x = (Width * i) div 10; the last lies just outside the box.

@@ -17,7 +17,7 @@ using namespace quorvane;
 namespace {
 
 // The fields of a canonical header that the tests vary, and the data after it.
-struct TWavSpec {
+struct TWavFields {
     std::string RiffId = "RIFF";
     std::string WaveId = "WAVE";
     std::string FmtId = "fmt ";
@@ -44,7 +44,7 @@ void Put32(std::vector<uint8_t>& Out, uint32_t V) {
 
 void PutId(std::vector<uint8_t>& Out, const std::string& Id) { Out.insert(Out.end(), Id.begin(), Id.end()); }
 
-std::vector<uint8_t> WavBytes(const TWavSpec& S) {
+std::vector<uint8_t> WavBytes(const TWavFields& S) {
     std::vector<uint8_t> Out;
     const auto DataSize = static_cast<uint32_t>(S.DataSize < 0 ? S.Data.size() : S.DataSize);
     PutId(Out, S.RiffId);
@@ -109,7 +109,7 @@ class WavLoad : public WavReader, public ::testing::WithParamInterface<TLoadCase
 
 TEST_P(WavLoad, LoadsMonoPcm) {
     const TLoadCase& C = GetParam();
-    TWavSpec Fields;
+    TWavFields Fields;
     Fields.Bits = C.Bits;
     Fields.SampleRate = C.SampleRate;
     Fields.Data.assign(static_cast<size_t>(C.DataBytes), C.Bits == 8 ? 128 : 0);
@@ -159,7 +159,7 @@ TEST_F(WavReader, CreationFailures) {
 // A file whose header fails a test still makes a reader; only loading refuses it.
 struct TRejectCase {
     const char* Name;
-    std::function<void(TWavSpec&)> Change;
+    std::function<void(TWavFields&)> Change;
     bool Valid;
     bool Supported;
     std::string Message;
@@ -171,7 +171,7 @@ class WavReject : public WavReader, public ::testing::WithParamInterface<TReject
 
 TEST_P(WavReject, LoadRefusesWithItsMessage) {
     const TRejectCase& C = GetParam();
-    TWavSpec Fields;
+    TWavFields Fields;
     C.Change(Fields);
     TWavReader Reader(Write(WavBytes(Fields)));
     EXPECT_EQ(Reader.IsValid(), C.Valid);
@@ -185,35 +185,35 @@ const std::string BadFormat = "Invalid or unsupported WAV format";
 INSTANTIATE_TEST_SUITE_P(
     WavReader, WavReject,
     ::testing::Values(
-        TRejectCase{"Rifx", [](TWavSpec& S) { S.RiffId = "RIFX"; }, false, true, BadFormat},
-        TRejectCase{"LowerCaseRiff", [](TWavSpec& S) { S.RiffId = "riff"; }, false, true, BadFormat},
-        TRejectCase{"NotWave", [](TWavSpec& S) { S.WaveId = "AVI "; }, false, true, BadFormat},
-        TRejectCase{"NoFmt", [](TWavSpec& S) { S.FmtId = "fmt_"; }, false, true, BadFormat},
-        TRejectCase{"FloatSamples", [](TWavSpec& S) { S.AudioFormat = 3; }, false, false, BadFormat},
+        TRejectCase{"Rifx", [](TWavFields& S) { S.RiffId = "RIFX"; }, false, true, BadFormat},
+        TRejectCase{"LowerCaseRiff", [](TWavFields& S) { S.RiffId = "riff"; }, false, true, BadFormat},
+        TRejectCase{"NotWave", [](TWavFields& S) { S.WaveId = "AVI "; }, false, true, BadFormat},
+        TRejectCase{"NoFmt", [](TWavFields& S) { S.FmtId = "fmt_"; }, false, true, BadFormat},
+        TRejectCase{"FloatSamples", [](TWavFields& S) { S.AudioFormat = 3; }, false, false, BadFormat},
         TRejectCase{"EighteenByteFormatChunk",
-                    [](TWavSpec& S) {
+                    [](TWavFields& S) {
                         S.FmtSize = 18;
                         S.BeforeData = {0, 0};
                     },
                     false, true, BadFormat},
         TRejectCase{"ListChunkBeforeData",
-                    [](TWavSpec& S) { S.BeforeData = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'}; }, false,
+                    [](TWavFields& S) { S.BeforeData = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'}; }, false,
                     true, BadFormat},
         TRejectCase{"BadIdBeatsStereo",
-                    [](TWavSpec& S) {
+                    [](TWavFields& S) {
                         S.DataId = "DATA";
                         S.Channels = 2;
                     },
                     false, false, BadFormat},
-        TRejectCase{"Stereo", [](TWavSpec& S) { S.Channels = 2; }, true, false,
+        TRejectCase{"Stereo", [](TWavFields& S) { S.Channels = 2; }, true, false,
                     "Unsupported WAV format: 2 channels, 16 bits/sample"},
-        TRejectCase{"TwentyFourBits", [](TWavSpec& S) { S.Bits = 24; }, true, false,
+        TRejectCase{"TwentyFourBits", [](TWavFields& S) { S.Bits = 24; }, true, false,
                     "Unsupported WAV format: 1 channels, 24 bits/sample"},
-        TRejectCase{"NoChannels", [](TWavSpec& S) { S.Channels = 0; }, true, false,
+        TRejectCase{"NoChannels", [](TWavFields& S) { S.Channels = 0; }, true, false,
                     "Unsupported WAV format: 0 channels, 16 bits/sample"},
-        TRejectCase{"DataCutShort", [](TWavSpec& S) { S.DataSize = 9; }, true, true, "Failed to read WAV data"},
+        TRejectCase{"DataCutShort", [](TWavFields& S) { S.DataSize = 9; }, true, true, "Failed to read WAV data"},
         TRejectCase{"HeaderOnly",
-                    [](TWavSpec& S) {
+                    [](TWavFields& S) {
                         S.Data.clear();
                         S.DataSize = 2;
                     },
@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(WavReader, ExtraBytesAfterTheDataAreNotRead) {
-    TWavSpec Fields;
+    TWavFields Fields;
     Fields.Data = {0x00, 0x40, 0x00, 0x20, 0xFF, 0x7F, 0xFF, 0x7F};
     Fields.DataSize = 4;
     const auto Buffer = TWavReader(Write(WavBytes(Fields))).LoadToBuffer();
@@ -247,7 +247,7 @@ private:
 };
 
 TEST_F(WavReader, HostileDataSizeIsRefusedBeforeAnyReservation) {
-    TWavSpec Fields;
+    TWavFields Fields;
     Fields.DataSize = 100'000'000;
     TWatchedStream Stream(WavBytes(Fields));
     TWavReader Reader(Write(WavBytes({})));
@@ -265,13 +265,13 @@ TEST_F(WavReader, SizesThatCannotBeLoadedAreRangeErrors) {
     };
     for (const TCase& C : {TCase{"EmptyData", 0, 22050}, TCase{"DataSizeOf2To31", 0x80000000u, 22050},
                            TCase{"LargestDataSize", 0xFFFFFFFFu, 22050}, TCase{"RateOf2To31", 8, 0x80000000u}}) {
-        TWavSpec Fields;
+        TWavFields Fields;
         Fields.DataSize = C.DataSize;
         Fields.SampleRate = C.SampleRate;
         TWavReader Reader(Write(WavBytes(Fields)));
         EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadToBuffer(); }), "Range check error") << C.Name;
     }
-    TWavSpec Fields;
+    TWavFields Fields;
     Fields.SampleRate = 0x80000000u;
     const TWavReader Reader(Write(WavBytes(Fields)));
     EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.SampleRate(); }), "Range check error");
@@ -289,19 +289,19 @@ TEST_F(WavReader, DurationOfOddHeaders) {
     const double Inf = std::numeric_limits<double>::infinity();
     for (const TCase& C : {TCase{"Stereo", 2, 16, 8000, 32000, 1.0}, TCase{"NoChannels", 0, 16, 8000, 32000, Inf},
                            TCase{"FourBits", 1, 4, 8000, 32000, Inf}, TCase{"ZeroRate", 1, 16, 0, 32000, 0.0}}) {
-        TWavSpec Fields;
+        TWavFields Fields;
         Fields.Channels = C.Channels;
         Fields.Bits = C.Bits;
         Fields.SampleRate = C.SampleRate;
         Fields.DataSize = C.DataSize;
         EXPECT_EQ(TWavReader(Write(WavBytes(Fields))).Duration(), C.Duration) << C.Name;
     }
-    TWavSpec Empty;
+    TWavFields Empty;
     Empty.Channels = 0;
     Empty.DataSize = 0;
     EXPECT_TRUE(std::isnan(TWavReader(Write(WavBytes(Empty))).Duration()));
 
-    TWavSpec Huge;
+    TWavFields Huge;
     Huge.SampleRate = 0xFFFFFFFFu;
     Huge.Channels = 2;
     const TWavReader Reader(Write(WavBytes(Huge)));
@@ -309,7 +309,7 @@ TEST_F(WavReader, DurationOfOddHeaders) {
 }
 
 TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
-    TWavSpec Fields;
+    TWavFields Fields;
     Fields.Bits = 8;
     Fields.SampleRate = 8000;
     Fields.Data = {0, 128, 255};
@@ -337,7 +337,7 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
 }
 
 TEST_F(WavReader, LoadingRereadsTheFile) {
-    TWavSpec Fields;
+    TWavFields Fields;
     const std::string Path = Write(WavBytes(Fields));
     TWavReader Reader(Path);
     EXPECT_TRUE(Reader.IsFormatSupported());

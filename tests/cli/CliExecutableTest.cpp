@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "base/Version.h"
 #include "cli/uFrameExport.h"
@@ -139,6 +140,20 @@ TEST_F(CliTest, HelpOnEveryLevelAndTheVersion) {
     EXPECT_EQ(V.Out, std::string("quorvane-cli ") + QuorvaneVersion + "\n");
 }
 
+// The help of --text and --text-file tells, on their own line, what the text does in each mode.
+TEST_F(CliTest, TextHelpTellsWhatEachModeDoesWithTheText) {
+    const TRun R = Run({"generate", "--help"});
+    ASSERT_EQ(R.Code, 0);
+    const std::string Note =
+        "(--mode aligned follows the voice and the text; the standard text-guided mode spreads the letters evenly)";
+    EXPECT_THAT(R.Out, HasSubstr("  --text TEXT Excludes: --text-file\n"));
+    EXPECT_THAT(R.Out, HasSubstr("  Dialogue text spoken in the recording " + Note + "\n"));
+    EXPECT_THAT(R.Out, HasSubstr("  --text-file TEXT Excludes: --text\n"));
+    EXPECT_THAT(R.Out, HasSubstr("  File holding the dialogue text " + Note + "\n"));
+    // The standard mode stays the default.
+    EXPECT_THAT(R.Out, HasSubstr("--mode TEXT:{standard,aligned}=standard\n"));
+}
+
 // ---- generate ----
 
 TEST_F(CliTest, GenerateWritesBesideTheInputAndPrintsOneSummaryLine) {
@@ -244,11 +259,11 @@ TEST_F(CliTest, FramesPrintsWhatTheGenerationWouldWrite) {
 // ---- validate, compare, export, info ----
 
 TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
-    test::TLipV2Spec HighCode;
+    test::TLipV2Fields HighCode;
     HighCode.Codes[2] = 50;
-    test::TLipV2Spec BadMagic;
+    test::TLipV2Fields BadMagic;
     BadMagic.Magic = 0x1234;
     BadMagic.BigEndian = false;
     struct TCase {
@@ -337,7 +352,7 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
 }
 
 TEST_F(CliTest, InfoPrintsEveryFieldAndFailsWhenTheHeaderCannotBeRead) {
-    test::TWavSpec Fields;
+    test::TWavFields Fields;
     Fields.SampleRate = 11025;
     Fields.Bits = 8;
     Fields.Data = test::TBytes(5513, 128);

@@ -26,7 +26,7 @@ inline void PutBE(TBytes& B, uint32_t V) {
     for (int I = 3; I >= 0; --I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
 }
 
-struct TWavSpec {
+struct TWavFields {
     uint32_t SampleRate = 22050;
     uint16_t Bits = 16;
     uint16_t Channels = 1;
@@ -35,7 +35,7 @@ struct TWavSpec {
     int64_t DataSizeField = -1;  // -1: the data's size
 };
 
-inline TBytes WavBytes(const TWavSpec& S) {
+inline TBytes WavBytes(const TWavFields& S) {
     TBytes B;
     B.insert(B.end(), {'R', 'I', 'F', 'F'});
     PutLE(B, static_cast<uint32_t>(36 + S.Data.size()), 4);
@@ -78,7 +78,7 @@ inline std::vector<int16_t> SpeechLike(int32_t SampleRate, double Seconds, uint3
 }
 
 inline TBytes SpeechWav(double Seconds, int32_t SampleRate = 22050, uint32_t Seed = 1) {
-    TWavSpec S;
+    TWavFields S;
     S.SampleRate = static_cast<uint32_t>(SampleRate);
     S.Data = Pcm16(SpeechLike(SampleRate, Seconds, Seed));
     return WavBytes(S);
@@ -89,7 +89,7 @@ struct TMarker {
     uint32_t Offset;
 };
 
-struct TLipV2Spec {
+struct TLipV2Fields {
     bool BigEndian = true;
     uint32_t Version = 2;
     uint32_t Magic = 0x5800;
@@ -99,7 +99,7 @@ struct TLipV2Spec {
     int64_t AcmLength = -1;  // -1: the last marker's position
 };
 
-inline TBytes LipV2Bytes(const TLipV2Spec& S) {
+inline TBytes LipV2Bytes(const TLipV2Fields& S) {
     TBytes B;
     auto Put = [&](uint32_t V) {
         if (S.BigEndian)

@@ -236,20 +236,20 @@ TEST_F(LipGeneratorTest, RefusesToWriteMorePhonemesThanALipFileHolds) {
 TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
     struct TCase {
         const char* Name;
-        test::TWavSpec Wav;
+        test::TWavFields Wav;
         std::string Message;
     };
-    test::TWavSpec TooLowRate;  // no analysis hop at 40 Hz: the smoothing radius is not finite
+    test::TWavFields TooLowRate;  // no analysis hop at 40 Hz: the smoothing radius is not finite
     TooLowRate.SampleRate = 40;
     TooLowRate.Data = test::Pcm16(test::SpeechLike(40, 1.0));
-    test::TWavSpec HugeRate;
+    test::TWavFields HugeRate;
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(100, 128);
-    test::TWavSpec Stereo;
+    test::TWavFields Stereo;
     Stereo.Channels = 2;
     Stereo.Data = TBytes(400, 0);
-    test::TWavSpec Short;
+    test::TWavFields Short;
     Short.Data = TBytes(10, 0);
     Short.DataSizeField = 1000;
     const TCase Cases[] = {
@@ -423,11 +423,54 @@ TEST_F(LipGeneratorTest, AlignedModeWithoutTextFollowsTheVoice) {
     EXPECT_EQ(test::ReadBytes(Lip), Bytes.Bytes());
 }
 
+// ---- Which generation runs ----
+
+TEST(ChooseGenerationTest, AlignedAlwaysAlignsStandardFollowsTheText) {
+    const struct {
+        TLipGenMode Mode;
+        const char* Text;
+        bool HasText;
+        TGenerationKind Kind;
+    } Cases[] = {
+        {gmStandard, "", false, gkSound},           {gmStandard, " \r\n\t ", false, gkSound},
+        {gmStandard, "\x01Hi", true, gkTextGuided}, {gmStandard, " Hello there ", true, gkTextGuided},
+        {gmAligned, "", false, gkAligned},          {gmAligned, " \r\n ", false, gkAligned},
+        {gmAligned, "Hello", true, gkAligned},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(testing::Message() << int(C.Mode) << " \"" << C.Text << '"');
+        EXPECT_EQ(ChooseGeneration(C.Mode, C.Text), C.Kind);
+        EXPECT_EQ(HasDialogText(C.Text), C.HasText);
+    }
+}
+
+// Generate takes the text as the user gave it and runs the generation ChooseGeneration names.
+TEST_F(LipGeneratorTest, GenerateRunsTheChosenGeneration) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+    std::vector<std::string> Lines;
+    const TDebugSink Previous = SetDebugSink([&](const std::string& Line) { Lines.push_back(Line); });
+    SetOption([](TLipGenOptions& O) { O.DebugMode = true; });
+
+    ASSERT_TRUE(Engine.Generate(Wav, Lip, " \r\n ").Success);
+    EXPECT_EQ(test::ReadBytes(Lip), ExpectedLip(Engine.GenerateLipFrames(*Buffer), "VOICE", Buffer->Duration(), Dir));
+    ASSERT_TRUE(Engine.Generate(Wav, Lip, " Sss ssss! ").Success);
+    EXPECT_EQ(test::ReadBytes(Lip),
+              ExpectedLip(GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12), "VOICE", Buffer->Duration(), Dir));
+    EXPECT_EQ(Engine.GenerateStandardFrames(*Buffer, "Sss ssss!").size(),
+              GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12).size());
+    SetDebugSink(Previous);
+    ASSERT_EQ(Lines.size(), 4u);
+    EXPECT_EQ(Lines[0], "LipGen Debug: Starting generation from file: " + Wav);
+    EXPECT_EQ(Lines[2], "LipGen Debug: Starting text-guided generation from file: " + Wav);
+}
+
 // ---- The voice file name and the recording's length ----
 
 TEST_F(LipGeneratorTest, WritesTheUpperCasedNameAndEndsAtTheRecordingsLength) {
     // 27563 samples: the end lies between two frames of 1/12 s.
-    test::TWavSpec Fields;
+    test::TWavFields Fields;
     Fields.Data = test::Pcm16(test::SpeechLike(22050, 27563.0 / 22050));
     const std::string Wav = Dir.Write("in.wav", test::WavBytes(Fields));
     const std::string Lip = Dir.File("hak101.lip");
@@ -600,7 +643,7 @@ TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
     std::filesystem::create_directories(Dir.Path() / "one");
     std::filesystem::create_directories(Dir.Path() / "two");
     const std::string A = Dir.Write("one/a.lip", test::LipV2Bytes({}));
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
     const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Little));
     const std::string V1 = Dir.Write("c.lip", test::LipV1Bytes({}));
@@ -610,9 +653,9 @@ TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
 }
 
 TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
-    test::TLipV2Spec HighCode;
+    test::TLipV2Fields HighCode;
     HighCode.Codes[1] = 42;
     struct TCase {
         const char* Name;
@@ -628,7 +671,7 @@ TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
     };
     for (const TCase& C : Cases) EXPECT_EQ(Engine.ValidateLipFile(Dir.Write(C.Name, C.Bytes)), C.Valid) << C.Name;
 
-    test::TLipV2Spec BadMagic;
+    test::TLipV2Fields BadMagic;
     BadMagic.BigEndian = false;
     BadMagic.Magic = 0x1234;
     const std::string Bad = Dir.Write("magic.lip", test::LipV2Bytes(BadMagic));
@@ -645,7 +688,7 @@ TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
 }
 
 TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
-    test::TLipV2Spec Little;
+    test::TLipV2Fields Little;
     Little.BigEndian = false;
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("big.lip", test::LipV2Bytes({}))), IsEmpty());
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("little.lip", test::LipV2Bytes(Little))),
@@ -656,13 +699,13 @@ TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
 // ---- Audio information ----
 
 TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
-    test::TWavSpec Mono16;
+    test::TWavFields Mono16;
     Mono16.Data = TBytes(44100, 0);
-    test::TWavSpec HugeRate;  // the duration's divisor still fits; the rate does not
+    test::TWavFields HugeRate;  // the duration's divisor still fits; the rate does not
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(64, 128);
-    test::TWavSpec Overflow;  // 2^31 × 2 channels × 2 bytes overflows 32 bits
+    test::TWavFields Overflow;  // 2^31 × 2 channels × 2 bytes overflows 32 bits
     Overflow.SampleRate = 0x80000000u;
     Overflow.Channels = 2;
     struct TCase {

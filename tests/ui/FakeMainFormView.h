@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/uMainFormLayout.h"
+#include "ui/uMainFormSettings.h"
 #include "ui/uMainFormView.h"
 
 namespace quorvane::testing {
@@ -42,6 +43,12 @@ public:
     }
     void SetEnabled(TControlId Control, bool Value) override { Enabled[Control] = Value; }
     [[nodiscard]] bool Checked(TControlId Control) const override { return CheckedBoxes.contains(Control); }
+    void SetChecked(TControlId Control, bool Value) override {
+        if (Value)
+            CheckedBoxes.insert(Control);
+        else
+            CheckedBoxes.erase(Control);
+    }
     void SetProgress(int32_t Position) override {
         Progress = Position;
         ProgressHistory.push_back(Position);
@@ -70,12 +77,21 @@ public:
 
     void ShowErrorBox(const std::string& Message) override { ErrorBoxes.push_back(Message); }
     void ShowMessageBox(const std::string& Message) override { MessageBoxes.push_back(Message); }
+    bool AskYesNo(const std::string& Question) override {
+        Questions.push_back(Question);
+        if (YesNoAnswers.empty()) return false;
+        const bool Reply = YesNoAnswers.front();
+        YesNoAnswers.pop_front();
+        return Reply;
+    }
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override {
         return Answer(false, Request, FileName);
     }
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override {
         return Answer(true, Request, FileName);
     }
+
+    void SetRecentFiles(const std::vector<std::string>& FileNames) override { RecentMenu = FileNames; }
 
     void ProcessPendingEvents() override {
         ++PendingEventRuns;
@@ -102,6 +118,10 @@ public:
     std::map<TControlId, int> Repaints;
     std::vector<std::string> ErrorBoxes;
     std::vector<std::string> MessageBoxes;
+    std::vector<std::string> Questions;
+    // One answer per question, in order; No when none is left.
+    std::deque<bool> YesNoAnswers;
+    std::vector<std::string> RecentMenu;
     std::vector<TDialogCall> DialogCalls;
     // One answer per dialog, in order: a path confirms, nullopt cancels.
     std::deque<std::optional<std::string>> DialogAnswers;
@@ -125,6 +145,24 @@ private:
         FileName = *Reply;
         return true;
     }
+};
+
+// What the window keeps between runs, in memory.
+class TFakeMainFormSettings : public IMainFormSettings {
+public:
+    [[nodiscard]] std::optional<std::string> ReadText(const std::string& Key) const override {
+        const auto It = Texts.find(Key);
+        return It == Texts.end() ? std::nullopt : std::optional<std::string>(It->second);
+    }
+    void WriteText(const std::string& Key, const std::string& Value) override { Texts[Key] = Value; }
+    [[nodiscard]] std::vector<std::string> ReadList(const std::string& Key) const override {
+        const auto It = Lists.find(Key);
+        return It == Lists.end() ? std::vector<std::string>{} : It->second;
+    }
+    void WriteList(const std::string& Key, const std::vector<std::string>& Values) override { Lists[Key] = Values; }
+
+    std::map<std::string, std::string> Texts;
+    std::map<std::string, std::vector<std::string>> Lists;
 };
 
 }  // namespace quorvane::testing

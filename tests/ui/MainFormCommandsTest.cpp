@@ -137,7 +137,8 @@ TEST_F(MainFormCommands, ExportsWriteTheReportsWhereTheUserChooses) {
         ASSERT_EQ(View.DialogCalls.size(), 1u);
         EXPECT_TRUE(View.DialogCalls[0].Save);
         EXPECT_EQ(View.DialogCalls[0].Request.Filter, C.Filter);
-        EXPECT_EQ(View.DialogCalls[0].Request.FileName, C.Proposed);
+        // Beside the LIP file, so the dialog opens in its folder.
+        EXPECT_EQ(View.DialogCalls[0].Request.FileName, Dir.Path(C.Proposed));
         EXPECT_EQ(View.DialogCalls[0].Request.Title, "");
         const std::string Report =
             C.Json ? Form->Generator().ExportToJSON(Lip) : Form->Generator().ExportDebugInfo(Lip);

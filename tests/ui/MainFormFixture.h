@@ -22,7 +22,7 @@ protected:
         // With Debug checked the engine writes debug lines: keep them out of the test output.
         FSavedSink = SetDebugSink([this](const std::string& Line) { DebugLines.push_back(Line); });
         DefaultFormatSettings().DecimalSeparator = '.';
-        Form = std::make_unique<TMainFormLogic>(View);
+        Form = std::make_unique<TMainFormLogic>(View, &Settings);
         Form->FormCreate();
         Form->FormShow();
     }
@@ -38,6 +38,7 @@ protected:
     [[nodiscard]] std::string Text(TControlId Id) const { return View.Text(Id); }
 
     TFakeMainFormView View;
+    TFakeMainFormSettings Settings;
     std::unique_ptr<TMainFormLogic> Form;
     TTempFolder Dir;
     std::vector<std::string> DebugLines;

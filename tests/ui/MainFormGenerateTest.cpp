@@ -1,9 +1,12 @@
 // Generation through the window, its progress and busy rules, and the batch queue.
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 #include <regex>
 
 #include "MainFormFixture.h"
+#include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
@@ -167,21 +170,42 @@ TEST_F(MainFormGenerate, DialogTextThatIsOnlyBlanksGeneratesFromSoundAlone) {
     }
 }
 
-// "Align to text" is read with the other options when a generation starts.
-TEST_F(MainFormGenerate, AlignToTextChoosesTheAlignedMode) {
-    LoadVoice();
-    EXPECT_FALSE(View.Checked(chkAlignToText));
-    View.Texts[memDialogText] = "Maps";
-    Form->btnGenerateClick();
-    EXPECT_EQ(Form->Generator().Options().Mode, gmStandard);
-    const std::string Standard = Dir.Read(Text(edtOutputFile));
-
-    View.CheckedBoxes.insert(chkAlignToText);
-    Form->btnGenerateClick();
-    EXPECT_EQ(Form->Generator().Options().Mode, gmAligned);
-    EXPECT_TRUE(View.ErrorBoxes.empty());
-    EXPECT_NE(Dir.Read(Text(edtOutputFile)), Standard);
-    EXPECT_EQ(Text(sbMain), "Ready");
+// "Align to text" is checked at start: typed text is aligned on the voice.
+// Unchecked, the standard mode runs: text-guided with text, the analyzer without.
+TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
+    const std::string Wav = LoadVoice();
+    EXPECT_TRUE(View.Checked(chkAlignToText));
+    std::filesystem::create_directories(Dir.Path("expected"));
+    auto Expected = [&](TLipGenMode Mode, const std::string& DialogText) {
+        TLipGenerator Engine;
+        TLipGenOptions Options = Engine.Options();
+        Options.Mode = Mode;
+        Engine.SetOptions(Options);
+        const std::string Path = Dir.Path("expected/voice.lip");  // the same name: the same voice file name inside
+        EXPECT_TRUE(Engine.Generate(Wav, Path, DialogText).Success);
+        return TTempFolder::Read(Path);
+    };
+    ASSERT_NE(Expected(gmAligned, "Many more maps."), Expected(gmStandard, "Many more maps."));
+    const struct {
+        bool Align;
+        const char* Text;
+        TLipGenMode Mode;
+    } Cases[] = {
+        {true, "Many more maps.", gmAligned},
+        {false, "Many more maps.", gmStandard},
+        {false, "", gmStandard},
+        {true, " \r\n", gmAligned},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(::testing::Message() << C.Align << " \"" << C.Text << '"');
+        View.SetChecked(chkAlignToText, C.Align);
+        View.Texts[memDialogText] = C.Text;
+        Form->btnGenerateClick();
+        EXPECT_EQ(Form->Generator().Options().Mode, C.Mode);
+        EXPECT_EQ(TTempFolder::Read(Dir.Path("voice.lip")), Expected(C.Mode, C.Text));
+        EXPECT_TRUE(View.ErrorBoxes.empty());
+        EXPECT_EQ(View.Status(), "Ready");
+    }
 }
 
 // While the progress handler lets events run, a second Generate starts
@@ -224,12 +248,133 @@ TEST_F(MainFormGenerate, EscapingFailureStillRunsTheClosingSteps) {
     EXPECT_TRUE(View.IsEnabled(actGenerate));
 }
 
+// hak101.lip came from elsewhere: Generate asks before replacing it. A file
+// this window wrote in this run is replaced again without a question.
+TEST_F(MainFormGenerate, AsksBeforeReplacingAFileItDidNotWrite) {
+    LoadVoice("stranger.wav");
+    const TBytes Game = RealGameLip();
+    const std::string GameText(Game.begin(), Game.end());
+    const std::string Lip = Dir.Write("hak101.lip", Game);
+    Form->LoadLipFile(Lip);
+    ASSERT_EQ(Text(edtOutputFile), Lip);
+    View.ProgressHistory.clear();
+
+    View.YesNoAnswers = {false};
+    Form->btnGenerateClick();
+    EXPECT_EQ(View.Questions, std::vector<std::string>{"Replace hak101.lip?"});
+    EXPECT_EQ(TTempFolder::Read(Lip), GameText);
+    EXPECT_TRUE(View.ProgressHistory.empty());
+    EXPECT_FALSE(Form->Processing());
+    EXPECT_EQ(View.Status(), "Nothing generated: hak101.lip was kept.");
+
+    View.YesNoAnswers = {true};
+    Form->btnGenerateClick();
+    EXPECT_NE(TTempFolder::Read(Lip), GameText);
+    EXPECT_EQ(View.Status(), "Ready");
+    Form->btnGenerateClick();
+    Form->LoadWavFile(WriteWav("fresh.wav", SpeechLikeSamples(22050, 0.5)));
+    Form->btnGenerateClick();
+    EXPECT_TRUE(FileExists(Dir.Path("fresh.lip")));
+    EXPECT_EQ(View.Questions.size(), 1u + 1u);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+}
+
+// A load, a drop or an edit while the progress handler lets events run
+// changes neither where the result goes nor where its report is written;
+// loads are off from the start and drops are ignored.
+TEST_F(MainFormGenerate, GenerationKeepsThePathsItStartedWith) {
+    const std::string Wav = LoadVoice();
+    View.CheckedBoxes.insert(chkDebug);
+    const std::string Other = WriteWav("other.wav", SpeechLikeSamples(22050, 0.5));
+    const std::string OtherLip = Dir.Write("other.lip", RealGameLip());
+    bool Tried = false;
+    View.OnProcessPendingEvents = [&] {
+        if (Tried) return;
+        Tried = true;
+        EXPECT_FALSE(View.IsEnabled(actLoadWav));
+        EXPECT_FALSE(View.IsEnabled(actLoadLip));
+        Form->FilesDropped({Other, OtherLip});
+        View.DialogAnswers = {Other};
+        Form->actLoadWavExecute();
+        View.Texts[edtOutputFile] = Dir.Path("typed.lip");
+        View.CheckedBoxes.erase(chkDebug);
+    };
+    Form->btnGenerateClick();
+    EXPECT_TRUE(Tried);
+    EXPECT_TRUE(View.DialogCalls.empty());
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_TRUE(FileExists(Dir.Path("voice.debug.txt")));
+    EXPECT_FALSE(FileExists(Dir.Path("typed.lip")));
+    EXPECT_FALSE(FileExists(Dir.Path("typed.debug.txt")));
+    // The written file is the one loaded back.
+    EXPECT_EQ(Text(edtOutputFile), Dir.Path("voice.lip"));
+    EXPECT_EQ(Text(lblLipFile), "voice.lip");
+    EXPECT_EQ(Text(lblLipFPSVal), "V2");
+    EXPECT_TRUE(View.IsEnabled(actLoadWav));
+    // Idle again, drops load.
+    Form->FilesDropped({OtherLip});
+    EXPECT_EQ(Text(edtOutputFile), OtherLip);
+}
+
+// A 44.1 kHz recording written under a long, spaced name: the game will look
+// for STRANGER.ACM. The status line and one box tell it.
+TEST_F(MainFormGenerate, WarningsShowInTheStatusLineAndOneBox) {
+    const std::string Wav =
+        WriteWav("stranger voice line final.wav", SpeechLikeSamples(44100, 1.0), {.SampleRate = 44100});
+    Form->LoadWavFile(Wav);
+    std::filesystem::create_directories(Dir.Path("expected"));
+    TLipGenerator Engine;
+    const std::vector<std::string> Warnings =
+        Engine.Generate(Wav, Dir.Path("expected/stranger voice line final.lip"), "").Warnings;
+    ASSERT_EQ(Warnings.size(), 3u);
+    EXPECT_THAT(Warnings[0], ::testing::HasSubstr("STRANGER.ACM"));
+
+    Form->btnGenerateClick();
+    std::vector<std::string> Lines{"The LIP file was written, with these warnings:"};
+    Lines.insert(Lines.end(), Warnings.begin(), Warnings.end());
+    EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{JoinLines(Lines)});
+    EXPECT_EQ(View.Status(), "Done, with 3 warning(s): " + Warnings[0]);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    EXPECT_FALSE(Form->Processing());
+
+    // In the batch summary, per item.
+    Form->AddToBatch(Wav, Dir.Path("stranger voice line final.lip"));
+    Form->btnProcessBatchClick();
+    ASSERT_EQ(View.MessageBoxes.size(), 2u);
+    std::vector<std::string> Summary{"Batch processing finished: 1 done, 0 failed."};
+    for (const std::string& W : Warnings) Summary.push_back("stranger voice line final.wav: warning: " + W);
+    EXPECT_EQ(View.MessageBoxes[1], JoinLines(Summary));
+}
+
+// Debug lines reach the debug channel only while Debug is checked.
+TEST_F(MainFormGenerate, DebugLinesOnlyWhileDebugIsChecked) {
+    LoadVoice();
+    Form->btnGenerateClick();
+    Form->AddToBatch(Text(edtInputFile), Text(edtOutputFile));
+    Form->btnProcessBatchClick();
+    EXPECT_TRUE(DebugLines.empty());
+    View.CheckedBoxes.insert(chkDebug);
+    Form->btnGenerateClick();
+    EXPECT_EQ(DebugLines.size(), 2u);
+    View.CheckedBoxes.erase(chkDebug);
+    Form->btnGenerateClick();
+    Form->btnProcessBatchClick();
+    Form->actValidateExecute();
+    EXPECT_EQ(DebugLines.size(), 2u);
+}
+
 // ---- Batch queue ----
 
 TEST_F(MainFormGenerate, BatchListKeepsNamesAndFollowsItsRules) {
     View.Texts[edtInputFile] = "/voices/a/voice.wav";
     View.Texts[edtOutputFile] = "/lips/b/voice.lip";
     Form->btnAddToBatchClick();
+    EXPECT_EQ(View.Status(), "Added to batch: voice.wav");
+    // The same pair again is refused; the same names from other folders are not.
+    View.Texts[edtInputFile] = "/voices/a/../a/voice.wav";
+    Form->btnAddToBatchClick();
+    EXPECT_EQ(View.Status(), "Already in the batch: voice.wav -> voice.lip");
+    View.Texts[edtOutputFile] = "/lips/c/voice.lip";
     Form->btnAddToBatchClick();
     EXPECT_EQ(View.BatchItems, (std::vector<std::string>{"voice.wav -> voice.lip", "voice.wav -> voice.lip"}));
     EXPECT_EQ(View.Status(), "Added to batch: voice.wav");
@@ -238,10 +383,15 @@ TEST_F(MainFormGenerate, BatchListKeepsNamesAndFollowsItsRules) {
     EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
     EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
 
-    View.BatchIndex = 0;  // the user selects an entry: no rule runs
-    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
-    Form->cmbFPSChange();
+    // Selecting an entry runs the rules; so does deselecting it.
+    View.BatchIndex = 0;
+    Form->lbBatchListClick();
     EXPECT_TRUE(View.IsEnabled(btnRemoveFromBatch));
+    View.BatchIndex = -1;
+    Form->lbBatchListClick();
+    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
+    View.BatchIndex = 0;
+    Form->lbBatchListClick();
 
     Form->btnRemoveFromBatchClick();
     EXPECT_EQ(View.BatchItems.size(), 1u);
@@ -288,6 +438,56 @@ TEST_F(MainFormGenerate, ProcessBatchRunsTheQueueAndSummarises) {
     EXPECT_FALSE(Form->Processing());
     EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
     EXPECT_TRUE(View.ErrorBoxes.empty());
+}
+
+// As the command line's batch: the .txt beside each WAV is its text, the
+// chosen mode and the Debug option apply to every item; existing files it
+// did not write are asked for once, all together.
+TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
+    const std::string A = WriteWav("a.wav", SpeechLikeSamples(22050, 1.0));
+    Dir.Write("a.txt", TBytes{'M', 'a', 'n', 'y', ' ', 'm', 'a', 'p', 's', '.'});
+    const std::string B = WriteWav("b.wav", SpeechLikeSamples(22050, 0.8));
+    const std::string C = WriteWav("c.wav", SpeechLikeSamples(22050, 0.6));
+    Dir.Write("a.lip", RealGameLip());
+    Dir.Write("b.lip", RealGameLip());
+    for (const std::string& Wav : {A, B, C}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
+    View.CheckedBoxes.insert(chkDebug);
+
+    View.YesNoAnswers = {false};
+    Form->btnProcessBatchClick();
+    EXPECT_EQ(View.Questions,
+              std::vector<std::string>{"2 of the LIP files to write exist already. Replace them?\r\na.lip\r\nb.lip"});
+    EXPECT_FALSE(FileExists(Dir.Path("c.lip")));
+    EXPECT_TRUE(View.MessageBoxes.empty());
+    EXPECT_EQ(View.Status(), "Nothing generated: the existing LIP files were kept.");
+
+    std::filesystem::create_directories(Dir.Path("expected"));
+    auto Expected = [&](TLipGenMode Mode, const std::string& Wav, const std::string& DialogText) {
+        TLipGenerator Engine;
+        TLipGenOptions Options = Engine.Options();
+        Options.Mode = Mode;
+        Engine.SetOptions(Options);
+        const std::string Path = Dir.Path("expected/" + ChangeFileExt(ExtractFileName(Wav), ".lip"));
+        EXPECT_TRUE(Engine.Generate(Wav, Path, DialogText).Success);
+        return TTempFolder::Read(Path);
+    };
+    for (const bool Align : {true, false}) {
+        SCOPED_TRACE(Align);
+        View.SetChecked(chkAlignToText, Align);
+        View.YesNoAnswers = {true};
+        View.MessageBoxes.clear();
+        DebugLines.clear();
+        Form->btnProcessBatchClick();
+        EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{"Batch processing finished: 3 done, 0 failed.\r\n"});
+        const TLipGenMode Mode = Align ? gmAligned : gmStandard;
+        EXPECT_EQ(TTempFolder::Read(Dir.Path("a.lip")), Expected(Mode, A, "Many maps."));
+        EXPECT_EQ(TTempFolder::Read(Dir.Path("b.lip")), Expected(Mode, B, ""));
+        for (const char* Report : {"a.debug.txt", "b.debug.txt", "c.debug.txt"})
+            EXPECT_TRUE(FileExists(Dir.Path(Report)));
+        EXPECT_EQ(DebugLines.front(), "LipGen Debug: Starting text-guided generation from file: " + A);
+    }
+    // Written by this window: asked no more.
+    EXPECT_EQ(View.Questions.size(), 2u);
 }
 
 TEST_F(MainFormGenerate, ProcessBatchShowsBusyAndRefusesToNest) {

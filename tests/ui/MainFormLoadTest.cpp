@@ -1,5 +1,8 @@
 // Loading recordings and LIP files, the info panels and the shared open dialog.
 
+#include <algorithm>
+#include <filesystem>
+
 #include "MainFormFixture.h"
 #include "base/Streams.h"
 
@@ -9,6 +12,11 @@ namespace {
 using enum TControlId;
 
 class MainFormLoad : public MainFormFixture {};
+
+TBytes Truncated(TBytes Bytes, size_t Size) {
+    Bytes.resize(Size);
+    return Bytes;
+}
 
 TEST_F(MainFormLoad, LoadingARecordingFillsPanelOutputNameAndStatus) {
     const std::string Wav = WriteWav("voice.wav", RampSamples(22050));
@@ -47,21 +55,21 @@ TEST_F(MainFormLoad, OutputNameAppendsLipWhenTheNameHasNoDot) {
     EXPECT_EQ(Text(edtOutputFile), InDottedFolder + ".lip");
 }
 
-// Points are single samples: all of them up to 10000, else every (n div 10000)-th.
-TEST_F(MainFormLoad, WaveformKeepsAtMostTenThousandSamples) {
+// Points are single samples: all of them up to 10000, else 10000 spread from
+// the first sample to the last (point i is sample i * (n - 1) div 9999).
+TEST_F(MainFormLoad, WaveformKeepsAtMostTenThousandSamplesOverTheWholeRecording) {
     View.CheckedBoxes.erase(chkNormalize);
-    const struct {
-        size_t Samples;
-        size_t Step;
-    } Cases[] = {{10000, 1}, {15000, 1}, {25000, 2}, {1, 1}};
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Samples);
-        Form->LoadWavFile(WriteWav("ramp.wav", RampSamples(C.Samples)));
+    const size_t Cases[] = {10000, 10001, 15000, 25000, 1};
+    for (const size_t Samples : Cases) {
+        SCOPED_TRACE(Samples);
+        Form->LoadWavFile(WriteWav("ramp.wav", RampSamples(Samples)));
         const TDoubleArray& Points = Form->WaveformData();
-        ASSERT_EQ(Points.size(), std::min<size_t>(C.Samples, 10000));
+        ASSERT_EQ(Points.size(), std::min<size_t>(Samples, 10000));
+        auto SampleOf = [&](size_t I) { return Samples <= 10000 ? I : I * (Samples - 1) / 9999; };
         for (size_t I = 0; I < Points.size(); I += 997)
-            EXPECT_EQ(Points[I], static_cast<double>((I * C.Step) % 30000) / 32768) << I;
-        EXPECT_EQ(Points.back(), static_cast<double>(((Points.size() - 1) * C.Step) % 30000) / 32768);
+            EXPECT_EQ(Points[I], static_cast<double>(SampleOf(I) % 30000) / 32768) << I;
+        // The last point is the recording's last sample.
+        EXPECT_EQ(Points.back(), static_cast<double>((Samples - 1) % 30000) / 32768);
     }
 }
 
@@ -138,7 +146,9 @@ TEST_F(MainFormLoad, LipV1FileFillsPanelAndFrames) {
     EXPECT_EQ(Text(lblLipDurationVal), "1.250 seconds");
     EXPECT_EQ(Text(lblLipFrameCountVal), "3 frames");
     EXPECT_EQ(Text(lblLipFPSVal), "10 FPS");
-    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (3 frames)");
+    // The 100 samples last far less than the file: the status line says so.
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip +
+                                 " (3 frames) - the recording lasts 0.005 seconds, the LIP file 1.250 seconds");
     ASSERT_EQ(Form->LipFrames().size(), 3u);
     EXPECT_EQ(Form->LipFrames()[1].MouthState, msWideOpen);
     EXPECT_DOUBLE_EQ(Form->LipFrames()[1].Time, 0.1);
@@ -177,11 +187,19 @@ TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
         TBytes Bytes;
         std::string Message;
     } Cases[] = {
-        {"a WAV file", WavBytes({}, Pcm16(RampSamples(50))), "Error loading LIP file: Invalid LIP file signature"},
+        // Each file is judged as the format it claims by its first four bytes.
+        {"a WAV file", WavBytes({}, Pcm16(RampSamples(50))),
+         "Error loading LIP file: a WAV file.lip is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor "
+         "with the version number 2 (LIP V2)"},
+        {"text", TBytes{'H', 'e', 'l', 'l', 'o', '\n'},
+         "Error loading LIP file: text.lip is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor with the "
+         "version number 2 (LIP V2)"},
         {"V1 of version 2", LipV1Bytes(2, 12, 0, {}), "Invalid LIP file format"},
         {"V1 at 25 FPS", LipV1Bytes(1, 25, 0, {}), "Invalid LIP file format"},
-        {"V2 with a code above 41", LipV2GameBytes({50}, {0, 100}),
-         "Error loading LIP file: Invalid LIP file signature"},
+        {"V1 cut short", TBytes{'L', 'I', 'P', 0, 1, 0}, "Error loading LIP file: Cannot read LIP file header"},
+        {"V2 with a code above 41", LipV2GameBytes({50}, {0, 100}), "Invalid LIP file format"},
+        {"V2 cut short", Truncated(RealGameLip(), 60), "Error loading LIP file: Cannot read marker data"},
+        {"V2 header cut short", Truncated(RealGameLip(), 20), "Error loading LIP file: Cannot read LIP file header"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -230,6 +248,65 @@ TEST_F(MainFormLoad, LoadCommandsShareTheOpenDialog) {
     EXPECT_EQ(View.DialogCalls[2].Request.FileName, Wav);
     EXPECT_NE(Form->WavReader(), nullptr);
     EXPECT_NE(Form->LipFileV2(), nullptr);
+}
+
+// With no recording loaded, Load LIP also loads the WAV of the same name beside it.
+TEST_F(MainFormLoad, LoadLipAlsoLoadsTheRecordingBesideIt) {
+    const std::string Wav = WriteWav("hak101.wav", RampSamples(12183));  // the file's 24366 / 44100 s
+    const std::string Lip = Dir.Write("hak101.lip", RealGameLip());
+    View.DialogAnswers = {Lip};
+    Form->actLoadLipExecute();
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_NE(Form->WavReader(), nullptr);
+    EXPECT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(Text(lblLipFile), "hak101.lip");
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (5 phonemes), with its recording hak101.wav");
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+
+    // A recording is loaded now: the next LIP file leaves it as it is.
+    WriteWav("gate3.wav", RampSamples(100));
+    const std::string Gate = Dir.Write("gate3.lip", RealGameLip());
+    Form->LoadLipFile(Gate);
+    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Gate + " (5 phonemes)");
+}
+
+// File > Recent files: the loaded files, newest first, at most eight, kept
+// between runs; a file that has gone is reported and forgotten.
+TEST_F(MainFormLoad, RecentFilesListTheLoadedFilesNewestFirst) {
+    const std::string Wav = WriteWav("voice.wav", RampSamples(100));
+    const std::string Lip = Dir.Write("other.lip", RealGameLip());
+    Form->LoadWavFile(Wav);
+    Form->LoadLipFile(Lip);
+    Form->LoadWavFile(Wav);
+    EXPECT_EQ(View.RecentMenu, (std::vector<std::string>{Wav, Lip}));
+    EXPECT_EQ(Form->RecentFiles(), View.RecentMenu);
+    EXPECT_EQ(Settings.Lists["RecentFiles"], View.RecentMenu);
+
+    Form->actNewExecute();
+    Form->RecentFileClick(1);
+    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(View.RecentMenu.front(), Lip);
+
+    for (int I = 0; I < 8; ++I) Form->LoadWavFile(WriteWav("take" + std::to_string(I) + ".wav", RampSamples(10)));
+    ASSERT_EQ(View.RecentMenu.size(), 8u);
+    EXPECT_EQ(View.RecentMenu.front(), Dir.Path("take7.wav"));
+    EXPECT_EQ(View.RecentMenu.back(), Dir.Path("take0.wav"));
+
+    std::filesystem::remove(Dir.Path("take3.wav"));
+    View.ErrorBoxes.clear();
+    Form->RecentFileClick(4);
+    EXPECT_EQ(View.ErrorBoxes,
+              std::vector<std::string>{"Error loading WAV file: File not found: " + Dir.Path("take3.wav")});
+    EXPECT_EQ(View.RecentMenu.size(), 7u);
+    EXPECT_EQ(std::count(View.RecentMenu.begin(), View.RecentMenu.end(), Dir.Path("take3.wav")), 0);
+
+    // The next run starts with the same list.
+    TFakeMainFormView Next;
+    const TMainFormLogic Again(Next, &Settings);
+    EXPECT_EQ(Next.RecentMenu, View.RecentMenu);
 }
 
 TEST_F(MainFormLoad, DroppedFilesLoadByTheirExtension) {

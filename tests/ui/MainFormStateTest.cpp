@@ -30,6 +30,46 @@ TEST_F(MainFormState, StartsWithTheInitialTextsAndChoices) {
     EXPECT_TRUE(View.ErrorBoxes.empty());
 }
 
+// The options are kept between runs, "Align to text" with them; Extended Data is not.
+TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
+    EXPECT_TRUE(View.Checked(chkAlignToText));  // nothing kept yet: the start-up state
+    View.FPSIndex = 0;
+    View.Texts[edtThreshold] = "0,2";
+    View.SetChecked(chkNormalize, false);
+    View.SetChecked(chkDebug, true);
+    View.SetChecked(chkAlignToText, false);
+    View.SetChecked(chkExtendedData, true);
+    Form->FormClose();
+
+    TFakeMainFormView Next;
+    TMainFormLogic Again(Next, &Settings);
+    Again.FormCreate();
+    EXPECT_EQ(Next.Text(cmbFPS), "10 FPS");
+    EXPECT_EQ(Next.Text(edtThreshold), "0,2");
+    EXPECT_EQ(Next.Text(lblThresholdVal), "Threshold: 0,2");
+    EXPECT_FALSE(Next.Checked(chkNormalize));
+    EXPECT_TRUE(Next.Checked(chkDebug));
+    EXPECT_FALSE(Next.Checked(chkAlignToText));
+    EXPECT_FALSE(Next.Checked(chkExtendedData));
+
+    // Checked again and kept at the next generation, even without a close.
+    Next.SetChecked(chkAlignToText, true);
+    Next.Texts[edtInputFile] = Dir.Path("missing.wav");
+    Next.Texts[edtOutputFile] = Dir.Path("missing.lip");
+    Again.btnGenerateClick();
+    EXPECT_EQ(Settings.Texts["Options/AlignToText"], "1");
+}
+
+TEST_F(MainFormState, KeptValuesThatNoLongerFitLeaveTheDefaults) {
+    Settings.Texts["Options/FPS"] = "24 FPS";
+    Settings.Texts["Options/Normalize"] = "maybe";
+    TFakeMainFormView Next;
+    const TMainFormLogic Again(Next, &Settings);
+    EXPECT_EQ(Next.Text(cmbFPS), "12 FPS");
+    EXPECT_FALSE(Next.Checked(chkNormalize));
+    EXPECT_TRUE(Next.Checked(chkAlignToText));
+}
+
 TEST_F(MainFormState, StartsWithTheWholeEnableTable) {
     const struct {
         TControlId Id;

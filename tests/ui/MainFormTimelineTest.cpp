@@ -1,6 +1,7 @@
 // The two drawn views as the window feeds them, and editing frames by clicks.
 
 #include "MainFormFixture.h"
+#include "base/PathRules.h"
 
 namespace quorvane::testing {
 namespace {
@@ -52,21 +53,42 @@ TEST_F(MainFormTimeline, ClicksOnGapsOrBeyondChangeAndRepaintNothing) {
     EXPECT_EQ(View.Repaints[pbLipSync], 0);
 }
 
-// A valid recording sets the axis: 2 s over 433 pixels puts the frame at
-// 0.5 s at round(108.25) and 1.0 s at round(216.5) = 216.
-TEST_F(MainFormTimeline, ALoadedRecordingSetsTheTimeAxis) {
+// The LIP file sets the axis (1.1 s over 433 pixels), whatever recording is
+// loaded; the status line says when the lengths differ by more than a frame
+// (0.1 s at the file's 10 FPS).
+TEST_F(MainFormTimeline, TheLipFileSetsTheTimeAxisWhateverRecordingIsLoaded) {
     LoadThreeFrames();
-    EXPECT_EQ(Bars().back(), (TPixelRect{394, 20, 433, 191}));  // the last frame ends at the edge
-    Form->LoadWavFile(WriteWav("two.wav", RampSamples(44100)));
-    EXPECT_EQ(Bars(), (std::vector<TPixelRect>{{0, 20, 22, 191}, {108, 20, 130, 191}, {216, 20, 238, 191}}));
-    // A shorter recording pushes later frames past the edge, where no click reaches them.
-    Form->LoadWavFile(WriteWav("short.wav", RampSamples(11025)));
-    EXPECT_EQ(Bars()[2].Left, 866);
+    const std::vector<TPixelRect> Own = Bars();
+    EXPECT_EQ(Own, (std::vector<TPixelRect>{{0, 20, 39, 191}, {197, 20, 236, 191}, {394, 20, 433, 191}}));
+    const struct {
+        const char* Name;
+        size_t Samples;
+        std::string Length;  // the length notice, empty when none
+    } Cases[] = {
+        {"longer.wav", 44100, "the recording lasts 2.000 seconds, the LIP file 1.100 seconds"},
+        {"shorter.wav", 11025, "the recording lasts 0.500 seconds, the LIP file 1.100 seconds"},
+        {"within a frame.wav", 25358, ""},
+        {"a frame and more.wav", 27000, "the recording lasts 1.224 seconds, the LIP file 1.100 seconds"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::string Wav = WriteWav(C.Name, RampSamples(C.Samples));
+        Form->LoadWavFile(Wav);
+        EXPECT_EQ(Bars(), Own);
+        // Output LIP now names the recording's own LIP file, which the panel does not show.
+        const std::string Stale = "LIP Info and the timeline show three.lip, not the Output LIP " +
+                                  ChangeFileExt(std::string(C.Name), ".lip");
+        EXPECT_EQ(View.Status(), "Loaded WAV file: " + Wav + Format(" (%.3f seconds)", {C.Samples / 22050.0}) + " - " +
+                                     Stale + (C.Length.empty() ? "" : "; " + C.Length));
+        EXPECT_EQ(Text(lblLipFile), "three.lip (not the Output LIP)");
+    }
+    // Loaded again, the LIP file is the Output LIP once more: only the length is told.
+    Form->LoadLipFile(Dir.Path("three.lip"));
+    EXPECT_EQ(Text(lblLipFile), "three.lip");
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + Dir.Path("three.lip") +
+                                 " (3 frames) - the recording lasts 1.224 seconds, the LIP file 1.100 seconds");
     Form->pbLipSyncMouseDown(432, 100);
-    EXPECT_EQ(Form->LipFrames()[2].MouthState, msWideOpen);
-    // A refused recording drops the reader: the frames set the axis again.
-    Form->LoadWavFile(Dir.Write("stereo.wav", WavBytes({.Channels = 2}, Pcm16(RampSamples(10)))));
-    EXPECT_EQ(Bars().back(), (TPixelRect{394, 20, 433, 191}));
+    EXPECT_EQ(Form->LipFrames()[2].MouthState, msClosed);
 }
 
 TEST_F(MainFormTimeline, WaveformPaintUsesTheBoxSizeAndThePoints) {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -19,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -62,6 +65,38 @@ bool IsLoadableDrop(const QUrl& Url) {
 
 }  // namespace
 
+// ---- Settings ----
+
+TQtMainFormSettings::TQtMainFormSettings()
+    : FSettings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"),
+                                            QStringLiteral("Quorvane"))) {}
+
+TQtMainFormSettings::~TQtMainFormSettings() = default;
+
+std::optional<std::string> TQtMainFormSettings::ReadText(const std::string& Key) const {
+    const QVariant Value = FSettings->value(Q(Key));
+    if (!Value.isValid()) return std::nullopt;
+    return S(Value.toString());
+}
+
+void TQtMainFormSettings::WriteText(const std::string& Key, const std::string& Value) {
+    FSettings->setValue(Q(Key), Q(Value));
+}
+
+std::vector<std::string> TQtMainFormSettings::ReadList(const std::string& Key) const {
+    std::vector<std::string> Values;
+    for (const QString& Value : FSettings->value(Q(Key)).toStringList()) Values.push_back(S(Value));
+    return Values;
+}
+
+void TQtMainFormSettings::WriteList(const std::string& Key, const std::vector<std::string>& Values) {
+    QStringList List;
+    for (const std::string& Value : Values) List << Q(Value);
+    FSettings->setValue(Q(Key), List);
+}
+
+// ---- The window ----
+
 template <typename TWidget>
 TWidget* TfrmMain::As(TControlId Id) const {
     return qobject_cast<TWidget*>(Control(Id));
@@ -92,7 +127,9 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
 
     BuildActionsAndMenus();
     BuildControls();
-    FLogic = std::make_unique<TMainFormLogic>(*this);
+    BuildRecentFilesMenu();
+    FSettings = std::make_unique<TQtMainFormSettings>();
+    FLogic = std::make_unique<TMainFormLogic>(*this, FSettings.get());
     ConnectEvents();
     FormCreate();
     // Nothing is anchored: the window keeps its size.
@@ -115,6 +152,31 @@ void TfrmMain::BuildActionsAndMenus() {
         QMenu* Entry = menuBar()->addMenu(QString::fromUtf8(Menu.Caption));
         for (TControlId Id : Menu.Actions) Entry->addAction(As<QAction>(Id));
     }
+}
+
+void TfrmMain::BuildRecentFilesMenu() {
+    FRecentFilesMenu = new QMenu(QStringLiteral("Recent &files"), this);
+    FRecentFilesMenu->menuAction()->setObjectName(QStringLiteral("mnuRecentFiles"));
+    QAction* Quit = As<QAction>(actQuit);
+    for (QAction* Entry : menuBar()->actions())
+        if (QMenu* Menu = Entry->menu(); Menu && Menu->actions().contains(Quit)) {
+            Menu->insertMenu(Quit, FRecentFilesMenu);
+            Menu->insertSeparator(Quit);
+            return;
+        }
+    menuBar()->addMenu(FRecentFilesMenu);
+}
+
+void TfrmMain::SetRecentFiles(const std::vector<std::string>& FileNames) {
+    FRecentFilesMenu->clear();
+    for (size_t I = 0; I < FileNames.size(); ++I) {
+        QString Path = Q(FileNames[I]);
+        Path.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        QAction* Entry = FRecentFilesMenu->addAction(QStringLiteral("&%1 %2").arg(I + 1).arg(Path));
+        const auto Index = static_cast<int32_t>(I);
+        connect(Entry, &QAction::triggered, this, [this, Index] { Guarded([&] { FLogic->RecentFileClick(Index); }); });
+    }
+    FRecentFilesMenu->setEnabled(!FileNames.empty());
 }
 
 void TfrmMain::BuildControls() {
@@ -244,6 +306,7 @@ void TfrmMain::ConnectEvents() {
         {btnProcessBatch, &TfrmMain::btnProcessBatchClick},
     };
     for (const auto& Row : ButtonHandlers) connect(As<QPushButton>(Row.Id), &QPushButton::clicked, this, Row.Handler);
+    connect(As<QListWidget>(lbBatchList), &QListWidget::itemSelectionChanged, this, &TfrmMain::lbBatchListClick);
     auto* Waveform = As<TPaintBox>(pbWaveform);
     Waveform->OnPaint = [this](QPainter& Canvas) { pbWaveformPaint(Canvas); };
     auto* LipSync = As<TPaintBox>(pbLipSync);
@@ -297,6 +360,9 @@ void TfrmMain::btnClearBatchClick() {
 void TfrmMain::btnProcessBatchClick() {
     Guarded([this] { FLogic->btnProcessBatchClick(); });
 }
+void TfrmMain::lbBatchListClick() {
+    Guarded([this] { FLogic->lbBatchListClick(); });
+}
 void TfrmMain::actValidateExecute() {
     Guarded([this] { FLogic->actValidateExecute(); });
 }
@@ -336,8 +402,14 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     FormShow();
 }
 
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+    Guarded([this] { FLogic->FormClose(); });
+    QMainWindow::closeEvent(Event);
+}
+
 void TfrmMain::dragEnterEvent(QDragEnterEvent* Event) {
-    if (!Event->mimeData()->hasUrls()) return;
+    // Nothing loads while a generation runs.
+    if (!Event->mimeData()->hasUrls() || (FLogic && FLogic->Processing())) return;
     for (const QUrl& Url : Event->mimeData()->urls())
         if (IsLoadableDrop(Url)) {
             Event->acceptProposedAction();
@@ -402,6 +474,10 @@ void TfrmMain::SetEnabled(TControlId Id, bool Enabled) {
 bool TfrmMain::Checked(TControlId Id) const {
     const auto* Box = As<QCheckBox>(Id);
     return Box && Box->isChecked();
+}
+
+void TfrmMain::SetChecked(TControlId Id, bool Value) {
+    if (auto* Box = As<QCheckBox>(Id)) Box->setChecked(Value);
 }
 
 void TfrmMain::SetProgress(int32_t Position) { As<QProgressBar>(ProgressBar1)->setValue(Position); }
@@ -475,6 +551,14 @@ void TfrmMain::ShowMessageBox(const std::string& Message) {
     QMessageBox Box(QMessageBox::NoIcon, QString::fromUtf8(texts::AppTitle), FromCrLf(Message), QMessageBox::Ok, this);
     Box.setTextFormat(Qt::PlainText);
     Box.exec();
+}
+
+bool TfrmMain::AskYesNo(const std::string& Question) {
+    QMessageBox Box(QMessageBox::Question, QString::fromUtf8(texts::AppTitle), FromCrLf(Question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    Box.setTextFormat(Qt::PlainText);
+    Box.setDefaultButton(QMessageBox::No);
+    return Box.exec() == QMessageBox::Yes;
 }
 
 bool TfrmMain::ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) {

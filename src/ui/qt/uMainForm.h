@@ -9,12 +9,29 @@
 #include <memory>
 
 #include "ui/uMainFormLogic.h"
+#include "ui/uMainFormSettings.h"
 #include "ui/uMainFormView.h"
 
 class QAction;
+class QMenu;
 class QPainter;
+class QSettings;
 
 namespace quorvane {
+
+// The window's settings in the user's Quorvane.ini (QSettings, INI format, user scope).
+class TQtMainFormSettings : public IMainFormSettings {
+public:
+    TQtMainFormSettings();
+    ~TQtMainFormSettings() override;
+    [[nodiscard]] std::optional<std::string> ReadText(const std::string& Key) const override;
+    void WriteText(const std::string& Key, const std::string& Value) override;
+    [[nodiscard]] std::vector<std::string> ReadList(const std::string& Key) const override;
+    void WriteList(const std::string& Key, const std::vector<std::string>& Values) override;
+
+private:
+    std::unique_ptr<QSettings> FSettings;
+};
 
 class TfrmMain : public QMainWindow, public IMainFormView {
     Q_OBJECT
@@ -31,6 +48,7 @@ public:
     [[nodiscard]] std::string Text(TControlId Control) const override;
     void SetEnabled(TControlId Control, bool Enabled) override;
     [[nodiscard]] bool Checked(TControlId Control) const override;
+    void SetChecked(TControlId Control, bool Checked) override;
     void SetProgress(int32_t Position) override;
     [[nodiscard]] TBoxSize ClientSize(TControlId Control) const override;
     void Repaint(TControlId Control) override;
@@ -42,6 +60,8 @@ public:
     void SetItemIndex(TControlId Control, int32_t Index) override;
     void ShowErrorBox(const std::string& Message) override;
     void ShowMessageBox(const std::string& Message) override;
+    bool AskYesNo(const std::string& Question) override;
+    void SetRecentFiles(const std::vector<std::string>& FileNames) override;
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     void ProcessPendingEvents() override;
@@ -63,6 +83,7 @@ public slots:
     void btnRemoveFromBatchClick();
     void btnClearBatchClick();
     void btnProcessBatchClick();
+    void lbBatchListClick();
     void actValidateExecute();
     void actCompareExecute();
     void actExportJSONExecute();
@@ -75,6 +96,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
 
@@ -82,6 +104,8 @@ private:
     void BuildControls();
     void BuildActionsAndMenus();
     void ConnectEvents();
+    // File > Recent files, placed before Quit in whichever menu holds it.
+    void BuildRecentFilesMenu();
     // The toolkit's default handling of a failure no command catches: an error box, and the window goes on.
     template <typename THandler>
     void Guarded(THandler&& Handler);
@@ -90,6 +114,8 @@ private:
 
     std::array<QObject*, ControlIdCount> FControls{};
     QWidget* FClient = nullptr;
+    QMenu* FRecentFilesMenu = nullptr;
+    std::unique_ptr<IMainFormSettings> FSettings;
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
 };

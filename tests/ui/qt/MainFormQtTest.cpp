@@ -5,19 +5,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <deque>
 #include <optional>
@@ -42,6 +47,14 @@ class TScriptedForm : public TfrmMain {
 public:
     void ShowErrorBox(const std::string& Message) override { Errors.push_back(Message); }
     void ShowMessageBox(const std::string& Message) override { Messages.push_back(Message); }
+    bool AskYesNo(const std::string& Question) override {
+        Questions.push_back(Question);
+        if (RealQuestions) return TfrmMain::AskYesNo(Question);
+        if (YesNo.empty()) return false;
+        const bool Reply = YesNo.front();
+        YesNo.pop_front();
+        return Reply;
+    }
     bool ExecuteOpenDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
         return Answer(FileName);
     }
@@ -59,6 +72,9 @@ public:
 
     std::vector<std::string> Errors;
     std::vector<std::string> Messages;
+    std::vector<std::string> Questions;
+    std::deque<bool> YesNo;
+    bool RealQuestions = false;  // the real Yes/No box instead of YesNo
     std::deque<std::optional<std::string>> Answers;
 
 private:
@@ -120,6 +136,8 @@ class MainFormQtTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void controlsFollowTheLayout();
     void labelsAreNotCovered();
     void startsInTheInitialState();
@@ -134,7 +152,21 @@ private slots:
     void executableStartsOffscreen();
     void executableLoadsTheFilesOnItsCommandLine_data();
     void executableLoadsTheFilesOnItsCommandLine();
+    void asksBeforeReplacingAFileItDidNotWrite();
+    void optionsAndRecentFilesAreKeptBetweenRuns();
+
+private:
+    // The settings of every window in this test, never the user's own.
+    QTemporaryDir FSettingsDir;
 };
+
+void MainFormQtTest::initTestCase() {
+    QVERIFY(FSettingsDir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettingsDir.path());
+}
+
+// Each test starts as on a first run.
+void MainFormQtTest::init() { QFile::remove(FSettingsDir.filePath(QStringLiteral("Quorvane/Quorvane.ini"))); }
 
 void MainFormQtTest::controlsFollowTheLayout() {
     TScriptedForm Form;
@@ -164,8 +196,8 @@ void MainFormQtTest::controlsFollowTheLayout() {
     QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
     QStringList FileEntries;
     for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
-    QCOMPARE(FileEntries,
-             (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug", "actQuit"}));
+    QCOMPARE(FileEntries, (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug",
+                                       "mnuRecentFiles", "", "actQuit"}));
     QCOMPARE(Menus[1]->menu()->actions().size(), 2);
     // Focus moves through the controls in the layout's order.
     const auto Order = MainFormTabOrder();
@@ -214,6 +246,7 @@ void MainFormQtTest::startsInTheInitialState() {
     QCOMPARE(Form.Get<QLineEdit>(edtThreshold)->text(), QStringLiteral("0.08"));
     QCOMPARE(Form.Get<QLabel>(lblThresholdVal)->text(), QStringLiteral("Threshold: 0.08"));
     QVERIFY(Form.Get<QCheckBox>(chkNormalize)->isChecked());
+    QVERIFY(Form.Get<QCheckBox>(chkAlignToText)->isChecked());
     QCOMPARE(Form.Get<QLabel>(lblAudioFile)->text(), QStringLiteral("No file loaded"));
     QCOMPARE(Form.Get<QLabel>(lblLipFPSVal)->text(), QStringLiteral("--"));
     for (TControlId Id : {btnGenerate, btnAddToBatch, btnClearBatch, btnRemoveFromBatch, btnValidateUI, btnCompareUI,
@@ -324,6 +357,8 @@ void MainFormQtTest::batchListInWidgets() {
     Form.Get<QComboBox>(cmbFPS)->setCurrentIndex(0);  // runs the rules
     auto* Add = Form.Get<QPushButton>(btnAddToBatch);
     QTest::mouseClick(Add, Qt::LeftButton);
+    QTest::mouseClick(Add, Qt::LeftButton);  // the same pair: refused
+    Form.Get<QLineEdit>(edtOutputFile)->setText(QStringLiteral("/c/voice.lip"));
     QTest::mouseClick(Add, Qt::LeftButton);
     auto* List = Form.Get<QListWidget>(lbBatchList);
     QCOMPARE(List->count(), 2);
@@ -335,9 +370,7 @@ void MainFormQtTest::batchListInWidgets() {
     auto* Remove = Form.Get<QPushButton>(btnRemoveFromBatch);
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(0)).center());
     QCOMPARE(Form.ItemIndex(lbBatchList), 0);
-    QVERIFY(!Remove->isEnabled());
-    Form.Get<QComboBox>(cmbFPS)->setCurrentIndex(1);
-    QVERIFY(Remove->isEnabled());
+    QVERIFY(Remove->isEnabled());  // selecting runs the rules
     QTest::mouseClick(Remove, Qt::LeftButton);
     QCOMPARE(List->count(), 1);
     QCOMPARE(Form.ItemIndex(lbBatchList), -1);
@@ -396,6 +429,7 @@ void MainFormQtTest::executableStartsOffscreen() {
     Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     Env.insert(QStringLiteral("QUORVANE_EXIT_AFTER_START"), QStringLiteral("1"));
     Env.insert(QStringLiteral("LC_ALL"), Locale);
+    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FSettingsDir.path());
     Program.setProcessEnvironment(Env);
     Program.start(QStringLiteral(QUORVANE_EXECUTABLE), {});
     QVERIFY(Program.waitForStarted(-1));
@@ -439,6 +473,85 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine() {
              QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"%1\", "
                             "decimal separator \".\"\n")
                  .arg(QString(Status).replace(QStringLiteral("%1"), Path)));
+namespace {
+
+// Answers the next modal message box with Button once it shows, after noting its text and buttons.
+void AnswerNextBox(QMessageBox::StandardButton Button, QString& Text, QMessageBox::StandardButtons& Buttons) {
+    auto* Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Button, &Text, &Buttons] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!Box) return;
+        Text = Box->text();
+        Buttons = Box->standardButtons();
+        Box->button(Button)->click();
+        Poll->deleteLater();
+        Poll->stop();
+    });
+    Poll->start(10);
+}
+
+}  // namespace
+
+// hak101.lip came from elsewhere: Generate asks before replacing it, in a real
+// Yes/No box; once the window wrote it, it asks no more.
+void MainFormQtTest::asksBeforeReplacingAFileItDidNotWrite() {
+    TTempFolder Dir;
+    const TBytes Game = RealGameLip();
+    const std::string Lip = Dir.Write("hak101.lip", Game);
+    TScriptedForm Form;
+    Form.RealQuestions = true;
+    Form.show();
+    Drop(&Form, {Dir.Write("stranger.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 1.0)))), Lip});
+    QCOMPARE(Form.Get<QLineEdit>(edtOutputFile)->text(), QString::fromStdString(Lip));
+
+    QString Text;
+    QMessageBox::StandardButtons Buttons;
+    AnswerNextBox(QMessageBox::No, Text, Buttons);
+    QTest::mouseClick(Form.Get<QPushButton>(btnGenerate), Qt::LeftButton);
+    QCOMPARE(Text, QStringLiteral("Replace hak101.lip?"));
+    QCOMPARE(Buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(TTempFolder::Read(Lip), std::string(Game.begin(), Game.end()));
+    QCOMPARE(Form.Status(), QStringLiteral("Nothing generated: hak101.lip was kept."));
+
+    AnswerNextBox(QMessageBox::Yes, Text, Buttons);
+    QTest::mouseClick(Form.Get<QPushButton>(btnGenerate), Qt::LeftButton);
+    QVERIFY(TTempFolder::Read(Lip) != std::string(Game.begin(), Game.end()));
+    QCOMPARE(Form.Questions.size(), size_t{2});
+    QTest::mouseClick(Form.Get<QPushButton>(btnGenerate), Qt::LeftButton);
+    QCOMPARE(Form.Questions.size(), size_t{2});
+    QVERIFY(Form.Errors.empty());
+}
+
+// What the user chose stays for the next run: the options, "Align to text"
+// unchecked, and the files in File > Recent files, which load again.
+void MainFormQtTest::optionsAndRecentFilesAreKeptBetweenRuns() {
+    TTempFolder Dir;
+    const std::string Wav = Dir.Write("voice.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 0.5))));
+    {
+        TScriptedForm First;
+        First.show();
+        QTest::mouseClick(First.Get<QCheckBox>(chkAlignToText), Qt::LeftButton);
+        QTest::mouseClick(First.Get<QCheckBox>(chkNormalize), Qt::LeftButton);
+        First.Get<QComboBox>(cmbFPS)->setCurrentIndex(2);
+        First.Get<QLineEdit>(edtThreshold)->setText(QStringLiteral("0.3"));
+        Drop(&First, {Wav});
+        First.close();
+    }
+    TScriptedForm Second;
+    Second.show();
+    QVERIFY(!Second.Get<QCheckBox>(chkAlignToText)->isChecked());
+    QVERIFY(!Second.Get<QCheckBox>(chkNormalize)->isChecked());
+    QVERIFY(!Second.Get<QCheckBox>(chkDebug)->isChecked());
+    QCOMPARE(Second.Get<QComboBox>(cmbFPS)->currentText(), QStringLiteral("15 FPS"));
+    QCOMPARE(Second.Get<QLabel>(lblThresholdVal)->text(), QStringLiteral("Threshold: 0.3"));
+    auto* Recent = Second.findChild<QAction*>(QStringLiteral("mnuRecentFiles"));
+    QVERIFY(Recent && Recent->isEnabled());
+    const QList<QAction*> Entries = Recent->menu()->actions();
+    QCOMPARE(Entries.size(), 1);
+    QCOMPARE(Entries[0]->text(), QStringLiteral("&1 ") + QString::fromStdString(Wav));
+    Entries[0]->trigger();
+    QCOMPARE(Second.Get<QLineEdit>(edtInputFile)->text(), QString::fromStdString(Wav));
+    QCOMPARE(Second.Get<QLabel>(lblAudioFile)->text(), QStringLiteral("voice.wav"));
 }
 
 QTEST_MAIN(MainFormQtTest)

@@ -1,9 +1,8 @@
-#include "cli/uGenerateJob.h"
+#include "engine/uGenerateJob.h"
 
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Streams.h"
-#include "base/StringUtils.h"
 #include "base/TextFile.h"
 
 namespace quorvane {
@@ -19,6 +18,11 @@ std::string ReadTextFile(const std::string& FileName) {
 
 std::string DebugReportPath(const std::string& OutputLip) { return ChangeFileExt(OutputLip, ".debug.txt"); }
 
+std::string DialogTextFileBeside(const std::string& WavFile) {
+    const std::string Text = ChangeFileExt(WavFile, ".txt");
+    return FileExists(Text) ? Text : std::string();
+}
+
 TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
     std::string Text;
     try {
@@ -33,8 +37,7 @@ TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
         Failed.ErrorMessage = E.what();
         return Failed;
     }
-    TLipGenResult Result = Trim(Text).empty() ? Engine.GenerateFromFile(Job.Input, Job.Output)
-                                              : Engine.GenerateFromFileWithText(Job.Input, Job.Output, Text);
+    TLipGenResult Result = Engine.Generate(Job.Input, Job.Output, Text);
     if (Result.Success && Job.DebugReport) {
         try {
             SaveTextFile(DebugReportPath(Job.Output), Engine.ExportDebugInfo(Job.Output));

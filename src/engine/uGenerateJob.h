@@ -1,7 +1,8 @@
 #pragma once
 
-// One generation as the command line runs it: text from the command line or
-// a file, the engine's generation, and the optional debug report beside it.
+// One generation as the command line and the window's batch run it: text
+// given or from a file, the engine's generation, and the optional debug
+// report beside the output.
 
 #include <string>
 
@@ -28,5 +29,9 @@ struct TGenerateJob {
 
 // The debug report's path beside a LIP file: voice.lip -> voice.debug.txt.
 [[nodiscard]] std::string DebugReportPath(const std::string& OutputLip);
+
+// A batch item's dialogue text: the .txt of the same name beside the WAV file
+// (voice.wav -> voice.txt) when it exists; empty otherwise.
+[[nodiscard]] std::string DialogTextFileBeside(const std::string& WavFile);
 
 }  // namespace quorvane
