@@ -291,15 +291,15 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
         FLipFileV2.reset();
         // The format the file claims by its first four bytes decides which
         // loader runs, so a failure names the reason of that format.
-        const int32_t Claimed = FGenerator->DetectLipFormat(FileName);
-        if (Claimed == LipFormatV2) {
+        const TLipFormat Claimed = FGenerator->DetectLipFormat(FileName);
+        if (Claimed == lfV2) {
             FLipFileV2 = std::make_unique<TFalloutLipFileV2>();
             if (!FLipFileV2->LoadFromFile(FileName) || !FLipFileV2->IsValid()) {
                 ShowError(texts::InvalidLipFormat);
                 FLipFileV2.reset();
                 return;
             }
-        } else if (Claimed == LipFormatV1 || !FileExists(FileName)) {
+        } else if (Claimed == lfV1 || !FileExists(FileName)) {
             // A missing file: the loader's own "File not found" names it.
             FLipFile = std::make_unique<TFalloutLipFile>();
             if (!FLipFile->LoadFromFile(FileName)) {

@@ -428,6 +428,8 @@ void MainFormQtTest::executableStartsOffscreen() {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     Env.insert(QStringLiteral("QUORVANE_EXIT_AFTER_START"), QStringLiteral("1"));
+    // The program keeps its options; this run must neither read nor change the user's.
+    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FSettingsDir.path());
     Env.insert(QStringLiteral("LC_ALL"), Locale);
     Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FSettingsDir.path());
     Program.setProcessEnvironment(Env);
@@ -446,7 +448,8 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine_data() {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Status");
     QTest::newRow("wav") << QStringLiteral("voice.wav") << QStringLiteral("Loaded WAV file: %1 (0.100 seconds)");
-    QTest::newRow("lip") << QStringLiteral("voice.lip") << QStringLiteral("Loaded LIP file: %1 (5 phonemes)");
+    QTest::newRow("lip") << QStringLiteral("voice.lip") << QStringLiteral("Loaded LIP file: %1 (5 phonemes), with its recording voice.wav - the recording "
+                                                            "lasts 0.100 seconds, the LIP file 0.553 seconds");
     QTest::newRow("other extension left alone") << QStringLiteral("voice.txt") << QStringLiteral("Ready");
 }
 
@@ -463,6 +466,8 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine() {
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     Env.insert(QStringLiteral("QUORVANE_EXIT_AFTER_START"), QStringLiteral("1"));
+    // The program keeps its options; this run must neither read nor change the user's.
+    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FSettingsDir.path());
     Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     Program.setProcessEnvironment(Env);
     Program.start(QStringLiteral(QUORVANE_EXECUTABLE), {Path});
@@ -473,6 +478,8 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine() {
              QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"%1\", "
                             "decimal separator \".\"\n")
                  .arg(QString(Status).replace(QStringLiteral("%1"), Path)));
+}
+
 namespace {
 
 // Answers the next modal message box with Button once it shows, after noting its text and buttons.
