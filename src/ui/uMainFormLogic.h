@@ -54,6 +54,12 @@ public:
     // A .wav file dropped on the window loads as the recording, a .lip file as the LIP file.
     void FilesDropped(const std::vector<std::string>& FileNames);
 
+    // ---- Help ----
+    // The version, the keyboard shortcuts and where the README is.
+    void actAboutExecute();
+    // Where the README may be, in order; About names the first that exists.
+    void SetReadmeCandidates(std::vector<std::string> Paths) { FReadmeCandidates = std::move(Paths); }
+
     // ---- Operations the handlers share ----
     void UpdateControlStates();
     void SetStatus(const std::string& Msg);
@@ -107,6 +113,7 @@ private:
     std::vector<TBatchEntry> FBatchEntries;
     // The shared file-open dialog opens with the file last chosen in it.
     std::string FOpenDialogFileName;
+    std::vector<std::string> FReadmeCandidates;
 };
 
 }  // namespace quorvane
