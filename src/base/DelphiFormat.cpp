@@ -42,6 +42,25 @@ std::string ZeroFillDigits(std::string Digits, int Precision) {
     return Digits;
 }
 
+// to_chars of a long double, with a full stop. It may go through the C
+// library's printf, which writes the C locale's decimal point (MinGW has no
+// per-thread locale to avoid that): whatever stands between the digits is the point.
+std::string LongDoubleChars(long double V, std::chars_format Style, int Precision) {
+    char Buf[128];
+    const char* End = std::to_chars(Buf, Buf + sizeof Buf, V, Style, std::min(Precision, 60)).ptr;
+    std::string Text;
+    bool InPoint = false;
+    for (const char* P = Buf; P != End; ++P) {
+        const char C = *P;
+        const bool Plain = (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '+' ||
+                           C == '-';
+        if (Plain) Text += C;
+        if (!Plain && !InPoint) Text += '.';
+        InPoint = !Plain;
+    }
+    return Text;
+}
+
 // Fixed-point text of V with Decimals digits: the value is taken to 18
 // significant digits and rounded half away from zero, as classic Delphi does.
 std::string FixedText(long double V, int Decimals, char Separator) {
@@ -49,11 +68,10 @@ std::string FixedText(long double V, int Decimals, char Separator) {
     if (std::isinf(V)) return V < 0 ? "-INF" : "INF";
     const bool Negative = std::signbit(V);
     V = std::fabs(V);
-    // 18 significant digits: d.ddddddddddddddddde±X, a full stop whatever the C locale says.
-    char Buf[64];
-    *std::to_chars(Buf, Buf + sizeof Buf - 1, V, std::chars_format::scientific, 17).ptr = '\0';
+    // 18 significant digits: d.ddddddddddddddddde±X
+    const std::string Scientific = LongDoubleChars(V, std::chars_format::scientific, 17);
     std::string Mantissa;
-    const char* P = Buf;
+    const char* P = Scientific.c_str();
     for (; *P && *P != 'e'; ++P)
         if (*P >= '0' && *P <= '9') Mantissa.push_back(*P);
     const int Exponent = std::atoi(P + 1);
@@ -203,11 +221,9 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
                 if (Arg.Kind() == TFormatArg::TKind::String) FormatError(Fmt);
                 const long double V = Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat()
                                                                              : static_cast<long double>(Arg.AsInteger());
-                // As printf's %.*LE and %.*LG, but with a full stop whatever the C locale says.
-                char Buf[128];
+                // As printf's %.*LE and %.*LG, whatever the C locale says.
                 const auto Style = Type == 'e' ? std::chars_format::scientific : std::chars_format::general;
-                const char* End = std::to_chars(Buf, Buf + sizeof Buf, V, Style, Precision < 0 ? 15 : Precision).ptr;
-                Text.assign(Buf, static_cast<size_t>(End - Buf));
+                Text = LongDoubleChars(V, Style, Precision < 0 ? 15 : Precision);
                 for (char& Ch : Text) {
                     if (Ch == '.') Ch = Settings.DecimalSeparator;
                     if (Ch >= 'a' && Ch <= 'z') Ch = static_cast<char>(Ch - 'a' + 'A');  // E, INF, NAN
