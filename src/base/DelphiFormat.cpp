@@ -52,8 +52,8 @@ std::string LongDoubleChars(long double V, std::chars_format Style, int Precisio
     bool InPoint = false;
     for (const char* P = Buf; P != End; ++P) {
         const char C = *P;
-        const bool Plain = (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '+' ||
-                           C == '-';
+        const bool Plain =
+            (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '+' || C == '-';
         if (Plain) Text += C;
         if (!Plain && !InPoint) Text += '.';
         InPoint = !Plain;
