@@ -275,6 +275,7 @@ QWidget* TfrmMain::BuildScrollArea(QWidget* Content) {
     FScroller = new QScrollArea(this);
     FScroller->setObjectName(QStringLiteral("clientScroller"));
     FScroller->setFrameShape(QFrame::NoFrame);
+    FScroller->setFocusPolicy(Qt::NoFocus);  // no tab stop of its own; it scrolls to the focused control
     FScroller->setWidgetResizable(false);
     FScroller->setWidget(Content);
     return FScroller;

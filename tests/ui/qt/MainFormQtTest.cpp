@@ -411,6 +411,17 @@ void MainFormQtTest::fitsTheScreenAndScrolls() {
     QVERIFY(!Status->visibleRegion().isEmpty());
     QVERIFY(!Form.Get<QWidget>(pbLipSync)->visibleRegion().isEmpty());
     QVERIFY(Form.Get<QLabel>(lblTitle)->visibleRegion().isEmpty());
+    // Moving the focus with Tab brings the focused control into view.
+    Scroller->verticalScrollBar()->setValue(0);
+    QApplication::setActiveWindow(&Form);
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    auto* LoadWav = Form.Get<QPushButton>(btnLoadWavUI);
+    auto* LoadLip = Form.Get<QPushButton>(btnLoadLipUI);  // right of the 800 pixels
+    LoadWav->setFocus();
+    QVERIFY(LoadLip->visibleRegion().isEmpty());
+    QTest::keyClick(LoadWav, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(LoadLip));
+    QVERIFY(!LoadLip->visibleRegion().isEmpty());
     // Grown by hand, the window stops where the content ends.
     Form.resize(4000, 4000);
     QVERIFY(Form.width() <= Full.width() + Scroller->verticalScrollBar()->sizeHint().width());
