@@ -1,5 +1,7 @@
 #include "base/DelphiFormat.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,25 @@ std::string ZeroFillDigits(std::string Digits, int Precision) {
     return Digits;
 }
 
+// to_chars of a long double, with a full stop. It may go through the C
+// library's printf, which writes the C locale's decimal point (MinGW has no
+// per-thread locale to avoid that): whatever stands between the digits is the point.
+std::string LongDoubleChars(long double V, std::chars_format Style, int Precision) {
+    char Buf[128];
+    const char* End = std::to_chars(Buf, Buf + sizeof Buf, V, Style, std::min(Precision, 60)).ptr;
+    std::string Text;
+    bool InPoint = false;
+    for (const char* P = Buf; P != End; ++P) {
+        const char C = *P;
+        const bool Plain =
+            (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '+' || C == '-';
+        if (Plain) Text += C;
+        if (!Plain && !InPoint) Text += '.';
+        InPoint = !Plain;
+    }
+    return Text;
+}
+
 // Fixed-point text of V with Decimals digits: the value is taken to 18
 // significant digits and rounded half away from zero, as classic Delphi does.
 std::string FixedText(long double V, int Decimals, char Separator) {
@@ -48,10 +69,9 @@ std::string FixedText(long double V, int Decimals, char Separator) {
     const bool Negative = std::signbit(V);
     V = std::fabs(V);
     // 18 significant digits: d.ddddddddddddddddde±X
-    char Buf[64];
-    std::snprintf(Buf, sizeof Buf, "%.17Le", V);
+    const std::string Scientific = LongDoubleChars(V, std::chars_format::scientific, 17);
     std::string Mantissa;
-    const char* P = Buf;
+    const char* P = Scientific.c_str();
     for (; *P && *P != 'e'; ++P)
         if (*P >= '0' && *P <= '9') Mantissa.push_back(*P);
     const int Exponent = std::atoi(P + 1);
@@ -94,6 +114,26 @@ std::string FixedText(long double V, int Decimals, char Separator) {
     const bool AllZero = Digits.find_first_not_of('0') == std::string::npos;
     if (Negative && !AllZero) Out.insert(0, "-");
     return Out;
+}
+
+// The power of ten of the first significant digit of a plain number such as
+// "-0.0012e5" (2 here); saturates instead of overflowing.
+int64_t DecimalExponent(std::string_view Plain) {
+    const size_t ExponentAt = Plain.find('e');
+    const std::string_view Mantissa = Plain.substr(0, ExponentAt);
+    int64_t Exponent = 0;
+    if (ExponentAt != std::string_view::npos) {
+        size_t I = ExponentAt + 1;
+        const bool Negative = I < Plain.size() && Plain[I] == '-';
+        if (I < Plain.size() && (Plain[I] == '-' || Plain[I] == '+')) ++I;
+        for (; I < Plain.size(); ++I) Exponent = std::min<int64_t>(Exponent * 10 + (Plain[I] - '0'), int64_t{1} << 40);
+        if (Negative) Exponent = -Exponent;
+    }
+    const size_t Point = std::min(Mantissa.find('.'), Mantissa.size());
+    const size_t First = Mantissa.find_first_of("123456789");
+    if (First == std::string_view::npos) return 0;
+    const auto Place = First < Point ? static_cast<int64_t>(Point - First) - 1 : -static_cast<int64_t>(First - Point);
+    return Place + Exponent;
 }
 
 }  // namespace
@@ -181,13 +221,13 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
                 if (Arg.Kind() == TFormatArg::TKind::String) FormatError(Fmt);
                 const long double V = Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat()
                                                                              : static_cast<long double>(Arg.AsInteger());
-                char Buf[64];
-                const std::string Pattern = std::string("%.") + std::to_string(Precision < 0 ? 15 : Precision) + "L" +
-                                         (Type == 'e' ? "E" : "G");
-                std::snprintf(Buf, sizeof Buf, Pattern.c_str(), V);
-                Text = Buf;
-                for (char& Ch : Text)
+                // As printf's %.*LE and %.*LG, whatever the C locale says.
+                const auto Style = Type == 'e' ? std::chars_format::scientific : std::chars_format::general;
+                Text = LongDoubleChars(V, Style, Precision < 0 ? 15 : Precision);
+                for (char& Ch : Text) {
                     if (Ch == '.') Ch = Settings.DecimalSeparator;
+                    if (Ch >= 'a' && Ch <= 'z') Ch = static_cast<char>(Ch - 'a' + 'A');  // E, INF, NAN
+                }
                 break;
             }
             default:
@@ -271,9 +311,22 @@ bool TryStrToFloat(std::string_view Text, double& Value, const TFormatSettings& 
         if (!ExpDigits) return false;
     }
     if (I != E) return false;
-    // strtold would follow the C locale's separator; Plain always uses '.', and
-    // the C locale of this process is never changed.
-    Value = static_cast<double>(std::strtold(Plain.c_str(), nullptr));
+    // from_chars reads a full stop whatever the C locale says: toolkits set
+    // that locale from the environment, and strtold would then stop at the '.'.
+    const char* First = Plain.data();
+    if (*First == '+') ++First;
+    long double Parsed = 0;
+    const auto [End, Error] = std::from_chars(First, Plain.data() + Plain.size(), Parsed);
+    if (End != Plain.data() + Plain.size()) return false;
+    if (Error == std::errc::result_out_of_range) {
+        // As strtold: an overflow gives an infinity, an underflow zero, with the sign kept.
+        const bool Negative = Plain.front() == '-';
+        Parsed = DecimalExponent(Plain) > 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
+        if (Negative) Parsed = -Parsed;
+    } else if (Error != std::errc()) {
+        return false;
+    }
+    Value = static_cast<double>(Parsed);
     return true;
 }
 

@@ -343,7 +343,6 @@ void TFalloutLipFileV2::FromLipFrames(const TLipFrameArray& LipFrames, const std
     }
     if (AudioDuration > 0) EndSeconds = AudioDuration;
     FillGameForm(std::move(Segments), RoundTo<uint32_t>(EndSeconds * Rate), ACMFileName);
-    if (LipFrames.empty()) FHeader.Unknown3 = 0;
 }
 
 void TFalloutLipFileV2::FromPhonemeSegments(const TPhonemeSegmentArray& Segments, const std::string& ACMFileName,
@@ -378,10 +377,13 @@ void TFalloutLipFileV2::FillGameForm(std::vector<TGameSegment> Segments, uint32_
     for (size_t I = 0; I < Units.size() && I < FHeader.ACMFileName.size(); ++I)
         FHeader.ACMFileName[I] = static_cast<char>(static_cast<uint8_t>(Units[I] & 0xFF));
 
+    // Every field as in the game's own files: nothing of a file loaded before carries over.
     FHeader.Version = LipV2Version;
     FHeader.Magic = LipV2Magic;
     FHeader.Unknown1 = 0;
     FHeader.Unknown2 = 0;
+    FHeader.Unknown3 = 0;
+    FHeader.VocMarker = VocSignature;
 
     // The game wants at least six markers: split the last segment into equal parts.
     if (Segments.size() + 1 < static_cast<size_t>(LipGameMinMarkers)) {

@@ -87,8 +87,9 @@ public:
 
     // Seconds up to the last marker.
     [[nodiscard]] double GetDuration() const;
-    // Fills the object in game order. AudioDuration (seconds) places the last
-    // marker; when not above 0 the frames' span is used.
+    // Fills the object in game order, every header field as the game's files
+    // have it. AudioDuration (seconds) places the last marker; when not above 0
+    // the frames' span is used.
     void FromLipFrames(const TLipFrameArray& LipFrames, const std::string& ACMFileName, double AudioDuration = 0);
     // Game form straight from phonemes placed in time (the aligned generation):
     // equal neighbours merge, segments from AudioDuration on are dropped, and

@@ -69,6 +69,7 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "actExportDebug",
     "actNew",
     "actQuit",
+    "actAbout",
 }};
 }  // namespace
 

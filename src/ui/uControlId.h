@@ -69,9 +69,10 @@ enum class TControlId : uint8_t {
     actExportDebug,
     actNew,
     actQuit,
+    actAbout,
 };
 
-inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actQuit) + 1;
+inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actAbout) + 1;
 
 // The object name of a control or action ("btnGenerate").
 [[nodiscard]] const char* ControlName(TControlId Id);

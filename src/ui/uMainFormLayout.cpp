@@ -1,6 +1,9 @@
 #include "ui/uMainFormLayout.h"
 
+#include <algorithm>
 #include <array>
+
+#include "ui/uMainFormTexts.h"
 
 namespace quorvane {
 
@@ -84,6 +87,7 @@ constexpr std::array Actions{
     TActionLayout{actExportDebug, "Export Debug"},
     TActionLayout{actNew, "New"},
     TActionLayout{actQuit, "Quit"},
+    TActionLayout{actAbout, "About"},
 };
 
 constexpr std::array TabOrder{
@@ -95,9 +99,32 @@ constexpr std::array TabOrder{
 constexpr std::array FileMenu{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit};
 constexpr std::array ToolsMenu{actValidate, actCompare};
 
+constexpr std::array HelpMenu{actAbout};
+
 const std::array Menus{
     TMenuLayout{"&File", FileMenu},
     TMenuLayout{"&Tools", ToolsMenu},
+    TMenuLayout{"&Help", HelpMenu},
+};
+
+// Mnemonics differ within each menu (Generate is in none); the shortcuts
+// follow common desktop use.
+constexpr std::array ActionKeys{
+    TActionKeys{actNew, "Ctrl+N", 'N'},     TActionKeys{actLoadWav, "Ctrl+O", 'W'},
+    TActionKeys{actLoadLip, "Ctrl+L", 'L'}, TActionKeys{actGenerate, "Ctrl+G", '\0'},
+    TActionKeys{actExportJSON, "", 'J'},    TActionKeys{actExportDebug, "", 'D'},
+    TActionKeys{actQuit, "Ctrl+Q", 'Q'},    TActionKeys{actValidate, "", 'V'},
+    TActionKeys{actCompare, "", 'C'},       TActionKeys{actAbout, "F1", 'A'},
+};
+
+constexpr std::array ToolTips{
+    TToolTip{cmbFPS, texts::FPSToolTip},
+    TToolTip{edtThreshold, texts::ThresholdToolTip},
+    TToolTip{chkNormalize, texts::NormalizeToolTip},
+    TToolTip{chkExtendedData, texts::ExtendedDataToolTip},
+    TToolTip{chkDebug, texts::DebugToolTip},
+    TToolTip{chkAlignToText, texts::AlignToTextToolTip},
+    TToolTip{memDialogText, texts::DialogTextToolTip},
 };
 
 }  // namespace
@@ -117,6 +144,54 @@ const char* ActionCaption(TControlId Action) {
     for (const TActionLayout& Row : Actions)
         if (Row.Id == Action) return Row.Caption;
     return "";
+}
+
+std::span<const TActionKeys> MainFormActionKeys() { return ActionKeys; }
+
+const TActionKeys* FindActionKeys(TControlId Action) {
+    for (const TActionKeys& Row : ActionKeys)
+        if (Row.Action == Action) return &Row;
+    return nullptr;
+}
+
+std::string MenuCaption(TControlId Action, std::string_view Text) {
+    std::string Caption;
+    for (const char C : Text) Caption += C == '&' ? std::string("&&") : std::string(1, C);
+    const TActionKeys* Keys = FindActionKeys(Action);
+    if (!Keys || Keys->Mnemonic == '\0') return Caption;
+    const size_t At = Caption.find(Keys->Mnemonic);
+    if (At != std::string::npos) Caption.insert(At, 1, '&');
+    return Caption;
+}
+
+std::span<const TToolTip> MainFormToolTips() { return ToolTips; }
+
+TScreenRect PlaceMainWindow(const TScreenRect& Available, const TFrameMargins& Frame, int32_t ContentWidth,
+                            int32_t ContentHeight, int32_t ScrollBarExtent) {
+    const int32_t RoomWidth = std::max(Available.Width - Frame.Left - Frame.Right, 1);
+    const int32_t RoomHeight = std::max(Available.Height - Frame.Top - Frame.Bottom, 1);
+    int32_t Width = ContentWidth;
+    int32_t Height = ContentHeight;
+    bool CutWidth = false;
+    bool CutHeight = false;
+    // A cut brings a scroll bar across the other direction, which may then be cut too.
+    for (int Pass = 0; Pass < 2; ++Pass) {
+        if (!CutHeight && Height > RoomHeight) {
+            CutHeight = true;
+            Width += ScrollBarExtent;
+        }
+        if (!CutWidth && Width > RoomWidth) {
+            CutWidth = true;
+            Height += ScrollBarExtent;
+        }
+    }
+    Width = std::min(Width, RoomWidth);
+    Height = std::min(Height, RoomHeight);
+    const int32_t OuterWidth = Width + Frame.Left + Frame.Right;
+    const int32_t OuterHeight = Height + Frame.Top + Frame.Bottom;
+    const int32_t Left = Available.Left + std::max((Available.Width - OuterWidth) / 2, 0);
+    const int32_t Top = Available.Top + std::max((Available.Height - OuterHeight) / 2, 0);
+    return {Left + Frame.Left, Top + Frame.Top, Width, Height};
 }
 
 }  // namespace quorvane

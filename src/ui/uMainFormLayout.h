@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "ui/uControlId.h"
 
@@ -51,16 +53,62 @@ inline constexpr int32_t MainFormClientWidth = 960;
 inline constexpr int32_t MainFormClientHeight = 871;
 inline constexpr int32_t BatchListItemHeight = 15;
 
+// ---- Keyboard ----
+
+struct TActionKeys {
+    TControlId Action;
+    const char* Shortcut;  // in the toolkits' portable form ("Ctrl+O"); empty for none
+    char Mnemonic;         // the caption's letter that the menu underlines
+};
+
+struct TToolTip {
+    TControlId Control;
+    const char* Text;
+};
+
+// ---- Placing the window on a screen ----
+
+struct TScreenRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    friend bool operator==(const TScreenRect&, const TScreenRect&) = default;
+};
+
+// What the window manager draws around the window (title bar, borders).
+struct TFrameMargins {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+};
+
 // Every control in creation order (a box before what it holds).
 [[nodiscard]] std::span<const TControlLayout> MainFormLayout();
-// The action list ActionList1 (no shortcuts).
+// The action list ActionList1.
 [[nodiscard]] std::span<const TActionLayout> MainFormActions();
 // The order in which keyboard focus moves through the controls that take it.
 [[nodiscard]] std::span<const TControlId> MainFormTabOrder();
-// The menu bar: File and Tools.
+// The menu bar: File, Tools and Help.
 [[nodiscard]] std::span<const TMenuLayout> MainFormMenus();
 // The layout row of a control, or null for actions and the window.
 [[nodiscard]] const TControlLayout* FindControlLayout(TControlId Id);
 [[nodiscard]] const char* ActionCaption(TControlId Action);
+
+// Shortcuts and menu mnemonics of the actions that have them.
+[[nodiscard]] std::span<const TActionKeys> MainFormActionKeys();
+[[nodiscard]] const TActionKeys* FindActionKeys(TControlId Action);
+// An action's caption as its menu entry shows it: '&' before the mnemonic letter.
+[[nodiscard]] std::string MenuCaption(TControlId Action, std::string_view Caption);
+// The options' tooltips.
+[[nodiscard]] std::span<const TToolTip> MainFormToolTips();
+
+// Where the window's inside (menu bar and content, Content wide and high) goes
+// in a screen's available area: whole when it fits; otherwise cut to the area,
+// with room for the scroll bar that the cut brings. Centred, but never above or
+// left of the area, so the title bar and the menu stay on the screen.
+[[nodiscard]] TScreenRect PlaceMainWindow(const TScreenRect& Available, const TFrameMargins& Frame,
+                                          int32_t ContentWidth, int32_t ContentHeight, int32_t ScrollBarExtent);
 
 }  // namespace quorvane

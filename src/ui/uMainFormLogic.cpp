@@ -14,6 +14,7 @@
 #include "base/TextFile.h"
 #include "engine/uGenerateJob.h"
 #include "ui/uLipSyncPainter.h"
+#include "ui/uMainFormLayout.h"
 #include "ui/uMainFormTexts.h"
 #include "ui/uOptionText.h"
 #include "ui/uWaveformPainter.h"
@@ -658,6 +659,22 @@ void TMainFormLogic::actExportJSONExecute() {
 
 void TMainFormLogic::actExportDebugExecute() {
     ExportReport(texts::TextFilter, texts::DebugExtension, texts::DebugSaved, false);
+}
+
+// ---- Help ----
+
+void TMainFormLogic::actAboutExecute() {
+    std::vector<std::string> Keys;
+    for (const TActionKeys& Row : MainFormActionKeys())
+        if (*Row.Shortcut != '\0')
+            Keys.push_back(Format(texts::AboutShortcut, {Row.Shortcut, ActionCaption(Row.Action)}));
+    std::string Readme = texts::ReadmeNotFound;
+    for (const std::string& Candidate : FReadmeCandidates)
+        if (FileExists(Candidate)) {
+            Readme = Candidate;
+            break;
+        }
+    FView.ShowMessageBox(Format(texts::AboutText, {texts::VersionText, JoinLines(Keys), Readme}));
 }
 
 }  // namespace quorvane

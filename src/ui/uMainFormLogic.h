@@ -64,6 +64,12 @@ public:
     // File > Recent files, entry Index (newest first).
     void RecentFileClick(int32_t Index);
 
+    // ---- Help ----
+    // The version, the keyboard shortcuts and where the README is.
+    void actAboutExecute();
+    // Where the README may be, in order; About names the first that exists.
+    void SetReadmeCandidates(std::vector<std::string> Paths) { FReadmeCandidates = std::move(Paths); }
+
     // ---- Operations the handlers share ----
     void UpdateControlStates();
     void SetStatus(const std::string& Msg);
@@ -137,6 +143,7 @@ private:
     // Files this window wrote in this run, replaced again without a question.
     std::set<std::string> FWrittenFiles;
     std::vector<std::string> FRecentFiles;
+    std::vector<std::string> FReadmeCandidates;
 };
 
 }  // namespace quorvane

@@ -90,6 +90,34 @@ inline constexpr const char* JsonExtension = ".json";
 inline constexpr const char* JsonExported = "JSON exported to: %s";
 inline constexpr const char* TextFilter = "Text files (*.txt)|*.txt|All files (*.*)|*.*";
 
+// Help > About and the options' tooltips.
+inline constexpr const char* AboutText =
+    "Quorvane\r\n%s\r\n\r\nMakes LIP files, the lip sync of the talking heads of Fallout 1 and 2, from voice "
+    "recordings.\r\n\r\nKeyboard:\r\n%s\r\nThe README tells how to use the window and the command line:\r\n%s";
+inline constexpr const char* AboutShortcut = "%s\t%s";
+inline constexpr const char* ReadmeNotFound = "README.md in the Quorvane source folder";
+inline constexpr const char* FPSToolTip =
+    "Lip frames per second of the standard generation: 10, 12 or 15.\n"
+    "It does not apply to the aligned mode (Align to text), which places each sound at its own time.";
+inline constexpr const char* ThresholdToolTip =
+    "A number from 0 to 1, typed with your decimal separator; Generate refuses one outside that range.\n"
+    "The analysis keeps its own fixed levels, and it does not apply to the aligned mode (Align to text).";
+inline constexpr const char* NormalizeToolTip =
+    "Scale the recording to full loudness before it is analysed. Read when a recording is loaded (for the waveform) "
+    "and when Generate starts.";
+inline constexpr const char* ExtendedDataToolTip =
+    "Handed to the engine with the options; a LIP V2 file has no place for extended data, so the written file is "
+    "the same either way.";
+inline constexpr const char* DebugToolTip =
+    "Write the generation's debug lines to the debug channel, and the written file's debug report beside it as "
+    ".debug.txt.";
+inline constexpr const char* AlignToTextToolTip =
+    "Aligned mode: the dialog text's sounds are placed where they are heard in the recording, as the game's own "
+    "phonemes, with rest in the pauses; without text the voice alone opens and closes the mouth.\n"
+    "FPS and Threshold do not apply to it.";
+inline constexpr const char* DialogTextToolTip =
+    "The spoken line (optional); it guides the mouth shapes. Tab moves on to the next control.";
+
 // Timeline legend.
 inline constexpr const char* LipSyncLegend = "Gray=Closed, Green=Small, Yellow=Medium, Red=Wide (Click to edit)";
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "../CommaLocale.h"
 #include "base/DelphiFormat.h"
 #include "base/Exceptions.h"
 
@@ -93,6 +94,67 @@ TEST(TryStrToFloat, UsesTheGivenSeparator) {
     EXPECT_TRUE(TryStrToFloat("1e-2", V, InvariantFormatSettings()));
     EXPECT_DOUBLE_EQ(V, 0.01);
     EXPECT_FALSE(TryStrToFloat("1e", V, InvariantFormatSettings()));
+}
+
+TEST(TryStrToFloat, EdgesOfTheNumberForm) {
+    const struct {
+        const char* Text;
+        bool Ok;
+        double Value;
+    } Cases[] = {
+        {"+0.5", true, 0.5},  {"-.5", true, -0.5},      {"5.", true, 5.0},         {" 1E2 ", true, 100.0},
+        {".", false, 0},      {"+", false, 0},          {"0.5.", false, 0},        {"0x10", false, 0},
+        {"1e-5000", true, 0}, {"-1e-5000", true, -0.0}, {"0.0001e-4990", true, 0},
+    };
+    for (const auto& C : Cases) {
+        double V = 12345;
+        EXPECT_EQ(TryStrToFloat(C.Text, V, InvariantFormatSettings()), C.Ok) << C.Text;
+        if (C.Ok) {
+            EXPECT_EQ(V, C.Value) << C.Text;
+        }
+    }
+    double V = 0;
+    ASSERT_TRUE(TryStrToFloat("1e5000", V, InvariantFormatSettings()));
+    EXPECT_EQ(V, std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(TryStrToFloat("-12345678901234567890e4980", V, InvariantFormatSettings()));
+    EXPECT_EQ(V, -std::numeric_limits<double>::infinity());
+}
+
+// A toolkit sets the C locale from the environment; reading and writing
+// numbers must follow the given settings alone.
+TEST(CommaLocale, NumbersFollowTheSettingsNotTheCLocale) {
+    const test::TCommaLocale Locale;
+    QUORVANE_REQUIRE_COMMA_LOCALE(Locale);
+    const struct {
+        const char* Text;
+        const TFormatSettings& Settings;
+        double Value;
+    } Reads[] = {
+        {"0,08", Comma, 0.08},
+        {"1,5", Comma, 1.5},
+        {"0.08", InvariantFormatSettings(), 0.08},
+        {"2.5e-1", InvariantFormatSettings(), 0.25},
+    };
+    for (const auto& C : Reads) {
+        double V = 0;
+        EXPECT_TRUE(TryStrToFloat(C.Text, V, C.Settings)) << C.Text;
+        EXPECT_EQ(V, C.Value) << C.Text;
+    }
+    double V = 0;
+    EXPECT_FALSE(TryStrToFloat("0.08", V, Comma));
+
+    const struct {
+        std::string Actual;
+        const char* Expected;
+    } Writes[] = {
+        {Format("%.3f", {0.08}, Comma), "0,080"},
+        {Format("%.3f", {0.08}, InvariantFormatSettings()), "0.080"},
+        {Format("%.3f", {1234.5625}, InvariantFormatSettings()), "1234.563"},
+        {Format("%g", {1.5}, InvariantFormatSettings()), "1.5"},
+        {Format("%g", {1.5}, Comma), "1,5"},
+        {Format("%.2e", {1234.5}, InvariantFormatSettings()), "1.23E+03"},
+    };
+    for (const auto& C : Writes) EXPECT_EQ(C.Actual, C.Expected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/Version.h"
+#include "../CommaLocale.h"
 #include "cli/uFrameExport.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/uLipGenerator.h"
@@ -40,15 +41,17 @@ std::string Quote(const std::string& Arg) {
 }
 #endif
 
-// Runs the tool in Folder with a neutral locale (a full stop in numbers).
-TRun RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder) {
+// Runs the tool in Folder, by default with a neutral locale (a full stop in numbers).
+TRun RunTool(const std::vector<std::string>& Args, const std::filesystem::path& Folder,
+             const std::string& Locale = "C") {
     TRun Run;
 #ifdef _WIN32
     (void)Args;
     (void)Folder;
+    (void)Locale;
 #else
     static TTempDir Capture;
-    std::string Command = "cd " + Quote(Folder.string()) + " && LC_ALL=C " + Quote(QUORVANE_CLI);
+    std::string Command = "cd " + Quote(Folder.string()) + " && LC_ALL=" + Quote(Locale) + " " + Quote(QUORVANE_CLI);
     for (const std::string& A : Args) Command += " " + Quote(A);
     Command += " >" + Quote(Capture.File("out")) + " 2>" + Quote(Capture.File("err")) + " </dev/null";
     const int Status = std::system(Command.c_str());
@@ -228,6 +231,46 @@ TEST_F(CliTest, GenerateFailuresPrintTheMessageAndExitWithOne) {
         EXPECT_EQ(R.Err, C.Err);
         EXPECT_EQ(R.Out, "");
     }
+}
+
+// Under a comma locale the summaries show the user's decimal separator, as
+// every %.3f does; what scripts and programs read (the option values, frames,
+// JSON) keeps a full stop.
+TEST_F(CliTest, ACommaLocaleChangesTheSummariesOnly) {
+    const test::TCommaLocale Locale;
+    QUORVANE_REQUIRE_COMMA_LOCALE(Locale);
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    auto RunComma = [&](const std::vector<std::string>& Args) { return RunTool(Args, Dir.Path(), Locale.Name()); };
+
+    const TRun Gen = RunComma({"generate", Wav, "--threshold", "0.5"});
+    EXPECT_EQ(Gen.Code, 0) << Gen.Err;
+    EXPECT_THAT(Gen.Out, HasSubstr("(frames: 12, duration: 1,000 seconds, processing time: "));
+    EXPECT_EQ(test::ReadBytes(Dir.File("voice.lip")), EngineOutput(Wav, "voice.lip"));
+    const TRun Refused = RunComma({"generate", Wav, "--threshold", "1.5"});
+    EXPECT_EQ(Refused.Code, 2);
+    EXPECT_THAT(Refused.Err, StartsWith("error: --threshold: Value 1.5 not in range"));
+
+    TWavReader Reader(Wav);
+    const auto Buffer = Reader.LoadToBuffer();
+    Buffer->Normalize();
+    const TRun Tsv = RunComma({"frames", Wav});
+    EXPECT_EQ(Tsv.Code, 0) << Tsv.Err;
+    EXPECT_EQ(Tsv.Out, FramesToTsv(TLipGenerator().GenerateLipFrames(*Buffer)));
+    EXPECT_EQ(Tsv.Out.find(','), std::string::npos);
+
+    const std::string V1 = Dir.Write("v1.lip", test::LipV1Bytes({{0, 1, 10}}));
+    const TRun Json = RunComma({"export", "--json", V1});
+    EXPECT_EQ(Json.Code, 0) << Json.Err;
+    EXPECT_THAT(Json.Out, HasSubstr("\"duration\": 0.083,"));
+    const TRun Debug = RunComma({"export", "--debug", V1});
+    EXPECT_THAT(Debug.Out, HasSubstr("Duration: 0,083 seconds"));
+
+    const TRun Batch = RunComma({"batch", Wav, "--report", "report.json"});
+    EXPECT_EQ(Batch.Code, 0) << Batch.Err;
+    EXPECT_THAT(Batch.Out, StartsWith("Batch complete: 1 done, 0 failed, 1,000 seconds of audio, "));
+    const nlohmann::json Report = nlohmann::json::parse(test::ReadText(Dir.File("report.json")));
+    EXPECT_EQ(Report["audioSeconds"], 1.0);
+    EXPECT_EQ(Report["items"][0]["duration"], 1.0);
 }
 
 // ---- frames ----

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "base/DelphiFormat.h"
@@ -694,6 +695,46 @@ TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("little.lip", test::LipV2Bytes(Little))),
                 ElementsAre("The file is little-endian; the game reads only big-endian LIP files."));
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("v1.lip", test::LipV1Bytes({}))), IsEmpty());
+}
+
+// The engine keeps one LIP V2 object for its file services and its
+// generations: a file it read before must leave nothing in the next file it writes.
+TEST_F(LipGeneratorTest, AFileReadBeforeLeavesNothingInTheNextGeneratedHeader) {
+    // A LIP V2 file with odd Unknown3 (bytes 24..27) and VocMarker (bytes 40..43).
+    TBytes Odd = test::LipV2Bytes({});
+    for (size_t I = 24; I < 28; ++I) Odd[I] = 0xA5;
+    const std::string OddName = "XYZ!";
+    std::copy(OddName.begin(), OddName.end(), Odd.begin() + 40);
+    const std::string OddLip = Dir.Write("odd.lip", Odd);
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+
+    const struct {
+        const char* Name;
+        std::function<void(TLipGenerator&)> Read;
+    } Services[] = {
+        {"validate", [&](TLipGenerator& E) { EXPECT_FALSE(E.ValidateLipFile(OddLip)); }},
+        {"JSON", [&](TLipGenerator& E) { (void)E.ExportToJSON(OddLip); }},
+        {"debug text", [&](TLipGenerator& E) { (void)E.ExportDebugInfo(OddLip); }},
+        {"hex dump", [&](TLipGenerator& E) { (void)E.ExportHexDump(OddLip); }},
+        {"game check", [&](TLipGenerator& E) { (void)E.CheckLipFileForGame(OddLip); }},
+    };
+    for (const TLipGenMode Mode : {gmStandard, gmAligned}) {
+        for (const auto& S : Services) {
+            SCOPED_TRACE(std::string(S.Name) + (Mode == gmAligned ? ", aligned" : ", standard"));
+            TLipGenerator Fresh;
+            TLipGenOptions O = Fresh.Options();
+            O.Mode = Mode;
+            Fresh.SetOptions(O);
+            S.Read(Fresh);
+            const std::string Lip = Dir.File("voice.lip");
+            ASSERT_TRUE(Fresh.GenerateFromFile(Wav, Lip).Success);
+            const TBytes Written = test::ReadBytes(Lip);
+            ASSERT_GE(Written.size(), 44u);
+            EXPECT_EQ(TBytes(Written.begin() + 24, Written.begin() + 28), TBytes(4, 0));
+            EXPECT_EQ(TBytes(Written.begin() + 40, Written.begin() + 44), (TBytes{'V', 'O', 'C', 0}));
+            EXPECT_TRUE(Fresh.ValidateLipFile(Lip));
+        }
+    }
 }
 
 // ---- Audio information ----

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "LipTestSupport.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 
@@ -203,6 +205,8 @@ TEST(LipV2Conversion, GameOrderZeroLengthPhonemesShowForATwelfth) {
     EXPECT_EQ(Lip.GetDuration(), 0.05);
 }
 
+// Both writers set every header field as the game's files have it, whatever
+// odd file the object held before: the new file never inherits its header.
 TEST(LipV2Conversion, HeaderAndNameAfterFilling) {
     TV2Fixture F = test::RealGameFile();
     F.BigEndian = false;
@@ -210,20 +214,33 @@ TEST(LipV2Conversion, HeaderAndNameAfterFilling) {
     F.Unknown2 = 6;
     F.Unknown3 = 7;
     F.Voc = "XYZ!";
-    for (const bool WithFrames : {true, false}) {
-        SCOPED_TRACE(WithFrames);
+    const struct {
+        const char* Name;
+        std::function<void(TFalloutLipFileV2&)> Fill;
+    } Writers[] = {
+        {"frames", [](TFalloutLipFileV2& L) { L.FromLipFrames(FramesOf({msWideOpen}, 0.1), "ABCDEFGHIJ"); }},
+        {"no frames", [](TFalloutLipFileV2& L) { L.FromLipFrames({}, "ABCDEFGHIJ"); }},
+        {"phonemes",
+         [](TFalloutLipFileV2& L) {
+             L.FromPhonemeSegments({{0.0, 8}, {0.2, 0}}, "ABCDEFGHIJ", 0.5);
+         }},
+    };
+    for (const auto& W : Writers) {
+        SCOPED_TRACE(W.Name);
         TFalloutLipFileV2 Lip;
         Load(Lip, F.Bytes());
         ASSERT_EQ(Lip.ByteOrder(), boLittleEndian);
-        Lip.FromLipFrames(WithFrames ? FramesOf({msWideOpen}, 0.1) : TLipFrameArray{}, "ABCDEFGHIJ");
+        ASSERT_EQ(Lip.Header().Unknown3, 7u);
+        W.Fill(Lip);
         EXPECT_EQ(Lip.ByteOrder(), boBigEndian);
         EXPECT_EQ(Lip.Header().Version, 2u);
         EXPECT_EQ(Lip.Header().Magic, 0x5800u);
         EXPECT_EQ(Lip.Header().Unknown1, 0u);
         EXPECT_EQ(Lip.Header().Unknown2, 0u);
-        EXPECT_EQ(Lip.Header().Unknown3, WithFrames ? 7u : 0u);
-        EXPECT_EQ(std::string(Lip.Header().VocMarker.data(), 4), "XYZ!");
+        EXPECT_EQ(Lip.Header().Unknown3, 0u);
+        EXPECT_EQ(std::string(Lip.Header().VocMarker.data(), 4), std::string("VOC\0", 4));
         EXPECT_EQ(std::string(Lip.Header().ACMFileName.data(), 8), "ABCDEFGH");
+        EXPECT_TRUE(Lip.IsValid());
     }
 
     TFalloutLipFileV2 Lip;

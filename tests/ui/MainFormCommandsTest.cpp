@@ -168,5 +168,32 @@ TEST_F(MainFormCommands, EditsOnTheTimelineDoNotReachTheFile) {
     EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
 }
 
+// Help > About: the version, the shortcuts and the first README that exists.
+TEST_F(MainFormCommands, AboutNamesTheVersionTheShortcutsAndTheReadme) {
+    const std::string Readme = Dir.Write("README.md", {'#'});
+    const std::string Head =
+        "Quorvane\r\nVersion 1.0\r\n\r\nMakes LIP files, the lip sync of the talking heads of Fallout 1 and 2, from "
+        "voice recordings.\r\n\r\nKeyboard:\r\nCtrl+N\tNew\r\nCtrl+O\tLoad WAV...\r\nCtrl+L\tLoad LIP...\r\n"
+        "Ctrl+G\tGenerate\r\nCtrl+Q\tQuit\r\nF1\tAbout\r\n\r\nThe README tells how to use the window and the "
+        "command line:\r\n";
+    const struct {
+        std::vector<std::string> Candidates;
+        std::string Shown;
+    } Cases[] = {
+        {{Dir.Path("bin/README.md"), Readme}, Readme},
+        {{Readme, Dir.Path("other/README.md")}, Readme},
+        {{Dir.Path("bin/README.md")}, "README.md in the Quorvane source folder"},
+        {{}, "README.md in the Quorvane source folder"},
+    };
+    for (const auto& C : Cases) {
+        View.MessageBoxes.clear();
+        Form->SetReadmeCandidates(C.Candidates);
+        Form->actAboutExecute();
+        EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{Head + C.Shown});
+    }
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    EXPECT_EQ(View.Status(), "Ready");
+}
+
 }  // namespace
 }  // namespace quorvane::testing

@@ -208,6 +208,26 @@ TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
     }
 }
 
+// Validate reads through the engine that also writes: an odd header it read
+// must not reach the generated file, which the window then loads back.
+TEST_F(MainFormGenerate, AValidatedOddFileLeavesNothingInTheGeneratedFile) {
+    TBytes Odd = RealGameLip();
+    for (size_t I = 24; I < 28; ++I) Odd[I] = 0x5A;  // Unknown3
+    Odd[43] = '!';                                   // VocMarker "VOC!"
+    View.Texts[edtOutputFile] = Dir.Write("odd.lip", Odd);
+    Form->actValidateExecute();
+    EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"LIP file validation: FAILED"});
+    View.ErrorBoxes.clear();
+
+    LoadVoice();
+    Form->btnGenerateClick();
+    EXPECT_TRUE(View.ErrorBoxes.empty()) << View.ErrorBoxes.front();
+    ASSERT_NE(Form->LipFileV2(), nullptr);
+    EXPECT_EQ(Form->LipFileV2()->Header().Unknown3, 0u);
+    const std::string Written = Dir.Read(Dir.Path("voice.lip"));
+    EXPECT_EQ(Written.substr(40, 4), std::string("VOC\0", 4));
+}
+
 // While the progress handler lets events run, a second Generate starts
 // nothing, and a handler that runs the enable rules disables what depends on busy.
 TEST_F(MainFormGenerate, WhileBusyASecondGenerateStartsNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -81,7 +82,8 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
         EXPECT_EQ(FindControlLayout(C.Button)->Action, C.Action);
         EXPECT_STREQ(ActionCaption(C.Action), C.Caption);
     }
-    EXPECT_EQ(MainFormActions().size(), 9u);
+    EXPECT_EQ(MainFormActions().size(), 10u);
+    EXPECT_STREQ(ActionCaption(actAbout), "About");
     EXPECT_STREQ(ActionCaption(actExportDebug), "Export Debug");
 }
 
@@ -91,12 +93,103 @@ TEST(MainFormLayout, TabOrderAndMenus) {
     EXPECT_EQ(Order[9], btnGenerate);
     EXPECT_EQ(Order[16], btnCompareUI);
     EXPECT_EQ(Order.back(), chkAlignToText);  // the additions come after the established order
-    ASSERT_EQ(MainFormMenus().size(), 2u);
+    ASSERT_EQ(MainFormMenus().size(), 3u);
+    EXPECT_STREQ(MainFormMenus()[2].Caption, "&Help");
+    const auto Help = MainFormMenus()[2].Actions;
+    EXPECT_EQ(std::vector<TControlId>(Help.begin(), Help.end()), std::vector<TControlId>{actAbout});
     const auto File = MainFormMenus()[0].Actions;
     EXPECT_EQ(std::vector<TControlId>(File.begin(), File.end()),
               (std::vector<TControlId>{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit}));
     const auto Tools = MainFormMenus()[1].Actions;
     EXPECT_EQ(std::vector<TControlId>(Tools.begin(), Tools.end()), (std::vector<TControlId>{actValidate, actCompare}));
+}
+
+TEST(MainFormLayout, ShortcutsAndMenuMnemonics) {
+    const struct {
+        TControlId Action;
+        const char* Shortcut;
+        const char* MenuText;
+    } Cases[] = {
+        {actLoadWav, "Ctrl+O", "Load &WAV..."}, {actLoadLip, "Ctrl+L", "&Load LIP..."},
+        {actGenerate, "Ctrl+G", "Generate"},    {actNew, "Ctrl+N", "&New"},
+        {actQuit, "Ctrl+Q", "&Quit"},           {actAbout, "F1", "&About"},
+        {actExportJSON, "", "Export &JSON"},    {actValidate, "", "&Validate"},
+    };
+    for (const auto& C : Cases) {
+        const TActionKeys* Keys = FindActionKeys(C.Action);
+        ASSERT_NE(Keys, nullptr) << ControlName(C.Action);
+        EXPECT_STREQ(Keys->Shortcut, C.Shortcut) << ControlName(C.Action);
+        EXPECT_EQ(MenuCaption(C.Action, ActionCaption(C.Action)), C.MenuText);
+    }
+    std::set<std::string> Shortcuts;
+    for (const TActionKeys& Row : MainFormActionKeys())
+        if (*Row.Shortcut) {
+            EXPECT_TRUE(Shortcuts.insert(Row.Shortcut).second) << Row.Shortcut;
+        }
+    EXPECT_EQ(Shortcuts.size(), 6u);
+    // Every menu entry has a mnemonic of its own within its menu.
+    for (const TMenuLayout& Menu : MainFormMenus()) {
+        std::set<char> Letters;
+        for (TControlId Id : Menu.Actions) {
+            const std::string Text = MenuCaption(Id, ActionCaption(Id));
+            const size_t At = Text.find('&');
+            ASSERT_NE(At, std::string::npos) << Text;
+            ASSERT_LT(At + 1, Text.size()) << Text;
+            EXPECT_TRUE(Letters.insert(static_cast<char>(std::toupper(Text[At + 1]))).second) << Text;
+        }
+    }
+    // A literal '&' stays a character.
+    EXPECT_EQ(MenuCaption(actNew, "Save & New"), "Save && &New");
+    EXPECT_EQ(MenuCaption(btnGenerate, "Generate"), "Generate");
+}
+
+TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
+    std::set<TControlId> WithTip;
+    for (const TToolTip& Row : MainFormToolTips()) {
+        EXPECT_NE(FindControlLayout(Row.Control), nullptr);
+        EXPECT_GT(std::string(Row.Text).size(), 20u) << ControlName(Row.Control);
+        WithTip.insert(Row.Control);
+    }
+    EXPECT_EQ(WithTip, (std::set<TControlId>{cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug,
+                                             chkAlignToText, memDialogText}));
+    auto TipOf = [](TControlId Id) {
+        for (const TToolTip& Row : MainFormToolTips())
+            if (Row.Control == Id) return std::string(Row.Text);
+        return std::string();
+    };
+    for (TControlId Id : {cmbFPS, edtThreshold})
+        EXPECT_NE(TipOf(Id).find("does not apply to the aligned mode"), std::string::npos) << TipOf(Id);
+    EXPECT_NE(TipOf(chkAlignToText).find("FPS and Threshold do not apply"), std::string::npos);
+    EXPECT_NE(TipOf(memDialogText).find("Tab moves on"), std::string::npos);
+}
+
+// The window's inside for a screen: whole and centred where it fits, else cut
+// to the area with room for the scroll bar, never above or left of the area.
+TEST(MainFormLayout, WindowPlacementKeepsTheWindowOnTheScreen) {
+    const struct {
+        const char* Name;
+        TScreenRect Available;
+        TFrameMargins Frame;
+        TScreenRect Expected;
+    } Cases[] = {
+        {"fits", {0, 0, 1920, 1080}, {}, {480, 95, 960, 890}},
+        {"fits with a frame", {0, 0, 1920, 1080}, {2, 30, 2, 2}, {480, 109, 960, 890}},
+        {"laptop", {0, 0, 1366, 768}, {}, {197, 0, 972, 768}},
+        {"laptop with a panel and a frame", {0, 27, 1366, 741}, {1, 30, 1, 1}, {197, 57, 972, 710}},
+        {"second screen", {1920, 0, 1366, 768}, {}, {2117, 0, 972, 768}},
+        {"narrow", {0, 0, 900, 1000}, {}, {0, 49, 900, 902}},
+        {"both cut", {0, 0, 800, 600}, {}, {0, 0, 800, 600}},
+        {"narrow only once the scroll bar is in", {0, 0, 965, 700}, {}, {0, 0, 965, 700}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const TScreenRect R = PlaceMainWindow(C.Available, C.Frame, 960, 890, 12);
+        EXPECT_EQ(R, C.Expected) << R.Left << ", " << R.Top << ", " << R.Width << " x " << R.Height;
+        EXPECT_GE(R.Left - C.Frame.Left, C.Available.Left);
+        EXPECT_GE(R.Top - C.Frame.Top, C.Available.Top);
+        EXPECT_LE(R.Left + R.Width + C.Frame.Right, C.Available.Left + C.Available.Width);
+        EXPECT_LE(R.Top + R.Height + C.Frame.Bottom, C.Available.Top + C.Available.Height);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../CommaLocale.h"
 #include "ui/uOptionText.h"
 
 namespace quorvane {
@@ -26,6 +27,24 @@ TEST(OptionText, ThresholdFollowsTheDecimalSeparator) {
     } Cases[] = {
         {"0.08", Point, 0.08}, {"0,08", Comma, 0.08}, {"0.3", Comma, 0.08}, {"0,3", Point, 0.08},
         {"abc", Point, 0.08},  {"", Point, 0.08},     {"1.5", Point, 1.5},  {"-2", Comma, -2.0},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(ParseThresholdText(C.Text, C.Settings), C.Value) << C.Text;
+}
+
+// The window runs under the C locale that the toolkit takes from the
+// environment: "0,08" was read as 0 and "1,5" as 1 there.
+TEST(OptionText, ThresholdUnderACommaLocale) {
+    const test::TCommaLocale Locale;
+    QUORVANE_REQUIRE_COMMA_LOCALE(Locale);
+    const TFormatSettings Comma{','};
+    const TFormatSettings Point{'.'};
+    const struct {
+        const char* Text;
+        const TFormatSettings& Settings;
+        double Value;
+    } Cases[] = {
+        {"0,08", Comma, 0.08}, {"1,5", Comma, 1.5}, {" 0,25 ", Comma, 0.25},
+        {"0.5", Comma, 0.08},  {"0.3", Point, 0.3}, {"0,3", Point, 0.08},
     };
     for (const auto& C : Cases) EXPECT_EQ(ParseThresholdText(C.Text, C.Settings), C.Value) << C.Text;
 }

@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     // For the start-up smoke test: report the window once the event loop runs, then close it.
     if (qEnvironmentVariableIsSet("QUORVANE_EXIT_AFTER_START")) {
         QTimer::singleShot(0, &frmMain, [&frmMain, Styled] {
-            const QWidget* Client = frmMain.centralWidget();
+            const QWidget* Client = frmMain.findChild<QWidget*>(QStringLiteral("client"));
             std::printf("quorvane: window \"%s\" %dx%d, style %s, status \"%s\", decimal separator \"%c\"\n",
                         frmMain.windowTitle().toUtf8().constData(), Client->width(), Client->height(),
                         Styled ? "CopperDark" : "default", frmMain.Text(quorvane::TControlId::sbMain).c_str(),

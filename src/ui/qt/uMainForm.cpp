@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -22,8 +23,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "base/PathRules.h"
 #include "base/StringUtils.h"
@@ -54,6 +59,16 @@ QString FromCrLf(const std::string& Text) {
     QString Result = Q(Text);
     Result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return Result;
+}
+
+// A caption as shown: "&&" is one '&', a single '&' only marks the mnemonic.
+QString WithoutMnemonic(const QString& Text) {
+    QString Result;
+    for (qsizetype I = 0; I < Text.size(); ++I) {
+        if (Text[I] == QLatin1Char('&') && I + 1 < Text.size()) ++I;
+        Result += Text[I];
+    }
     return Result;
 }
 
@@ -123,7 +138,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     FClient = new QWidget(this);
     FClient->setObjectName(QStringLiteral("client"));
     FClient->setFixedSize(MainFormClientWidth, MainFormClientHeight);
-    setCentralWidget(FClient);
+    setCentralWidget(BuildScrollArea(FClient));
 
     BuildActionsAndMenus();
     BuildControls();
@@ -131,9 +146,12 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     FSettings = std::make_unique<TQtMainFormSettings>();
     FLogic = std::make_unique<TMainFormLogic>(*this, FSettings.get());
     ConnectEvents();
+    BuildKeyboardAndHelp();
     FormCreate();
-    // Nothing is anchored: the window keeps its size.
-    setFixedSize(sizeHint());
+    // Nothing is anchored: the content keeps its size and scrolls when the window is smaller.
+    const int Bar = FScroller->verticalScrollBar()->sizeHint().width();
+    setMaximumSize(FullSize() + QSize(Bar, Bar));
+    resize(FullSize());
 }
 
 TfrmMain::~TfrmMain() {
@@ -229,7 +247,7 @@ void TfrmMain::BuildControls() {
                     connect(Button, &QPushButton::clicked, Action, &QAction::trigger);
                     connect(Action, &QAction::changed, Button, [Button, Action] {
                         Button->setEnabled(Action->isEnabled());
-                        Button->setText(Action->text());
+                        Button->setText(WithoutMnemonic(Action->text()));
                     });
                 }
                 Widget = Button;
@@ -316,6 +334,52 @@ void TfrmMain::ConnectEvents() {
     };
 }
 
+QWidget* TfrmMain::BuildScrollArea(QWidget* Content) {
+    FScroller = new QScrollArea(this);
+    FScroller->setObjectName(QStringLiteral("clientScroller"));
+    FScroller->setFrameShape(QFrame::NoFrame);
+    FScroller->setFocusPolicy(Qt::NoFocus);  // no tab stop of its own; it scrolls to the focused control
+    FScroller->setWidgetResizable(false);
+    FScroller->setWidget(Content);
+    return FScroller;
+}
+
+QSize TfrmMain::FullSize() const { return {FClient->width(), FClient->height() + menuBar()->sizeHint().height()}; }
+
+void TfrmMain::PlaceOnScreen() {
+    const QScreen* Screen = screen();
+    if (!Screen) return;
+    const QRect Area = Screen->availableGeometry();
+    FPlacedFrame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize Full = FullSize();
+    const TScreenRect Inside =
+        PlaceMainWindow({Area.x(), Area.y(), Area.width(), Area.height()},
+                        {FPlacedFrame.left(), FPlacedFrame.top(), FPlacedFrame.right(), FPlacedFrame.bottom()},
+                        Full.width(), Full.height(), FScroller->verticalScrollBar()->sizeHint().width());
+    resize(Inside.Width, Inside.Height);
+    // move() places the frame's corner.
+    move(Inside.Left - FPlacedFrame.left(), Inside.Top - FPlacedFrame.top());
+}
+
+void TfrmMain::BuildKeyboardAndHelp() {
+    for (const TActionKeys& Row : MainFormActionKeys()) {
+        auto* Action = As<QAction>(Row.Action);
+        Action->setText(Q(MenuCaption(Row.Action, S(Action->text()))));
+        if (*Row.Shortcut != '\0')
+            Action->setShortcut(QKeySequence(QString::fromUtf8(Row.Shortcut), QKeySequence::PortableText));
+    }
+    connect(As<QAction>(actAbout), &QAction::triggered, this, &TfrmMain::actAboutExecute);
+    As<QPlainTextEdit>(memDialogText)->setTabChangesFocus(true);
+    for (const TToolTip& Row : MainFormToolTips()) As<QWidget>(Row.Control)->setToolTip(QString::fromUtf8(Row.Text));
+
+    std::vector<std::string> Readme{S(
+        QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("README.md"))))};
+#ifdef QUORVANE_SOURCE_DIR
+    Readme.push_back(S(QDir::toNativeSeparators(QStringLiteral(QUORVANE_SOURCE_DIR "/README.md"))));
+#endif
+    FLogic->SetReadmeCandidates(std::move(Readme));
+}
+
 // ---- Event handlers ----
 
 void TfrmMain::FormCreate() {
@@ -375,6 +439,9 @@ void TfrmMain::actExportJSONExecute() {
 void TfrmMain::actExportDebugExecute() {
     Guarded([this] { FLogic->actExportDebugExecute(); });
 }
+void TfrmMain::actAboutExecute() {
+    Guarded([this] { FLogic->actAboutExecute(); });
+}
 
 void TfrmMain::pbWaveformPaint(QPainter& Canvas) {
     if (FLogic) DrawPaintOps(Canvas, FLogic->pbWaveformPaint());
@@ -393,11 +460,11 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     if (Event->spontaneous()) return;
     if (!FShown) {
         FShown = true;
-        if (const QScreen* Screen = screen()) {
-            QRect Frame = frameGeometry();
-            Frame.moveCenter(Screen->availableGeometry().center());
-            move(Frame.topLeft());
-        }
+        PlaceOnScreen();
+        // A window manager may add its frame only once the window is up.
+        QTimer::singleShot(0, this, [this] {
+            if (windowHandle() && windowHandle()->frameMargins() != FPlacedFrame) PlaceOnScreen();
+        });
     }
     FormShow();
 }
@@ -445,7 +512,7 @@ void TfrmMain::SetText(TControlId Id, const std::string& Text) {
     } else if (auto* Button = qobject_cast<QAbstractButton*>(Target)) {
         Button->setText(Q(Text));
     } else if (auto* Action = qobject_cast<QAction*>(Target)) {
-        Action->setText(Q(Text));
+        Action->setText(Q(MenuCaption(Id, Text)));
     }
 }
 
@@ -459,7 +526,7 @@ std::string TfrmMain::Text(TControlId Id) const {
     if (auto* Bar = qobject_cast<QStatusBar*>(Target)) return ToCrLf(Bar->currentMessage());
     if (auto* Box = qobject_cast<QGroupBox*>(Target)) return S(Box->title());
     if (auto* Button = qobject_cast<QAbstractButton*>(Target)) return S(Button->text());
-    if (auto* Action = qobject_cast<QAction*>(Target)) return S(Action->text());
+    if (auto* Action = qobject_cast<QAction*>(Target)) return S(WithoutMnemonic(Action->text()));
     return {};
 }
 

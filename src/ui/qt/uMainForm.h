@@ -5,6 +5,7 @@
 // shows what the logic tells it.
 
 #include <QMainWindow>
+#include <QMargins>
 #include <array>
 #include <memory>
 
@@ -16,6 +17,7 @@ class QAction;
 class QMenu;
 class QPainter;
 class QSettings;
+class QScrollArea;
 
 namespace quorvane {
 
@@ -88,6 +90,7 @@ public slots:
     void actCompareExecute();
     void actExportJSONExecute();
     void actExportDebugExecute();
+    void actAboutExecute();
 
 public:
     void pbWaveformPaint(QPainter& Canvas);
@@ -112,7 +115,18 @@ private:
     template <typename TWidget>
     [[nodiscard]] TWidget* As(TControlId Id) const;
 
+    // Shortcuts, menu mnemonics, Help > About, Tab out of the dialog text, tooltips.
+    void BuildKeyboardAndHelp();
+    // The fixed-size content scrolls when the screen is smaller than the window.
+    [[nodiscard]] QWidget* BuildScrollArea(QWidget* Content);
+    // The window's inside with menu bar and all the content, nothing cut.
+    [[nodiscard]] QSize FullSize() const;
+    // Sizes and moves the window into its screen's available area.
+    void PlaceOnScreen();
+
     std::array<QObject*, ControlIdCount> FControls{};
+    QScrollArea* FScroller = nullptr;
+    QMargins FPlacedFrame;
     QWidget* FClient = nullptr;
     QMenu* FRecentFilesMenu = nullptr;
     std::unique_ptr<IMainFormSettings> FSettings;

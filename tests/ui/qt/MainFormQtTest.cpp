@@ -19,6 +19,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +30,9 @@
 #include <deque>
 #include <optional>
 
+#include "../CommaLocale.h"
 #include "UiTestFiles.h"
+#include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/TextFile.h"
@@ -147,6 +152,11 @@ private slots:
     void generatesThroughTheButton();
     void batchListInWidgets();
     void uncaughtFailureShowsAnErrorBox();
+    void fitsTheScreenAndScrolls();
+    void keyboardReachesTheCommands();
+    void tabLeavesTheDialogText();
+    void optionsHaveToolTips();
+    void thresholdUnderACommaLocale();
     void styleComesFromTheResources();
     void executableStartsOffscreen_data();
     void executableStartsOffscreen();
@@ -170,8 +180,8 @@ void MainFormQtTest::init() { QFile::remove(FSettingsDir.filePath(QStringLiteral
 
 void MainFormQtTest::controlsFollowTheLayout() {
     TScriptedForm Form;
-    QCOMPARE(Form.centralWidget()->size(), QSize(960, 871));
-    QCOMPARE(Form.minimumSize(), Form.maximumSize());
+    QCOMPARE(Form.findChild<QWidget*>(QStringLiteral("client"))->size(), QSize(960, 871));
+    QCOMPARE(Form.findChild<QWidget*>(QStringLiteral("client"))->minimumSize(), QSize(960, 871));
     for (const TControlLayout& Row : MainFormLayout()) {
         const QString Name = QString::fromUtf8(ControlName(Row.Id));
         auto* Widget = Form.findChild<QWidget*>(Name);
@@ -188,12 +198,17 @@ void MainFormQtTest::controlsFollowTheLayout() {
     for (const TActionLayout& Row : MainFormActions()) {
         auto* Action = Form.findChild<QAction*>(QString::fromUtf8(ControlName(Row.Id)));
         QVERIFY(Action);
-        QCOMPARE(Action->text(), QString::fromUtf8(Row.Caption));
-        QVERIFY(Action->shortcut().isEmpty());
+        QCOMPARE(Form.Text(Row.Id), std::string(Row.Caption));
+        QCOMPARE(Action->text(), QString::fromStdString(MenuCaption(Row.Id, Row.Caption)));
+        const TActionKeys* Keys = FindActionKeys(Row.Id);
+        QCOMPARE(Action->shortcut(), QKeySequence(QString::fromUtf8(Keys ? Keys->Shortcut : "")));
     }
     const QList<QAction*> Menus = Form.menuBar()->actions();
-    QCOMPARE(Menus.size(), 2);
+    QCOMPARE(Menus.size(), 3);
     QCOMPARE(Menus[0]->text(), QStringLiteral("&File"));
+    QCOMPARE(Menus[2]->text(), QStringLiteral("&Help"));
+    QCOMPARE(Menus[2]->menu()->actions(), QList<QAction*>{Form.Get<QAction>(actAbout)});
+    QCOMPARE(Form.Get<QPushButton>(btnLoadWavUI)->text(), QStringLiteral("Load WAV..."));
     QStringList FileEntries;
     for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
     QCOMPARE(FileEntries, (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug",
@@ -399,6 +414,148 @@ void MainFormQtTest::uncaughtFailureShowsAnErrorBox() {
     QCOMPARE(Form.Errors, std::vector<std::string>{Expected});
     QCOMPARE(Form.Status(), StatusBefore);
     QVERIFY(Form.isVisible());
+}
+
+// On a screen smaller than the window (the offscreen screen is 800 × 800) the
+// window lies inside the available area, menu included, and the content scrolls.
+void MainFormQtTest::fitsTheScreenAndScrolls() {
+    TScriptedForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    const QRect Area = Form.screen()->availableGeometry();
+    const QSize Full(960, 871 + Form.menuBar()->height());
+    QVERIFY2(Area.contains(Form.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                 .arg(Form.frameGeometry().x())
+                                                                 .arg(Form.frameGeometry().y())
+                                                                 .arg(Form.width())
+                                                                 .arg(Form.height())));
+    QVERIFY(Area.contains(Form.menuBar()->mapToGlobal(QPoint(0, 0))));
+    auto* Scroller = Form.findChild<QScrollArea*>(QStringLiteral("clientScroller"));
+    QVERIFY(Scroller);
+    auto* Status = Form.Get<QStatusBar>(sbMain);
+    if (Area.height() >= Full.height() && Area.width() >= Full.width()) {
+        QCOMPARE(Form.size(), Full);
+        QVERIFY(!Status->visibleRegion().isEmpty());
+        return;
+    }
+    QVERIFY(Form.height() <= Area.height());
+    QVERIFY(Scroller->verticalScrollBar()->maximum() > 0);
+    QVERIFY(Status->visibleRegion().isEmpty());  // the bottom rows wait below
+    Scroller->verticalScrollBar()->setValue(Scroller->verticalScrollBar()->maximum());
+    Scroller->horizontalScrollBar()->setValue(0);
+    QVERIFY(!Status->visibleRegion().isEmpty());
+    QVERIFY(!Form.Get<QWidget>(pbLipSync)->visibleRegion().isEmpty());
+    QVERIFY(Form.Get<QLabel>(lblTitle)->visibleRegion().isEmpty());
+    // Moving the focus with Tab brings the focused control into view.
+    Scroller->verticalScrollBar()->setValue(0);
+    QApplication::setActiveWindow(&Form);
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    auto* LoadWav = Form.Get<QPushButton>(btnLoadWavUI);
+    auto* LoadLip = Form.Get<QPushButton>(btnLoadLipUI);  // right of the 800 pixels
+    LoadWav->setFocus();
+    QVERIFY(LoadLip->visibleRegion().isEmpty());
+    QTest::keyClick(LoadWav, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(LoadLip));
+    QVERIFY(!LoadLip->visibleRegion().isEmpty());
+    // Grown by hand, the window stops where the content ends.
+    Form.resize(4000, 4000);
+    QVERIFY(Form.width() <= Full.width() + Scroller->verticalScrollBar()->sizeHint().width());
+    QVERIFY(Form.height() <= Full.height() + Scroller->verticalScrollBar()->sizeHint().width());
+}
+
+void MainFormQtTest::keyboardReachesTheCommands() {
+    TTempFolder Dir;
+    const std::string Wav = Dir.Write("line.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 1.0))));
+    const std::string Lip = Dir.Write("game.lip", RealGameLip());
+    TScriptedForm Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    auto* Memo = Form.Get<QPlainTextEdit>(memDialogText);
+    Memo->setFocus();  // shortcuts work from inside an edit too
+
+    Form.Answers = {Wav};
+    QTest::keyClick(Memo, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(Form.Get<QLineEdit>(edtInputFile)->text(), QString::fromStdString(Wav));
+    QTest::keyClick(Memo, Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(FileExists(Dir.Path("line.lip")));
+    QCOMPARE(Form.Status(), QStringLiteral("Ready"));
+    Form.Answers = {Lip};
+    QTest::keyClick(Memo, Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(Form.Get<QLineEdit>(edtOutputFile)->text(), QString::fromStdString(Lip));
+    QTest::keyClick(Memo, Qt::Key_F1);
+    QCOMPARE(Form.Messages.size(), size_t{1});
+    QVERIFY(Form.Messages[0].starts_with("Quorvane\r\nVersion 1.0\r\n"));
+    QVERIFY(Form.Messages[0].find("README.md") != std::string::npos);
+    QTest::keyClick(Memo, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(Form.Get<QLineEdit>(edtInputFile)->text(), QString());
+    QCOMPARE(Form.Get<QLabel>(lblLipFPSVal)->text(), QStringLiteral("--"));
+    QVERIFY(Memo->toPlainText().isEmpty());
+    QVERIFY(Form.Errors.empty());
+    QTest::keyClick(Memo, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!Form.isVisible());
+}
+
+void MainFormQtTest::tabLeavesTheDialogText() {
+    TScriptedForm Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    Form.Get<QLineEdit>(edtInputFile)->setText(QStringLiteral("/a/voice.wav"));
+    Form.Get<QLineEdit>(edtOutputFile)->setText(QStringLiteral("/a/voice.lip"));
+    Form.Get<QComboBox>(cmbFPS)->setCurrentIndex(0);  // runs the rules: Generate can take the focus
+    auto* Memo = Form.Get<QPlainTextEdit>(memDialogText);
+    Memo->setFocus();
+    QTest::keyClicks(Memo, QStringLiteral("Hi"));
+    QTest::keyClick(Memo, Qt::Key_Tab);
+    QCOMPARE(Memo->toPlainText(), QStringLiteral("Hi"));
+    QCOMPARE(QApplication::focusWidget(), Form.Get<QWidget>(btnGenerate));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Memo));
+}
+
+void MainFormQtTest::optionsHaveToolTips() {
+    TScriptedForm Form;
+    for (const TToolTip& Row : MainFormToolTips())
+        QCOMPARE(Form.Get<QWidget>(Row.Control)->toolTip(), QString::fromUtf8(Row.Text));
+    QVERIFY(Form.Get<QComboBox>(cmbFPS)->toolTip().contains(QStringLiteral("aligned mode")));
+}
+
+// Under a comma locale (which Qt sets from the environment) the typed threshold
+// reaches the engine as typed: "0,5" was read as 0 and "1,5" as 1.
+void MainFormQtTest::thresholdUnderACommaLocale() {
+    const test::TCommaLocale Locale;
+    if (!Locale.Active())
+        QSKIP(
+            "No German locale (de_DE.UTF-8) is installed; install the locales package and run localedef -i de_DE "
+            "-f UTF-8 de_DE.UTF-8");
+    struct TRestore {
+        TFormatSettings Saved = DefaultFormatSettings();
+        ~TRestore() { DefaultFormatSettings() = Saved; }
+    } Restore;
+    DefaultFormatSettings().DecimalSeparator = ',';  // as the start-up takes it from the toolkit's locale
+    TTempFolder Dir;
+    TScriptedForm Form;
+    Form.show();
+    Drop(&Form, {Dir.Write("line.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 1.0))))});
+    auto* Threshold = Form.Get<QLineEdit>(edtThreshold);
+    const struct {
+        const char* Typed;
+        double Value;
+        bool Generated;
+    } Cases[] = {{"0,5", 0.5, true}, {"1,5", 1.5, false}, {"0.5", 0.08, true}};
+    for (const auto& C : Cases) {
+        Threshold->clear();
+        QTest::keyClicks(Threshold, QString::fromUtf8(C.Typed));
+        Form.Errors.clear();
+        QTest::mouseClick(Form.Get<QPushButton>(btnGenerate), Qt::LeftButton);
+        QCOMPARE(Form.Logic().Generator().Options().Threshold, C.Value);
+        if (C.Generated)
+            QVERIFY(Form.Errors.empty());
+        else
+            QCOMPARE(Form.Errors, std::vector<std::string>{"Generation failed: Invalid generator options"});
+    }
+    QCOMPARE(Form.Get<QLabel>(lblLipDurationVal)->text(), QStringLiteral("1,000 seconds"));
 }
 
 void MainFormQtTest::styleComesFromTheResources() {
