@@ -181,7 +181,7 @@ void TAcmDecoder::ReadHeader() {
                     {FHeader.SampleCount, NeedBits / 8, DataBytes}));
 }
 
-std::vector<int16_t> TAcmDecoder::Decode() const {
+std::vector<int16_t> TAcmDecoder::Decode(uint64_t* CodedBits) const {
     const int32_t Levels = FHeader.Levels;
     const int32_t Rows = FHeader.Rows;
     const size_t BlockSize = static_cast<size_t>(Rows) << Levels;
@@ -203,6 +203,7 @@ std::vector<int16_t> TAcmDecoder::Decode() const {
         const size_t Take = std::min(BlockSize, Count - Done);
         for (size_t I = 0; I < Take; ++I) Out[Done + I] = Synthesis.Sample(Block[I]);
     }
+    if (CodedBits != nullptr) *CodedBits = Bits.BitsConsumed();
     return Out;
 }
 

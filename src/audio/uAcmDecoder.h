@@ -39,8 +39,9 @@ public:
 
     [[nodiscard]] const TAcmHeader& Header() const { return FHeader; }
     [[nodiscard]] const std::string& Name() const { return FName; }
-    // Exactly Header().SampleCount samples.
-    [[nodiscard]] std::vector<int16_t> Decode() const;
+    // Exactly Header().SampleCount samples. CodedBits, when given, receives the
+    // number of bits the blocks took after the header.
+    [[nodiscard]] std::vector<int16_t> Decode(uint64_t* CodedBits = nullptr) const;
 
 private:
     [[noreturn]] void Fail(const std::string& Reason) const;
