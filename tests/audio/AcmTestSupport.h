@@ -53,7 +53,9 @@ inline std::vector<uint8_t> CanonicalWavBytes(const std::vector<int16_t>& Sample
         B.push_back(static_cast<uint8_t>(V));
         B.push_back(static_cast<uint8_t>(V >> 8));
     };
-    auto Id = [&](const char* S) { B.insert(B.end(), S, S + 4); };
+    auto Id = [&](const char* S) {
+        for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(S[I]));
+    };
     const auto Size = static_cast<uint32_t>(Samples.size() * 2);
     Id("RIFF");
     U32(36 + Size);
