@@ -14,6 +14,7 @@
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "cli/uBatchRunner.h"
+#include "cli/uConvertCommand.h"
 #include "cli/uFrameExport.h"
 #include "cli/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
@@ -353,6 +354,9 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     CLI::App* InfoCmd = App.add_subcommand("info", "Show the header facts of a WAV file");
     InfoCmd->add_option("INPUT", InfoFile, "WAV file")->required();
 
+    TConvertArgs Convert;
+    CLI::App* ConvertCmd = AddConvertCommand(App, Convert);
+
     std::vector<const char*> Argv;
     for (const std::string& A : Args) Argv.push_back(A.c_str());
     try {
@@ -374,6 +378,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     if (ValidateCmd->parsed()) return RunValidate(ValidateFile, Out, Err);
     if (CompareCmd->parsed()) return RunCompare(CompareA, CompareB, Out, Err);
     if (ExportCmd->parsed()) return RunExport(Export, Out, Err);
+    if (ConvertCmd->parsed()) return RunConvert(Convert, Out, Err);
     return RunInfo(InfoFile, Out, Err);
 }
 
