@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,7 +274,8 @@ TEST(AcmEncoder, FfmpegDecodesEveryWrittenFileToOurSamples) {
         {"one", {-9000}, {}},
         {"silence", std::vector<int16_t>(3000, 0), {}},
     };
-    const auto Dir = std::filesystem::temp_directory_path() / ("quorvane-acm-ffmpeg-" + std::to_string(::getpid()));
+    const auto Dir =
+        std::filesystem::temp_directory_path() / ("quorvane-acm-ffmpeg-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(Dir);
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);

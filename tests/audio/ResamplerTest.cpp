@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -7,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, ResamplerTo22050,
 
 std::vector<double> Sox(const std::vector<double>& In, int32_t From) {
     const auto Dir = std::filesystem::temp_directory_path();
-    const auto InPath = Dir / ("quorvane-rs-in-" + std::to_string(::getpid()) + ".f32");
-    const auto OutPath = Dir / ("quorvane-rs-out-" + std::to_string(::getpid()) + ".f32");
+    const auto InPath = Dir / ("quorvane-rs-in-" + std::to_string(std::random_device{}()) + ".f32");
+    const auto OutPath = Dir / ("quorvane-rs-out-" + std::to_string(std::random_device{}()) + ".f32");
     {
         std::vector<float> F(In.begin(), In.end());
         std::ofstream(InPath, std::ios::binary)

@@ -1,10 +1,10 @@
 // The convert subcommand, run in-process: WAV to ACM and back.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,7 +27,7 @@ struct TResult {
 class ConvertCommand : public testing::Test {
 protected:
     void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() / ("quorvane-convert-" + std::to_string(::getpid()));
+        Dir = std::filesystem::temp_directory_path() / ("quorvane-convert-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(Dir);
     }
     void TearDown() override { std::filesystem::remove_all(Dir); }
