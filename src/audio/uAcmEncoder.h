@@ -9,8 +9,9 @@ namespace quorvane {
 // How the encoder trades size for quality.
 enum class TAcmQualityKind : uint8_t {
     qkStep,  // one amplitude step for every block: error RMS about 0.8 x step
-    // The smallest constant step whose file fits Value bits per sample of sound;
-    // quiet blocks are not counted (the game's files have about 4).
+    // The smallest constant step whose file fits Value bits per sample in blocks
+    // with sound and 1 in quiet ones (peak at most QuietLevel), so pauses neither
+    // earn the speech bits nor take any. The game's files have about 4.
     qkBitsPerSample,
 };
 
