@@ -14,5 +14,6 @@ void FuzzLipV1One(const uint8_t* Data, size_t Size);
 void FuzzLipV2One(const uint8_t* Data, size_t Size);
 // Through a temporary file: the engine's format detection, validation and reports.
 void FuzzLipDetectOne(const uint8_t* Data, size_t Size);
+void FuzzAcmDecoderOne(const uint8_t* Data, size_t Size);
 
 }  // namespace quorvane::fuzz

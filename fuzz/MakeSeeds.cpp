@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/uAcmBits.h"
+#include "audio/uAcmEncoder.h"
 #include "base/Streams.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
@@ -47,7 +49,8 @@ TLipFrameArray Frames() {
 int main(int Argc, char** Argv) {
     if (Argc < 2) return 2;
     const std::filesystem::path Root = Argv[1];
-    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect"}) std::filesystem::create_directories(Root / Dir);
+    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect", "AcmDecoder"})
+        std::filesystem::create_directories(Root / Dir);
 
     std::vector<uint8_t> Pcm16, Pcm8;
     for (int I = 0; I < 64; ++I) {
@@ -86,5 +89,31 @@ int main(int Argc, char** Argv) {
     Put(Root / "LipDetect" / "v2-little-endian.lip", S3.Bytes());
     Put(Root / "LipDetect" / "wave.wav", Wav(1, 8, 11025, Pcm8));
     Put(Root / "LipDetect" / "short.lip", {'L', 'I', 'P'});
+
+    // ACM: what the encoder writes (linear and zero-run columns), and a small
+    // hand-made stream with the other packing modes.
+    std::vector<int16_t> Voice(3000);
+    for (size_t I = 600; I < Voice.size(); ++I)
+        Voice[I] = static_cast<int16_t>(((I * 37) % 200 - 100) * (I % 300 < 150 ? 40 : 3));
+    Put(Root / "AcmDecoder" / "encoded.acm", TAcmEncoder().Encode(Voice).Bytes);
+    Put(Root / "AcmDecoder" / "encoded-coarse.acm", TAcmEncoder({TAcmQualityKind::qkStep, 200}).Encode(Voice).Bytes);
+    const int Modes[] = {0, 3, 8, 16, 17, 18, 19, 20, 21, 22, 23, 24, 26, 27, 29};
+    // 32 samples, 2 levels, 4 rows
+    std::vector<uint8_t> Modal = {0x97, 0x28, 0x03, 0x01, 32, 0, 0, 0, 1, 0, 0x22, 0x56, 0x42, 0x00};
+    TAcmBitWriter Bits(Modal);
+    uint32_t R = 7;
+    for (int Block = 0; Block < 2; ++Block) {
+        Bits.Write(15, 4);
+        Bits.Write(3, 16);
+        for (int C = 0; C < 4; ++C) {
+            Bits.Write(static_cast<uint32_t>(Modes[(Block * 4 + C) * 2 % 15]), 5);
+            for (int Field = 0; Field < 8; ++Field) {
+                R = R * 1103515245u + 12345u;
+                Bits.Write((R >> 16) & 1, 1);
+            }
+        }
+    }
+    Bits.Flush();
+    Put(Root / "AcmDecoder" / "modes.acm", Modal);
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "base/TextFile.h"
 #include "base/Version.h"
 #include "cli/uBatchRunner.h"
+#include "cli/uConvertCommand.h"
 #include "cli/uFrameExport.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
@@ -354,6 +355,9 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     CLI::App* InfoCmd = App.add_subcommand("info", "Show the header facts of a WAV file");
     InfoCmd->add_option("INPUT", InfoFile, "WAV file")->required();
 
+    TConvertArgs Convert;
+    CLI::App* ConvertCmd = AddConvertCommand(App, Convert);
+
     std::vector<const char*> Argv;
     Argv.reserve(Args.size());
     for (const std::string& A : Args) Argv.push_back(A.c_str());
@@ -376,6 +380,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     if (ValidateCmd->parsed()) return RunValidate(ValidateFile, Out, Err);
     if (CompareCmd->parsed()) return RunCompare(CompareA, CompareB, Out, Err);
     if (ExportCmd->parsed()) return RunExport(Export, Out, Err);
+    if (ConvertCmd->parsed()) return RunConvert(Convert, Out, Err);
     return RunInfo(InfoFile, Out, Err);
 }
 

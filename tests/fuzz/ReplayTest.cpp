@@ -22,7 +22,8 @@ const std::map<std::string, TTarget>& Targets() {
         {"WavReader", FuzzWavReaderOne},
         {"LipV1", FuzzLipV1One},
         {"LipV2", FuzzLipV2One},
-        {"LipDetect", FuzzLipDetectOne}};
+        {"LipDetect", FuzzLipDetectOne},
+        {"AcmDecoder", FuzzAcmDecoderOne}};
     return Map;
 }
 

@@ -1,0 +1,471 @@
+#include "audio/uAcmEncoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include "audio/uAcmBits.h"
+#include "audio/uAcmDecoder.h"
+#include "audio/uAcmSynthesis.h"
+#include "base/DelphiFormat.h"
+
+namespace quorvane {
+
+namespace {
+
+constexpr int32_t Cols = 1 << TAcmEncoder::Levels;
+constexpr int32_t Rows = TAcmEncoder::Rows;
+constexpr int32_t BlockSize = Rows * Cols;
+// FFmpeg cannot decode a block of more than BlockSize bytes; stay a byte below.
+constexpr int32_t MaxBlockBits = 8 * BlockSize - 8;
+constexpr int32_t MaxStep = 32767;
+// A quiet block's share of the budget: one bit per sample, so faint sound
+// keeps some detail without the pauses taking bits from the speech.
+constexpr int64_t QuietBlockBits = BlockSize;
+
+// ---- Forward transform: the exact stable inverse of the synthesis ----
+
+// One synthesis stage maps (a, b) to y; applying the same butterfly to y gives
+// (a, b) times 1 + 6z^-1 + z^-2, which one causal and one anti-causal pass of
+// rho = 3 - 2 sqrt 2 divide out without blowing up.
+class TStageAnalysis {
+public:
+    void Run(const double* Y, size_t Length, double* A, double* B) {
+        const size_t M = Length / 2;
+        FP.resize(M + 1);
+        FQ.resize(M + 1);
+        // The butterfly on (even, odd) pairs; zeros stand for the silence around the sequence.
+        if (M == 0) return;
+        FP[0] = Y[0];
+        FQ[0] = 2 * Y[0] - Y[1];
+        for (size_t N = 1; N < M; ++N) {
+            const double* E = Y + 2 * N;
+            FP[N] = E[0] + E[-2] + 2 * E[-1];
+            FQ[N] = 2 * E[0] - E[1] - E[-1];
+        }
+        FP[M] = Y[2 * M - 2] + 2 * Y[2 * M - 1];
+        FQ[M] = -Y[2 * M - 1];
+        Divide(M, A, B);
+    }
+
+private:
+    // Both recursions in one loop: each is a chain of dependent steps, two at a time run in parallel.
+    void Divide(size_t M, double* A, double* B) {
+        constexpr double Rho = 0.17157287525380990;  // 3 - 2 sqrt 2
+        for (size_t N = 1; N <= M; ++N) {
+            FP[N] -= Rho * FP[N - 1];
+            FQ[N] -= Rho * FQ[N - 1];
+        }
+        double NextP = 0;  // w[n + 1]
+        double NextQ = 0;
+        {
+            const double WP = FP[M] - Rho * NextP;
+            const double WQ = FQ[M] - Rho * NextQ;
+            NextP = WP;
+            NextQ = WQ;
+        }
+        for (size_t N = M; N-- > 0;) {
+            A[N] = Rho * NextP;
+            B[N] = Rho * NextQ;
+            NextP = FP[N] - Rho * NextP;
+            NextQ = FQ[N] - Rho * NextQ;
+        }
+    }
+
+    std::vector<double> FP;
+    std::vector<double> FQ;
+};
+
+// Coefficient column c (a sequence over all blocks' rows) at [c * Length / Cols ...).
+std::vector<double> Analyse(const std::vector<int16_t>& X, size_t Length) {
+    std::vector<double> Cur(Length, 0.0);
+    constexpr double Scale = 1 << TAcmEncoder::Levels;
+    constexpr int32_t Half = 1 << (TAcmEncoder::Levels - 1);
+    for (size_t T = 0; T < X.size(); ++T) Cur[T] = X[T] * Scale;
+    // The decoder's rounding offset builds up over its first samples; give them the missing part.
+    for (size_t T = 0; T < static_cast<size_t>(Half); ++T) Cur[T] += Half - std::min<double>(T + 1, Half);
+    std::vector<double> Next(Length);
+    TStageAnalysis Stage;
+    for (int32_t S = TAcmEncoder::Levels; S >= 1; --S) {
+        const size_t W = static_cast<size_t>(Cols >> S);
+        const size_t Len = Length / W;
+        for (size_t I = 0; I < W; ++I)
+            Stage.Run(Cur.data() + I * Len, Len, Next.data() + I * (Len / 2), Next.data() + (I + W) * (Len / 2));
+        std::swap(Cur, Next);
+    }
+    return Cur;
+}
+
+// ---- Packing ----
+
+struct TColumnPlan {
+    int32_t Mode = 0;
+    int32_t Bits = 0;
+};
+
+// Bits of a non-zero value in the zero-run modes, by family (1, 2, 3, 4 = largest magnitude).
+int32_t NonZeroBits(int32_t Family, int32_t Magnitude) {
+    switch (Family) {
+        case 1:
+            return 1;
+        case 2:
+            return 2;
+        case 3:
+            return Magnitude == 1 ? 2 : 3;
+        default:
+            return 3;
+    }
+}
+
+TColumnPlan PlanColumn(const int32_t* K) {
+    int32_t Min = 0;
+    int32_t Max = 0;
+    for (int32_t R = 0; R < Rows; ++R) {
+        Min = std::min(Min, K[R]);
+        Max = std::max(Max, K[R]);
+    }
+    if (Min == 0 && Max == 0) return {0, 0};
+    int32_t Width = 3;
+    while (Min < -(1 << (Width - 1)) || Max > (1 << (Width - 1)) - 1) ++Width;
+    TColumnPlan Best{Width, Rows * Width};
+    auto Offer = [&](int32_t Mode, int32_t Bits) {
+        if (Bits < Best.Bits) Best = {Mode, Bits};
+    };
+    const int32_t Peak = std::max(-Min, Max);
+    if (Peak > 5) return Best;
+    Offer(29, 7 * ((Rows + 1) / 2));
+    if (Peak <= 2) Offer(22, 7 * ((Rows + 2) / 3));
+    if (Peak <= 1) Offer(19, 5 * ((Rows + 2) / 3));
+    // Zeros cost the same in every family of a kind; only the non-zero payloads differ.
+    int32_t Zeros = 0;
+    int32_t PairZeroBits = 0;
+    int32_t Ones = 0;
+    int32_t Larger = 0;
+    for (int32_t R = 0; R < Rows;) {
+        if (K[R] != 0) {
+            (std::abs(K[R]) == 1 ? Ones : Larger) += 1;
+            ++R;
+        } else if (R + 1 == Rows || K[R + 1] == 0) {
+            Zeros += R + 1 == Rows ? 1 : 2;
+            PairZeroBits += 1;
+            R += 2;
+        } else {
+            Zeros += 1;
+            PairZeroBits += 2;
+            ++R;
+        }
+    }
+    const int32_t NonZero = Ones + Larger;
+    static constexpr int32_t PairModes[5] = {0, 17, 20, 23, 26};
+    static constexpr int32_t SingleModes[5] = {0, 18, 21, 24, 27};
+    for (int32_t Family = std::max(Peak, 1); Family <= 4; ++Family) {
+        const int32_t Payload = Ones * NonZeroBits(Family, 1) + Larger * NonZeroBits(Family, 2);
+        Offer(SingleModes[Family], Zeros + NonZero + Payload);
+        Offer(PairModes[Family], PairZeroBits + 2 * NonZero + Payload);
+    }
+    return Best;
+}
+
+void EmitNonZero(TAcmBitWriter& Bits, int32_t Mode, int32_t K) {
+    switch (Mode) {
+        case 17:
+        case 18:
+            Bits.Write(K > 0 ? 1 : 0, 1);
+            break;
+        case 20:
+        case 21:
+            Bits.Write(K < 0 ? K + 2 : K + 1, 2);  // -2 -1 +1 +2 -> 0 1 2 3
+            break;
+        case 23:
+        case 24:
+            if (std::abs(K) == 1) {
+                Bits.Write(0, 1);
+                Bits.Write(K > 0 ? 1 : 0, 1);
+            } else {
+                Bits.Write(1, 1);
+                Bits.Write(K < 0 ? K + 3 : K, 2);  // -3 -2 +2 +3 -> 0 1 2 3
+            }
+            break;
+        default:                                   // 26, 27
+            Bits.Write(K < 0 ? K + 4 : K + 3, 3);  // -4..-1 +1..+4 -> 0..7
+    }
+}
+
+void EmitColumn(TAcmBitWriter& Bits, int32_t Mode, const int32_t* K) {
+    Bits.Write(static_cast<uint32_t>(Mode), 5);
+    if (Mode == 0) return;
+    if (Mode <= 16) {
+        const int32_t Bias = 1 << (Mode - 1);
+        for (int32_t R = 0; R < Rows; ++R) Bits.Write(static_cast<uint32_t>(K[R] + Bias), Mode);
+        return;
+    }
+    auto Digit = [&](int32_t R, int32_t Offset) { return R < Rows ? K[R] + Offset : Offset; };
+    switch (Mode) {
+        case 19:
+            for (int32_t R = 0; R < Rows; R += 3)
+                Bits.Write(static_cast<uint32_t>(Digit(R, 1) + 3 * Digit(R + 1, 1) + 9 * Digit(R + 2, 1)), 5);
+            return;
+        case 22:
+            for (int32_t R = 0; R < Rows; R += 3)
+                Bits.Write(static_cast<uint32_t>(Digit(R, 2) + 5 * Digit(R + 1, 2) + 25 * Digit(R + 2, 2)), 7);
+            return;
+        case 29:
+            for (int32_t R = 0; R < Rows; R += 2)
+                Bits.Write(static_cast<uint32_t>(Digit(R, 5) + 11 * Digit(R + 1, 5)), 7);
+            return;
+        case 18:
+        case 21:
+        case 24:
+        case 27:
+            for (int32_t R = 0; R < Rows; ++R) {
+                Bits.Write(K[R] != 0 ? 1 : 0, 1);
+                if (K[R] != 0) EmitNonZero(Bits, Mode, K[R]);
+            }
+            return;
+        default:  // 17, 20, 23, 26
+            for (int32_t R = 0; R < Rows;) {
+                if (K[R] != 0) {
+                    Bits.Write(3, 2);  // 1, 1
+                    EmitNonZero(Bits, Mode, K[R]);
+                    ++R;
+                } else if (R + 1 == Rows || K[R + 1] == 0) {
+                    Bits.Write(0, 1);
+                    R += 2;
+                } else {
+                    Bits.Write(1, 2);  // 1, 0
+                    ++R;
+                }
+            }
+    }
+}
+
+// One block quantised with one step: values column by column, and their packing.
+struct TBlockPlan {
+    int32_t Step = 1;
+    int32_t Power = 3;
+    int32_t Bits = 20;
+    int32_t K[Cols][Rows];
+    TColumnPlan Columns[Cols];
+};
+
+void PlanBlock(const std::vector<double>& Coef, size_t ColumnLength, size_t Block, int32_t Step, double Gain,
+               TBlockPlan& Plan) {
+    Plan.Step = Step;
+    Plan.Bits = 20;
+    int32_t Widest = 0;
+    const double Inverse = Gain / Step;
+    // Every k x step must fit the game's 16-bit amplitude table.
+    const double Low = -std::floor(32768.0 / Step);
+    const double High = std::floor(32767.0 / Step);
+    for (int32_t C = 0; C < Cols; ++C) {
+        const double* Column = Coef.data() + static_cast<size_t>(C) * ColumnLength + Block * Rows;
+        for (int32_t R = 0; R < Rows; ++R) {
+            // Rounding half away from zero by hand: the library call costs more than the rest.
+            const double X = std::clamp(Column[R] * Inverse, Low, High);
+            Plan.K[C][R] = static_cast<int32_t>(X + (X >= 0 ? 0.5 : -0.5));
+        }
+        Plan.Columns[C] = PlanColumn(Plan.K[C]);
+        Plan.Bits += 5 + Plan.Columns[C].Bits;
+        if (Plan.Columns[C].Mode >= 3 && Plan.Columns[C].Mode <= 16) Widest = std::max(Widest, Plan.Columns[C].Mode);
+    }
+    // The shipped files' rule; 3 already covers every non-linear mode.
+    Plan.Power = std::max(3, Widest - 1);
+}
+
+// Synthesises a planned block on a copy of the decoder state; true when every
+// sample that will be kept stays inside 16 bits. Overshoot gets the largest excess.
+bool Decodable(const TBlockPlan& Plan, TAcmSynthesis& State, size_t Keep, int32_t& Overshoot,
+               std::vector<int32_t>& Scratch) {
+    for (int32_t C = 0; C < Cols; ++C)
+        for (int32_t R = 0; R < Rows; ++R) Scratch[static_cast<size_t>(R) * Cols + C] = Plan.K[C][R] * Plan.Step;
+    State.Run(Scratch.data());
+    Overshoot = 0;
+    for (size_t I = 0; I < Keep; ++I) {
+        const int32_t V = Scratch[I] >> TAcmEncoder::Levels;
+        if (V > 32767) Overshoot = std::max(Overshoot, V - 32767);
+        if (V < -32768) Overshoot = std::max(Overshoot, -32768 - V);
+    }
+    return Overshoot == 0;
+}
+
+int64_t TotalBits(const std::vector<double>& Coef, size_t ColumnLength, size_t Blocks, int32_t Step, TBlockPlan& Plan) {
+    int64_t Bits = 0;
+    for (size_t Q = 0; Q < Blocks; ++Q) {
+        PlanBlock(Coef, ColumnLength, Q, Step, 1.0, Plan);
+        Bits += Plan.Bits;
+    }
+    return Bits;
+}
+
+// The smallest step whose size is within Budget, the size falling as the step
+// grows. Sizes follow the logarithm of the step closely, so guesses on that
+// scale, alternating with halvings of the interval, need few trial packings.
+template <typename TSizeOf>
+int32_t SmallestStepWithin(int64_t Budget, TSizeOf SizeOf) {
+    int32_t Lo = 0;  // too big (0 stands for "not yet tried": every step may fit)
+    int32_t Hi = MaxStep;
+    int64_t LoSize = 0;
+    int64_t HiSize = SizeOf(Hi);
+    if (HiSize > Budget) return MaxStep;
+    // Bracket from a typical speech step.
+    for (int32_t V = 16; V < Hi; V *= 2) {
+        const int64_t Size = SizeOf(V);
+        if (Size <= Budget) {
+            Hi = V;
+            HiSize = Size;
+            break;
+        }
+        Lo = V;
+        LoSize = Size;
+    }
+    if (Lo == 0) {
+        if (SizeOf(1) <= Budget) return 1;
+        Lo = 1;
+        LoSize = SizeOf(1);
+    }
+    bool Guess = true;
+    while (Hi - Lo > 1) {
+        int32_t Mid = Lo + (Hi - Lo) / 2;
+        if (Guess && LoSize > HiSize) {
+            const double T = static_cast<double>(LoSize - Budget) / static_cast<double>(LoSize - HiSize);
+            const auto G =
+                static_cast<int32_t>(std::lround(std::exp(std::log(Lo) + T * (std::log(Hi) - std::log(Lo)))));
+            Mid = std::clamp(G, Lo + 1, Hi - 1);
+        }
+        Guess = !Guess;
+        const int64_t Size = SizeOf(Mid);
+        if (Size <= Budget) {
+            Hi = Mid;
+            HiSize = Size;
+        } else {
+            Lo = Mid;
+            LoSize = Size;
+        }
+    }
+    return Hi;
+}
+
+// The budget counts the samples of blocks with sound; a quiet block may take
+// what a block of zeros costs, as in the game's files. So pauses neither
+// earn the speech extra bits nor take any from it.
+int64_t BitBudget(const std::vector<int16_t>& Input, double BitsPerSample) {
+    int64_t Bits = 0;
+    for (size_t Start = 0; Start < Input.size(); Start += BlockSize) {
+        const size_t End = std::min(Input.size(), Start + BlockSize);
+        int32_t Peak = 0;
+        for (size_t I = Start; I < End; ++I) Peak = std::max(Peak, std::abs(int32_t{Input[I]}));
+        Bits += Peak <= TAcmEncoder::QuietLevel
+                    ? QuietBlockBits
+                    : static_cast<int64_t>(BitsPerSample * static_cast<double>(End - Start));
+    }
+    return Bits;
+}
+
+void PutLe(std::vector<uint8_t>& Out, uint32_t Value, int Bytes) {
+    for (int I = 0; I < Bytes; ++I) Out.push_back(static_cast<uint8_t>(Value >> (8 * I)));
+}
+
+}  // namespace
+
+TAcmEncodeResult TAcmEncoder::Encode(const std::vector<int16_t>& Samples) const {
+    if (Samples.empty()) throw EAcmError("Cannot write an ACM file without samples");
+    if (FQuality.Kind == TAcmQualityKind::qkStep && !(FQuality.Value >= 1 && FQuality.Value <= MaxStep))
+        throw EAcmError(Format("ACM step %g outside 1 to 32767", {FQuality.Value}, InvariantFormatSettings()));
+    if (FQuality.Kind == TAcmQualityKind::qkBitsPerSample && !(FQuality.Value > 0 && FQuality.Value <= 16))
+        throw EAcmError(
+            Format("ACM budget of %g bits per sample outside 0 to 16", {FQuality.Value}, InvariantFormatSettings()));
+
+    TAcmEncodeResult Result;
+    // A loud start would be damaged by the decoder's zero start state: move it later.
+    const size_t Look = std::min<size_t>(Samples.size(), QuietStart);
+    for (size_t I = 0; I < Look; ++I) {
+        if (std::abs(int32_t{Samples[I]}) > QuietLevel) {
+            Result.LeadingSilence = QuietStart - static_cast<int32_t>(I);
+            Result.Warnings.push_back(
+                Format("The recording is not silent in its first %d samples: %d samples of silence were put before "
+                       "it in the ACM file",
+                       {QuietStart, Result.LeadingSilence}));
+            break;
+        }
+    }
+    const size_t Count = Samples.size() + static_cast<size_t>(Result.LeadingSilence);
+    if (Count > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
+        throw EAcmError("The recording is too long for an ACM file");
+    std::vector<int16_t> Input(static_cast<size_t>(Result.LeadingSilence), 0);
+    Input.insert(Input.end(), Samples.begin(), Samples.end());
+
+    const size_t Blocks = (Count + BlockSize - 1) / BlockSize;
+    // One more block of zeros lets the anti-causal pass settle; it is never coded.
+    const size_t Length = (Blocks + 1) * BlockSize;
+    const size_t ColumnLength = Length / Cols;
+    const std::vector<double> Coef = Analyse(Input, Length);
+
+    auto Plan = std::make_unique<TBlockPlan>();
+    int32_t Step = 1;
+    if (FQuality.Kind == TAcmQualityKind::qkStep) {
+        Step = static_cast<int32_t>(std::lround(FQuality.Value));
+    } else {
+        // Smallest constant step that fits: equal steps spend the bits where they lower the error most.
+        const int64_t Budget = BitBudget(Input, FQuality.Value);
+        Step = SmallestStepWithin(Budget, [&](int32_t V) { return TotalBits(Coef, ColumnLength, Blocks, V, *Plan); });
+    }
+    Result.Step = Step;
+
+    // Coefficients must fit the game's 16-bit table: a signal whose analysis
+    // peaks above full scale (a full-scale square does) is made quieter.
+    double Peak = 0;
+    for (const double C : Coef) Peak = std::max(Peak, std::fabs(C));
+    double Gain = Peak > 32767.0 ? 32767.0 / Peak : 1.0;
+    // A block that would wrap around when decoded gets a finer step; if even
+    // that fails the whole recording is made a little quieter.
+    for (;;) {
+        std::vector<uint8_t> Out = {AcmSignature[0], AcmSignature[1], AcmSignature[2], AcmSignature[3]};
+        PutLe(Out, static_cast<uint32_t>(Count), 4);
+        PutLe(Out, 1, 2);  // speech is mono; the game ignores the field, other players trust it
+        PutLe(Out, SampleRate, 2);
+        PutLe(Out, (Rows << 4) | Levels, 2);
+        TAcmBitWriter Bits(Out);
+        TAcmSynthesis State(Levels, Rows);
+        std::vector<int32_t> Scratch(BlockSize);
+        int32_t WorstOvershoot = 0;
+        for (size_t Q = 0; Q < Blocks; ++Q) {
+            const size_t Keep = std::min<size_t>(BlockSize, Count - Q * BlockSize);
+            int32_t BlockStep = Step;
+            int32_t Floor = 1;  // steps below this make the block too big for FFmpeg
+            for (;;) {
+                PlanBlock(Coef, ColumnLength, Q, BlockStep, Gain, *Plan);
+                if (Plan->Bits > MaxBlockBits && BlockStep < MaxStep) {
+                    Floor = BlockStep + 1;
+                    BlockStep = std::min(MaxStep, BlockStep + std::max(1, BlockStep / 8));
+                    continue;
+                }
+                TAcmSynthesis Trial = State;
+                int32_t Overshoot = 0;
+                if (Decodable(*Plan, Trial, Keep, Overshoot, Scratch) || BlockStep <= Floor) {
+                    WorstOvershoot = std::max(WorstOvershoot, Overshoot);
+                    State = Trial;
+                    break;
+                }
+                BlockStep = std::max(Floor, BlockStep * 3 / 4);
+            }
+            Bits.Write(static_cast<uint32_t>(Plan->Power), 4);
+            Bits.Write(static_cast<uint32_t>(Plan->Step), 16);
+            for (int32_t C = 0; C < Cols; ++C) EmitColumn(Bits, Plan->Columns[C].Mode, Plan->K[C]);
+        }
+        Bits.Flush();
+        if (WorstOvershoot == 0) {
+            Result.Bytes = std::move(Out);
+            break;
+        }
+        Gain *= 32767.0 / (32767.0 + WorstOvershoot + 2.0 * Step);
+        if (Gain < 0.5) throw EAcmError("The recording cannot be written as ACM without wrapping around");
+    }
+    if (Gain < 1.0)
+        Result.Warnings.push_back(Format("The recording was made %.2f dB quieter to fit the 16-bit range of ACM",
+                                         {-20 * std::log10(Gain)}, InvariantFormatSettings()));
+    return Result;
+}
+
+}  // namespace quorvane
