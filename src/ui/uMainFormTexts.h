@@ -4,11 +4,15 @@
 // error reports and dialog settings.
 
 #include <cstdint>
+#include <string>
+
+#include "base/Version.h"
 
 namespace quorvane::texts {
 
 inline constexpr const char* AppTitle = "Quorvane";
-inline constexpr const char* VersionText = "Version 1.0";
+// The label carries the one version the build sets, as --version and the packages do.
+inline const std::string VersionText = std::string("Version ") + QuorvaneVersion;
 inline constexpr const char* Ready = "Ready";
 inline constexpr const char* ErrorStatus = "Error: %s";
 inline constexpr const char* NoFileLoaded = "No file loaded";

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "MainFormFixture.h"
+#include "base/Version.h"
 #include "base/StringUtils.h"
 
 namespace quorvane::testing {
@@ -172,7 +173,8 @@ TEST_F(MainFormCommands, EditsOnTheTimelineDoNotReachTheFile) {
 TEST_F(MainFormCommands, AboutNamesTheVersionTheShortcutsAndTheReadme) {
     const std::string Readme = Dir.Write("README.md", {'#'});
     const std::string Head =
-        "Quorvane\r\nVersion 1.0\r\n\r\nMakes LIP files, the lip sync of the talking heads of Fallout 1 and 2, from "
+        "Quorvane\r\nVersion " + std::string(QuorvaneVersion) +
+        "\r\n\r\nMakes LIP files, the lip sync of the talking heads of Fallout 1 and 2, from "
         "voice recordings.\r\n\r\nKeyboard:\r\nCtrl+N\tNew\r\nCtrl+O\tLoad WAV...\r\nCtrl+L\tLoad LIP...\r\n"
         "Ctrl+G\tGenerate\r\nCtrl+Q\tQuit\r\nF1\tAbout\r\n\r\nThe README tells how to use the window and the "
         "command line:\r\n";

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "MainFormFixture.h"
+#include "base/Version.h"
 
 namespace quorvane::testing {
 namespace {
@@ -14,7 +15,7 @@ class MainFormState : public MainFormFixture {};
 TEST_F(MainFormState, StartsWithTheInitialTextsAndChoices) {
     EXPECT_EQ(Text(frmMain), "Quorvane");
     EXPECT_EQ(Text(lblTitle), "Quorvane");
-    EXPECT_EQ(Text(lblVersion), "Version 1.0");
+    EXPECT_EQ(Text(lblVersion), "Version " + std::string(QuorvaneVersion));
     EXPECT_EQ(View.FPSItems, (std::vector<std::string>{"10 FPS", "12 FPS", "15 FPS"}));
     EXPECT_EQ(Text(cmbFPS), "12 FPS");
     EXPECT_EQ(Text(edtThreshold), "0.08");

@@ -33,6 +33,7 @@
 #include "../CommaLocale.h"
 #include "UiTestFiles.h"
 #include "base/DelphiFormat.h"
+#include "base/Version.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/TextFile.h"
@@ -485,7 +486,7 @@ void MainFormQtTest::keyboardReachesTheCommands() {
     QCOMPARE(Form.Get<QLineEdit>(edtOutputFile)->text(), QString::fromStdString(Lip));
     QTest::keyClick(Memo, Qt::Key_F1);
     QCOMPARE(Form.Messages.size(), size_t{1});
-    QVERIFY(Form.Messages[0].starts_with("Quorvane\r\nVersion 1.0\r\n"));
+    QVERIFY(Form.Messages[0].starts_with("Quorvane\r\nVersion " + std::string(QuorvaneVersion) + "\r\n"));
     QVERIFY(Form.Messages[0].find("README.md") != std::string::npos);
     QTest::keyClick(Memo, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(Form.Get<QLineEdit>(edtInputFile)->text(), QString());
