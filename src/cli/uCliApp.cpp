@@ -184,6 +184,7 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         const TLipFrameArray Frames = Trimmed.empty() ? Engine.GenerateLipFrames(*Buffer)
                                                       : GenerateTextGuidedFrames(Trimmed, *Buffer, A.Flags.Fps);
         Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
+        for (const std::string& W : Reader.Warnings()) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';

@@ -410,6 +410,9 @@ TEST_F(CliTest, RealFilesFromSoxFfmpegAndEspeak) {
     ASSERT_EQ(Warnings(Espeak).size(), 1u) << Espeak.Err;
     EXPECT_THAT(Warnings(Espeak)[0], MatchesRegex("warning: the header claims 2147479552 bytes of audio, [0-9]+ are "
                                                   "present"));
+    const TRun Frames = Run({"frames", "espeak.wav"});
+    EXPECT_EQ(Frames.Code, 0);
+    EXPECT_EQ(Frames.Err, Espeak.Err);  // frames reads the file as generate does
 
     struct TLayout {
         const char* Name;

@@ -65,7 +65,7 @@ TEST_F(MainFormTimeline, ALoadedRecordingSetsTheTimeAxis) {
     Form->pbLipSyncMouseDown(432, 100);
     EXPECT_EQ(Form->LipFrames()[2].MouthState, msWideOpen);
     // A refused recording drops the reader: the frames set the axis again.
-    Form->LoadWavFile(Dir.Write("stereo.wav", WavBytes({.Channels = 2}, Pcm16(RampSamples(10)))));
+    Form->LoadWavFile(Dir.Write("alaw.wav", WavBytes({.Bits = 8, .AudioFormat = 6}, TBytes(10, 0xD5))));
     EXPECT_EQ(Bars().back(), (TPixelRect{394, 20, 433, 191}));
 }
 
