@@ -1,4 +1,4 @@
-// WAV reader over a memory stream: header checks, format test, sample loading.
+// WAV reader over a memory stream: the chunk walk, format checks, sample loading.
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -40,6 +40,9 @@ void FuzzWavReaderOne(const uint8_t* Data, size_t Size) {
     });
     (void)Reader.IsValid();
     (void)Reader.IsFormatSupported();
+    (void)Reader.FormatName();
+    (void)Reader.Warnings();
+    Tolerate([&] { Reader.CheckFormat(); });
     Tolerate([&] { (void)Reader.Duration(); });
     Tolerate([&] { (void)Reader.SampleRate(); });
 }

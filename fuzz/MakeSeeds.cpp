@@ -9,6 +9,7 @@
 #include "base/Streams.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/WavBytes.h"
 
 using namespace quorvane;
 
@@ -22,15 +23,48 @@ void Put(const std::filesystem::path& P, const std::vector<uint8_t>& Bytes) {
 }
 
 std::vector<uint8_t> Wav(uint16_t Channels, uint16_t Bits, uint32_t Rate, const std::vector<uint8_t>& Data) {
-    std::vector<uint8_t> B;
-    auto U32 = [&](uint32_t V) { for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I))); };
-    auto U16 = [&](uint16_t V) { B.push_back(static_cast<uint8_t>(V)); B.push_back(static_cast<uint8_t>(V >> 8)); };
-    auto Id = [&](const char* S) { B.insert(B.end(), S, S + 4); };
-    Id("RIFF"); U32(36 + static_cast<uint32_t>(Data.size())); Id("WAVE"); Id("fmt "); U32(16);
-    U16(1); U16(Channels); U32(Rate); U32(Rate * Channels * (Bits / 8)); U16(static_cast<uint16_t>(Channels * (Bits / 8)));
-    U16(Bits); Id("data"); U32(static_cast<uint32_t>(Data.size()));
-    B.insert(B.end(), Data.begin(), Data.end());
-    return B;
+    return test::WavBytes({.Channels = Channels, .SampleRate = Rate, .Bits = Bits}, Data);
+}
+
+// The layouts real producers write, each around the same samples.
+void PutWavLayouts(const std::filesystem::path& Dir, const std::vector<uint8_t>& Pcm16) {
+    using namespace test;
+    std::vector<double> Values;
+    for (size_t I = 0; I + 1 < Pcm16.size(); I += 2)
+        Values.push_back(static_cast<int16_t>(Pcm16[I] | (Pcm16[I + 1] << 8)) / 32768.0);
+    const TBytes Fmt = FmtChunk({});
+    const auto Size = static_cast<uint32_t>(Pcm16.size());
+    TBytes Fact;
+    PutLE(Fact, Values.size(), 4);
+    Put(Dir / "ffmpeg-list.wav", RiffFile({Fmt, InfoList("ISFT", "Lavf59.27.100"), Chunk("data", Pcm16)}));
+    Put(Dir / "ffmpeg-pipe.wav",
+        RiffFile({Fmt, InfoList("ISFT", "Lavf59.27.100"), Chunk("data", Pcm16, 0xFFFFFFFF)}, "RIFF", 0xFFFFFFFF));
+    Put(Dir / "bwf-bext.wav", RiffFile({Chunk("bext", TBytes(602, 0)), Fmt, Chunk("data", Pcm16)}));
+    Put(Dir / "sndfile-title.wav", RiffFile({Fmt, InfoList("INAM", "Line 12"), Chunk("data", Pcm16)}));
+    Put(Dir / "sox-ext-24-stereo.wav",
+        RiffFile({FmtChunk({.Channels = 2, .Bits = 24, .Size = 40, .ChannelMask = 3}), Chunk("fact", Fact),
+                  Chunk("data", EncodeSamples(Values, 24, false, 2))}));
+    Put(Dir / "sox-ext-float.wav", RiffFile({FmtChunk({.Tag = 3, .Bits = 32, .Size = 40}), Chunk("fact", Fact),
+                                             Chunk("data", EncodeSamples(Values, 32, true))}));
+    Put(Dir / "float64-fmt18.wav", RiffFile({FmtChunk({.Tag = 3, .Bits = 64, .Size = 18}), Chunk("fact", Fact),
+                                             Chunk("data", EncodeSamples(Values, 64, true))}));
+    Put(Dir / "pcm32-6ch.wav",
+        RiffFile({FmtChunk({.Channels = 6, .Bits = 32}), Chunk("data", EncodeSamples(Values, 32, false, 6))}));
+    Put(Dir / "pcm8-stereo.wav",
+        RiffFile({FmtChunk({.Channels = 2, .Bits = 8}), Chunk("data", EncodeSamples(Values, 8, false, 2))}));
+    Put(Dir / "junk-rf64.wav", RiffFile({Ds64Chunk(Size + 100, Size, Values.size()), Chunk("JUNK", TBytes(28, 0)), Fmt,
+                                         Chunk("data", Pcm16, 0xFFFFFFFF)},
+                                        "RF64", 0xFFFFFFFF));
+    Put(Dir / "odd-chunk-pad.wav", RiffFile({Fmt, Chunk("odd ", {1, 2, 3}), Chunk("data", Pcm16)}));
+    Put(Dir / "odd-chunk-no-pad.wav", RiffFile({Fmt, Chunk("odd ", {1, 2, 3}, -1, false), Chunk("data", Pcm16)}));
+    Put(Dir / "cue-list-after.wav",
+        RiffFile({Fmt, Chunk("data", Pcm16), Chunk("cue ", TBytes(28, 0)), InfoList("INAM", "Take 3")}));
+    Put(Dir / "espeak-placeholder.wav", RiffFile({Fmt, Chunk("data", Pcm16, 0x7FFFF000)}, "RIFF", 0x7FFFF024));
+    const TBytes Whole = RiffFile({Fmt, Chunk("data", Pcm16)}, "RIFF", 0);
+    Put(Dir / "truncated.wav", TBytes(Whole.begin(), Whole.end() - 37));
+    Put(Dir / "riff-size-all-ones.wav", RiffFile({Fmt, Chunk("data", Pcm16)}, "RIFF", 0xFFFFFFFF));
+    Put(Dir / "alaw.wav", RiffFile({FmtChunk({.Tag = 6, .Bits = 8, .Size = 18}), Chunk("data", TBytes(64, 0xD5))}));
+    Put(Dir / "data-before-fmt.wav", RiffFile({Chunk("data", Pcm16), Fmt}));
 }
 
 TLipFrameArray Frames() {
@@ -62,6 +96,7 @@ int main(int Argc, char** Argv) {
     Put(Root / "WavReader" / "mono16.wav", Wav(1, 16, 22050, Pcm16));
     Put(Root / "WavReader" / "mono8.wav", Wav(1, 8, 11025, Pcm8));
     Put(Root / "WavReader" / "stereo16.wav", Wav(2, 16, 44100, Pcm16));
+    PutWavLayouts(Root / "WavReader", Pcm16);
 
     TFalloutLipFile V1;
     V1.FromLipFrames(Frames(), 12);

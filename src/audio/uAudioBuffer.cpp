@@ -1,6 +1,8 @@
 #include "audio/uAudioBuffer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/DelphiFormat.h"
 #include "base/Exceptions.h"
@@ -60,6 +62,70 @@ void TAudioBuffer::LoadFrom16BitPCM(const uint8_t* Buffer, int32_t BufferSize, i
     }
     FData = std::move(Data);
     FDuration = static_cast<double>(static_cast<long double>(N) / SampleRate);
+}
+
+namespace {
+
+// One sample of the source, in [-1, 1].
+double DecodeSample(const uint8_t* P, int32_t Bits, bool IsFloat) {
+    if (IsFloat) {
+        double V;
+        if (Bits == 32) {
+            float F;
+            const uint32_t U = P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
+            std::memcpy(&F, &U, 4);
+            V = F;
+        } else {
+            uint64_t U = 0;
+            for (int I = 7; I >= 0; --I) U = (U << 8) | P[I];
+            std::memcpy(&V, &U, 8);
+        }
+        if (std::isnan(V)) return 0;
+        return std::clamp(V, -1.0, 1.0);
+    }
+    switch (Bits) {
+        case 8:
+            return (static_cast<int32_t>(P[0]) - 128) / 128.0;
+        case 16:
+            return static_cast<int16_t>(static_cast<uint16_t>(P[0] | (P[1] << 8))) / 32768.0;
+        case 24: {
+            const auto U = static_cast<uint32_t>(P[0] << 8 | P[1] << 16 | static_cast<uint32_t>(P[2]) << 24);
+            return (static_cast<int32_t>(U) >> 8) / 8388608.0;
+        }
+        default:
+            return static_cast<int32_t>(P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24)) /
+                   2147483648.0;
+    }
+}
+
+}  // namespace
+
+void TAudioBuffer::LoadFromFrames(const uint8_t* Buffer, int32_t BufferSize, int32_t SampleRate, int32_t BitsPerSample,
+                                  int32_t Channels, bool IsFloat) {
+    FSampleRate = SampleRate;
+    FBitsPerSample = BitsPerSample;
+    FChannels = Channels;
+    FFormat = IsFloat ? pfFloat : pfPcm;
+    const bool Known = IsFloat
+                           ? BitsPerSample == 32 || BitsPerSample == 64
+                           : BitsPerSample == 8 || BitsPerSample == 16 || BitsPerSample == 24 || BitsPerSample == 32;
+    if (!Known || Channels < 1) {
+        FFormat = pfUnknown;
+        throw Exception(quorvane::Format("Unsupported PCM format: %d bits", {BitsPerSample}));
+    }
+    if (BufferSize < 0) throw ERangeError();
+    const int32_t Width = BitsPerSample / 8;
+    const int64_t FrameBytes = static_cast<int64_t>(Width) * Channels;
+    const auto N = static_cast<int32_t>(BufferSize / FrameBytes);
+    std::vector<double> Data(static_cast<size_t>(N));
+    const uint8_t* P = Buffer;
+    for (int32_t I = 0; I < N; ++I) {
+        long double Sum = 0;
+        for (int32_t C = 0; C < Channels; ++C, P += Width) Sum += DecodeSample(P, BitsPerSample, IsFloat);
+        Data[static_cast<size_t>(I)] = static_cast<double>(Sum / Channels);
+    }
+    FData = std::move(Data);
+    FDuration = SampleRate > 0 ? static_cast<double>(static_cast<long double>(N) / SampleRate) : 0.0;
 }
 
 void TAudioBuffer::Normalize() {

@@ -11,6 +11,8 @@ enum TPCMFormat : uint8_t {
     pfUnknown = 0,
     pf8BitMono = 1,
     pf16BitMono = 2,
+    pfPcm = 3,    // integer PCM of another layout: more channels, or 24 or 32 bits
+    pfFloat = 4,  // IEEE float
 };
 
 // One recording as real samples in -1 to 1, one channel, with its rate and
@@ -28,6 +30,13 @@ public:
                      int32_t Channels);
     void LoadFrom8BitPCM(const uint8_t* Buffer, int32_t BufferSize, int32_t SampleRate);
     void LoadFrom16BitPCM(const uint8_t* Buffer, int32_t BufferSize, int32_t SampleRate);
+    // Interleaved frames of Channels channels, mixed to one by their mean:
+    // integer PCM of 8 (unsigned), 16, 24 or 32 bits, or IEEE float of 32 or 64
+    // bits (clipped to [-1, 1], NaN as 0). A trailing part of a frame is ignored.
+    // Bits and Channels are kept as the source's. Raises Exception
+    // "Unsupported PCM format: %d bits" for other bit counts or no channels.
+    void LoadFromFrames(const uint8_t* Buffer, int32_t BufferSize, int32_t SampleRate, int32_t BitsPerSample,
+                        int32_t Channels, bool IsFloat);
 
     // ---- Measurements and edits ----
     void Normalize();

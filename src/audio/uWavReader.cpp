@@ -1,30 +1,146 @@
 #include "audio/uWavReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "base/DelphiFormat.h"
+#include "base/PathRules.h"
 #include "base/Rounding.h"
 
 namespace quorvane {
 
 namespace {
-constexpr int64_t HeaderSize = sizeof(TWavHeader);
 
-bool IdIs(const char (&Id)[4], const char* Expected) { return std::memcmp(Id, Expected, 4) == 0; }
+constexpr uint16_t TagPcm = 0x0001;
+constexpr uint16_t TagFloat = 0x0003;
+constexpr uint16_t TagExtensible = 0xFFFE;
+constexpr int64_t MinimumFile = 44;  // RIFF header, a 16-byte format chunk and a data chunk header
+constexpr int64_t SniffBytes = 64;   // enough to tell the other audio formats (and text) apart
+constexpr int64_t FmtBytesRead = 40;
+// The sub-format GUIDs of WAVE_FORMAT_EXTENSIBLE that stand for a plain tag
+// end in these bytes; the tag is their first two.
+constexpr uint8_t SubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                       0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+uint16_t Le16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
+uint32_t Le32(const uint8_t* P) { return Le16(P) | (static_cast<uint32_t>(Le16(P + 2)) << 16); }
+uint64_t Le64(const uint8_t* P) { return Le32(P) | (static_cast<uint64_t>(Le32(P + 4)) << 32); }
+
+bool IdIs(const void* P, const char* Id) { return std::memcmp(P, Id, 4) == 0; }
+
+bool IsChunkId(const uint8_t* P) {
+    return std::all_of(P, P + 4, [](uint8_t C) { return C >= 0x20 && C < 0x7F; });
+}
+
+std::string IdText(const uint8_t* P) {
+    std::string Id;
+    for (int I = 0; I < 4; ++I) Id += P[I] >= 0x20 && P[I] < 0x7F ? static_cast<char>(P[I]) : '?';
+    return Id;
+}
+
+TWavHeader RawHeader(const uint8_t* B) {
+    TWavHeader H{};
+    std::memcpy(H.RiffId, B, 4);
+    H.FileSize = Le32(B + 4);
+    std::memcpy(H.WaveId, B + 8, 4);
+    std::memcpy(H.FmtId, B + 12, 4);
+    H.FmtSize = Le32(B + 16);
+    H.AudioFormat = Le16(B + 20);
+    H.NumChannels = Le16(B + 22);
+    H.SampleRate = Le32(B + 24);
+    H.ByteRate = Le32(B + 28);
+    H.BlockAlign = Le16(B + 32);
+    H.BitsPerSample = Le16(B + 34);
+    std::memcpy(H.DataId, B + 36, 4);
+    H.DataSize = Le32(B + 40);
+    return H;
+}
+
+// One way out for a file we cannot read: ffmpeg reads all of these and
+// writes what the game itself plays.
+std::string ConvertHint(const std::string& FileName) {
+    return Format("Convert it first, for example: ffmpeg -i \"%s\" -ac 1 -ar 22050 -c:a pcm_s16le \"%s\"",
+                  {FileName, ChangeFileExt(FileName, "") + "-pcm.wav"});
+}
+
+// What a file that is not RIFF/WAVE is, by its first bytes; empty when unknown.
+std::string OtherFormat(const uint8_t* B) {
+    if (std::memcmp(B, "ID3", 3) == 0) return "an MP3 file";
+    if (B[0] == 0xFF && (B[1] & 0xE0) == 0xE0) return (B[1] & 0x06) == 0 ? "an AAC file" : "an MP3 file";
+    if (IdIs(B, "OggS")) return "an Ogg file (Vorbis or Opus)";
+    if (IdIs(B, "fLaC")) return "a FLAC file";
+    if (IdIs(B, "FORM") && (IdIs(B + 8, "AIFF") || IdIs(B + 8, "AIFC"))) return "an AIFF file";
+    if (IdIs(B, "RIFX")) return "a RIFX file (big-endian)";
+    if (IdIs(B, "RIFF")) return "a RIFF file of type '" + IdText(B + 8) + "'";
+    if (IdIs(B + 4, "ftyp")) return "an MP4 or M4A file";
+    if (IdIs(B, ".snd")) return "an AU file";
+    return {};
+}
+
+bool LooksLikeText(const uint8_t* B, int64_t Size) {
+    int64_t I = Size >= 3 && B[0] == 0xEF && B[1] == 0xBB && B[2] == 0xBF ? 3 : 0;
+    for (; I < Size; ++I)
+        if ((B[I] < 0x20 && B[I] != '\t' && B[I] != '\n' && B[I] != '\r' && B[I] != '\f') || B[I] == 0x7F) return false;
+    return true;
+}
+
+// The name of a compressed (or unknown) format tag; empty for one we do not know.
+std::string CodecName(uint16_t Tag) {
+    switch (Tag) {
+        case 0x0002:
+            return "Microsoft ADPCM";
+        case 0x0006:
+            return "A-law";
+        case 0x0007:
+            return "mu-law";
+        case 0x0011:
+            return "IMA ADPCM";
+        case 0x0031:
+            return "GSM 6.10";
+        case 0x0050:
+            return "MPEG";
+        case 0x0055:
+            return "MP3";
+        case 0x0160:
+        case 0x0161:
+        case 0x0162:
+            return "WMA";
+        case 0x2000:
+            return "AC-3";
+        default:
+            return {};
+    }
+}
+
 }  // namespace
 
 TWavReader::TWavReader(const std::string& AFileName) : FFileName(AFileName) {
     if (!FileExists(AFileName)) throw EWavReadError(Format("File not found: %s", {AFileName}));
     TFileStream Stream(AFileName, TFileMode::fmOpenReadShareDenyWrite);
     ReadHeader(Stream);
-    FIsValid = ValidateHeader();
 }
 
 bool TWavReader::IsFormatSupported() const {
-    return FHeader.NumChannels == 1 && (FHeader.BitsPerSample == 8 || FHeader.BitsPerSample == 16) &&
-           FHeader.AudioFormat == 1;
+    if (FHeader.NumChannels == 0) return false;
+    const uint16_t Bits = FHeader.BitsPerSample;
+    if (FFormatTag == TagPcm) return Bits == 8 || Bits == 16 || Bits == 24 || Bits == 32;
+    if (FFormatTag == TagFloat) return Bits == 32 || Bits == 64;
+    return false;
+}
+
+void TWavReader::CheckFormat() const {
+    if (!FProblem.empty()) throw EWavReadError(FProblem);
+    // The sample buffer counts in 32 bits.
+    if (FAudioBytes > std::numeric_limits<int32_t>::max()) throw ERangeError();
+}
+
+std::string TWavReader::FormatName() const {
+    if (FFormatTag == TagPcm) return "PCM";
+    if (FFormatTag == TagFloat) return "IEEE float";
+    const std::string Codec = CodecName(FFormatTag);
+    return Codec.empty() ? Format("format 0x%4.4x", {FFormatTag}) : Codec;
 }
 
 std::unique_ptr<TAudioBuffer> TWavReader::LoadToBuffer() {
@@ -34,22 +150,20 @@ std::unique_ptr<TAudioBuffer> TWavReader::LoadToBuffer() {
 
 std::unique_ptr<TAudioBuffer> TWavReader::LoadFromStream(TStream& Stream) {
     ReadHeader(Stream);
-    FIsValid = ValidateHeader();
-    if (!FIsValid) throw EWavReadError("Invalid or unsupported WAV format");
-    if (!IsFormatSupported())
-        throw EWavReadError(Format("Unsupported WAV format: %d channels, %d bits/sample",
-                                   {FHeader.NumChannels, FHeader.BitsPerSample}));
-
-    // The data block is sized by a signed 32-bit count and must hold at least one byte.
-    const int32_t Size = RangeChecked<int32_t>(FHeader.DataSize);
-    if (Size == 0) throw ERangeError();
-    // A damaged header must not make us reserve memory for data that is not there.
-    if (Stream.Size() - Stream.Position() < Size) throw EWavReadError("Failed to read WAV data");
+    CheckFormat();
+    const int32_t Rate = SampleRate();
+    (void)Duration();  // fails where the file's information would, so both report alike
+    const auto Size = static_cast<int32_t>(FAudioBytes);
+    Stream.SetPosition(FDataOffset);
     std::vector<uint8_t> Data(static_cast<size_t>(Size));
     if (Stream.Read(Data.data(), Size) < Size) throw EWavReadError("Failed to read WAV data");
 
     auto Buffer = std::make_unique<TAudioBuffer>();
-    Buffer->LoadFromPCM(Data.data(), Size, SampleRate(), FHeader.BitsPerSample, FHeader.NumChannels);
+    const int32_t Bits = BitsPerSample();
+    if (FFormatTag == TagPcm && Channels() == 1 && (Bits == 8 || Bits == 16))
+        Buffer->LoadFromPCM(Data.data(), Size, Rate, Bits, Channels());
+    else
+        Buffer->LoadFromFrames(Data.data(), Size, Rate, Bits, Channels(), FFormatTag == TagFloat);
     return Buffer;
 }
 
@@ -58,19 +172,182 @@ double TWavReader::Duration() const {
     const uint32_t Divisor =
         CheckedMulU(CheckedMulU(FHeader.SampleRate, FHeader.NumChannels), FHeader.BitsPerSample / 8u);
     // A divisor of 0 gives an infinity or NaN, not an error.
-    return static_cast<double>(static_cast<long double>(FHeader.DataSize) / Divisor);
+    return static_cast<double>(static_cast<long double>(FAudioBytes) / Divisor);
 }
 
 int32_t TWavReader::SampleRate() const { return RangeChecked<int32_t>(FHeader.SampleRate); }
 
-bool TWavReader::ValidateHeader() const {
-    return IdIs(FHeader.RiffId, "RIFF") && IdIs(FHeader.WaveId, "WAVE") && IdIs(FHeader.FmtId, "fmt ") &&
-           FHeader.AudioFormat == 1 && IdIs(FHeader.DataId, "data");
+void TWavReader::ReadHeader(TStream& Stream) {
+    const int64_t Start = Stream.Position();
+    const int64_t End = Stream.Size();
+    uint8_t Head[SniffBytes] = {};
+    const int64_t Got = Stream.Read(Head, SniffBytes);
+    if (Got < MinimumFile) throw EWavReadError("Invalid WAV file: cannot read header");
+
+    FIsValid = false;
+    FProblem.clear();
+    FWarnings.clear();
+    FDataOffset = 0;
+    FHeader = RawHeader(Head);
+    FFormatTag = FHeader.AudioFormat;
+    FAudioBytes = FHeader.DataSize;
+
+    const bool Riff = IdIs(Head, "RIFF") || IdIs(Head, "RF64") || IdIs(Head, "BW64");
+    if (!Riff || !IdIs(Head + 8, "WAVE")) {
+        const std::string Other = OtherFormat(Head);
+        if (!Other.empty())
+            FProblem = Format("Invalid or unsupported WAV format: %s is %s, not a WAV file. %s",
+                              {FFileName, Other, ConvertHint(FFileName)});
+        else if (LooksLikeText(Head, Got))
+            FProblem =
+                Format("Invalid or unsupported WAV format: %s holds text, not audio. Choose the recording itself.",
+                       {FFileName});
+        else
+            FProblem = Format(
+                "Invalid or unsupported WAV format: %s does not begin with RIFF and WAVE, so it is not a WAV file. %s",
+                {FFileName, ConvertHint(FFileName)});
+        return;
+    }
+
+    // From here on the header holds what the chunks say.
+    const TWavHeader Raw = FHeader;
+    FHeader = TWavHeader{};
+    std::memcpy(FHeader.RiffId, Raw.RiffId, 4);
+    FHeader.FileSize = Raw.FileSize;
+    std::memcpy(FHeader.WaveId, Raw.WaveId, 4);
+    FFormatTag = 0;
+    FAudioBytes = 0;
+    uint64_t Claimed = 0;
+    int64_t Present = 0;
+    WalkChunks(Stream, Start, End, Claimed, Present);
+    if (!FProblem.empty()) return;
+
+    if (FFormatTag != TagPcm && FFormatTag != TagFloat) {
+        const std::string Codec = CodecName(FFormatTag);
+        const std::string What = FHeader.AudioFormat == TagExtensible && FFormatTag == TagExtensible
+                                     ? std::string("audio of a WAVE_FORMAT_EXTENSIBLE sub-format it does not know")
+                                 : Codec.empty()
+                                     ? Format("audio in format 0x%4.4x", {FFormatTag})
+                                     : Format("%s compressed audio (format tag 0x%4.4x)", {Codec, FFormatTag});
+        FProblem = Format(
+            "Invalid or unsupported WAV format: %s holds %s; only uncompressed PCM and float WAV files are read. %s",
+            {FFileName, What, ConvertHint(FFileName)});
+        return;
+    }
+    FIsValid = true;
+
+    const int64_t FrameBytes = static_cast<int64_t>(FHeader.NumChannels) * (FHeader.BitsPerSample / 8);
+    FAudioBytes = Claimed <= static_cast<uint64_t>(Present) ? static_cast<int64_t>(Claimed)
+                  : FrameBytes > 0                          ? Present / FrameBytes * FrameBytes
+                                                            : Present;
+    if (!IsFormatSupported()) {
+        FProblem = Format(
+            "Unsupported WAV format: %d channels, %d bits/sample (%s) in %s; the samples read are PCM of 8, 16, 24 "
+            "or 32 bits or float of 32 or 64 bits, with one or more channels. %s",
+            {FHeader.NumChannels, FHeader.BitsPerSample, FormatName(), FFileName, ConvertHint(FFileName)});
+        return;
+    }
+
+    const std::string Shortfall = Format("the header claims %s bytes of audio, %s are present",
+                                         {std::to_string(Claimed), std::to_string(Present)});
+    if (Claimed == 0)
+        FProblem = Format("%s: no audio data", {FFileName});
+    else if (FAudioBytes < FrameBytes)
+        FProblem = Claimed > static_cast<uint64_t>(Present)
+                       ? Format("%s: no audio data (%s)", {FFileName, Shortfall})
+                       : Format("%s: no audio data (%d bytes, less than one sample frame of %d bytes)",
+                                {FFileName, FAudioBytes, FrameBytes});
+    else if (Claimed > static_cast<uint64_t>(Present))
+        FWarnings.push_back(Shortfall);
 }
 
-void TWavReader::ReadHeader(TStream& Stream) {
-    // One raw read, as the file lays the header out; a short read leaves the rest as it was.
-    if (Stream.Read(&FHeader, HeaderSize) < HeaderSize) throw EWavReadError("Invalid WAV file: cannot read header");
+void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_t& Claimed, int64_t& Present) {
+    // RF64 and BW64 keep sizes of 4 GiB and more in a ds64 chunk; their 32-bit fields then read 0xFFFFFFFF.
+    const bool Wide = !IdIs(FHeader.RiffId, "RIFF");
+    bool HasDs64 = false;
+    uint64_t Ds64DataSize = 0;
+    bool HasFmt = false;
+    int64_t Pos = Start + 12;
+    while (End - Pos >= 8) {
+        uint8_t Chunk[8];
+        Stream.SetPosition(Pos);
+        if (Stream.Read(Chunk, 8) < 8) break;
+        const uint32_t Size = Le32(Chunk + 4);
+        const int64_t Body = Pos + 8;
+
+        if (IdIs(Chunk, "data")) {
+            std::memcpy(FHeader.DataId, "data", 4);
+            FHeader.DataSize = Size;
+            if (!HasFmt) {
+                FProblem = Format(
+                    "Invalid WAV file: %s has its 'data' chunk before its 'fmt ' chunk, so the format of its samples "
+                    "is not known where they begin. %s",
+                    {FFileName, ConvertHint(FFileName)});
+                return;
+            }
+            Claimed = Wide && HasDs64 && Size == 0xFFFFFFFFu ? Ds64DataSize : Size;
+            Present = End - Body;
+            FDataOffset = Body;
+            return;
+        }
+        if (Size > End - Body) {
+            FProblem = Format(
+                "Invalid WAV file: %s: its '%s' chunk at byte %s claims %s bytes, but only %s follow; the file is cut "
+                "short or damaged.",
+                {FFileName, IdText(Chunk), std::to_string(Pos - Start), std::to_string(Size),
+                 std::to_string(End - Body)});
+            return;
+        }
+        if (IdIs(Chunk, "fmt ") && !HasFmt) {
+            HasFmt = true;
+            uint8_t Fmt[FmtBytesRead] = {};
+            const int64_t Want = std::min<int64_t>(Size, FmtBytesRead);
+            if (Size < 16 || Stream.Read(Fmt, Want) < Want) {
+                FProblem = Format("Invalid WAV file: %s has a 'fmt ' chunk of %s bytes; it needs at least 16.",
+                                  {FFileName, std::to_string(Size)});
+                return;
+            }
+            std::memcpy(FHeader.FmtId, "fmt ", 4);
+            FHeader.FmtSize = Size;
+            FHeader.AudioFormat = Le16(Fmt);
+            FHeader.NumChannels = Le16(Fmt + 2);
+            FHeader.SampleRate = Le32(Fmt + 4);
+            FHeader.ByteRate = Le32(Fmt + 8);
+            FHeader.BlockAlign = Le16(Fmt + 12);
+            FHeader.BitsPerSample = Le16(Fmt + 14);
+            FFormatTag = FHeader.AudioFormat;
+            if (FFormatTag == TagExtensible) {
+                if (Size < FmtBytesRead) {
+                    FProblem = Format(
+                        "Invalid WAV file: %s has a WAVE_FORMAT_EXTENSIBLE 'fmt ' chunk of %s bytes; it needs 40.",
+                        {FFileName, std::to_string(Size)});
+                    return;
+                }
+                // The container's bits decide the layout; fewer valid bits are simply quieter.
+                if (std::memcmp(Fmt + 26, SubFormatTail, sizeof SubFormatTail) == 0) FFormatTag = Le16(Fmt + 24);
+            }
+        } else if (IdIs(Chunk, "ds64") && Wide && Size >= 16) {
+            uint8_t Ds64[16];
+            if (Stream.Read(Ds64, 16) == 16) {
+                HasDs64 = true;
+                Ds64DataSize = Le64(Ds64 + 8);
+            }
+        }
+        int64_t Next = Body + Size;
+        // An odd chunk is followed by a pad byte (zero); a few writers leave it
+        // out, and then the next chunk's id stands where the pad should be.
+        if (Size % 2 == 1 && End - Next >= 9) {
+            uint8_t Ids[5];
+            Stream.SetPosition(Next);
+            if (Stream.Read(Ids, 5) == 5 && (Ids[0] == 0 || !IsChunkId(Ids))) ++Next;
+        } else if (Size % 2 == 1) {
+            ++Next;
+        }
+        Pos = Next;
+    }
+    FProblem = HasFmt ? Format("Invalid WAV file: %s has no 'data' chunk, so it holds no audio.", {FFileName})
+                      : Format("Invalid WAV file: %s has no 'fmt ' chunk, so the format of its samples is unknown.",
+                               {FFileName});
 }
 
 }  // namespace quorvane

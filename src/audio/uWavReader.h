@@ -1,9 +1,9 @@
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/uAudioBuffer.h"
 #include "base/Exceptions.h"
@@ -17,55 +17,78 @@ public:
     using Exception::Exception;
 };
 
-// The canonical 44-byte RIFF/WAVE header, little-endian, filled by one read.
+// The facts of a WAV file laid out as the canonical 44-byte header. For a
+// RIFF/WAVE file they come from its chunks, wherever these stand; for any
+// other file they are its first 44 bytes as they are.
 struct TWavHeader {
-    char RiffId[4];        // "RIFF"
-    uint32_t FileSize;     // ignored
+    char RiffId[4];        // "RIFF" (or "RF64", "BW64")
+    uint32_t FileSize;     // never trusted
     char WaveId[4];        // "WAVE"
     char FmtId[4];         // "fmt "
-    uint32_t FmtSize;      // ignored
-    uint16_t AudioFormat;  // 1 = PCM
+    uint32_t FmtSize;      // 16, 18 or 40
+    uint16_t AudioFormat;  // the format chunk's own tag: 1 PCM, 3 float, 0xFFFE extensible, others compressed
     uint16_t NumChannels;
     uint32_t SampleRate;
     uint32_t ByteRate;    // ignored
-    uint16_t BlockAlign;  // ignored
+    uint16_t BlockAlign;  // ignored: the frame size follows from channels and bits
     uint16_t BitsPerSample;
     char DataId[4];     // "data"
-    uint32_t DataSize;  // bytes of sample data right after the header
+    uint32_t DataSize;  // the data chunk's own size field (0xFFFFFFFF in RF64 files)
 };
-static_assert(sizeof(TWavHeader) == 44, "the header is read as 44 raw bytes");
-// The raw read relies on the host's byte order matching the file's.
-static_assert(std::endian::native == std::endian::little);
 
-// Reads the 44-byte header of a PCM WAV file and loads mono 8- or 16-bit data.
-// The file is open only inside the constructor and LoadToBuffer.
+// Walks the chunks of a RIFF/WAVE (or RF64/BW64) file and loads its first
+// data chunk: integer PCM of 8 to 32 bits or float of 32 or 64 bits, any
+// number of channels, mixed to one. The file is open only inside the
+// constructor and LoadToBuffer.
 class TWavReader {
 public:
     // Reads the header. Raises EWavReadError "File not found: %s" or
-    // "Invalid WAV file: cannot read header"; open failures propagate.
+    // "Invalid WAV file: cannot read header"; open failures propagate. A file
+    // that cannot be loaded still makes a reader (see CheckFormat).
     explicit TWavReader(const std::string& AFileName);
 
+    // A well-formed RIFF/WAVE file whose samples are uncompressed PCM or float.
     [[nodiscard]] bool IsValid() const { return FIsValid; }
+    // Channels, bits and sample format that the loader converts.
     [[nodiscard]] bool IsFormatSupported() const;
+    // Raises the EWavReadError that loading would raise for the header read
+    // last: the file is not a WAV file, is compressed, damaged or empty.
+    void CheckFormat() const;
     [[nodiscard]] std::unique_ptr<TAudioBuffer> LoadToBuffer();
     // Reads from the stream's current position; the stream stays the caller's.
     [[nodiscard]] std::unique_ptr<TAudioBuffer> LoadFromStream(TStream& Stream);
 
     [[nodiscard]] const std::string& FileName() const { return FFileName; }
     [[nodiscard]] const TWavHeader& Header() const { return FHeader; }
+    // Seconds of the audio a load reads; 0 for a rate of 0.
     [[nodiscard]] double Duration() const;
     [[nodiscard]] int32_t SampleRate() const;
     [[nodiscard]] int32_t BitsPerSample() const { return FHeader.BitsPerSample; }
     [[nodiscard]] int32_t Channels() const { return FHeader.NumChannels; }
     [[nodiscard]] uint32_t DataSize() const { return FHeader.DataSize; }
+    // The samples' format tag: the sub-format's for WAVE_FORMAT_EXTENSIBLE.
+    [[nodiscard]] uint16_t FormatTag() const { return FFormatTag; }
+    // "PCM", "IEEE float", or what the tag names.
+    [[nodiscard]] std::string FormatName() const;
+    // Bytes of sample data a load reads.
+    [[nodiscard]] int64_t AudioBytes() const { return FAudioBytes; }
+    // What was odd but readable in the header read last, e.g. a data size
+    // larger than the file.
+    [[nodiscard]] const std::vector<std::string>& Warnings() const { return FWarnings; }
 
 private:
-    [[nodiscard]] bool ValidateHeader() const;
     void ReadHeader(TStream& Stream);
+    // Finds the format and data chunks; Claimed and Present are the data's bytes.
+    void WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_t& Claimed, int64_t& Present);
 
     std::string FFileName;
     TWavHeader FHeader{};
     bool FIsValid = false;
+    uint16_t FFormatTag = 0;
+    int64_t FDataOffset = 0;  // from the start of the stream
+    int64_t FAudioBytes = 0;
+    std::string FProblem;  // why loading refuses the file; empty when it loads
+    std::vector<std::string> FWarnings;
 };
 
 }  // namespace quorvane

@@ -184,6 +184,7 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         // Trimmed as the file generation stores it.
         const TLipFrameArray Frames = Engine.GenerateStandardFrames(*Buffer, Trim(Text));
         Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
+        for (const std::string& W : Reader.Warnings()) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';
@@ -278,7 +279,9 @@ int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
         << "Duration: " << ExactNumber(Info.Duration) << '\n'
         << "SampleRate: " << Info.SampleRate << '\n'
         << "BitsPerSample: " << Info.BitsPerSample << '\n'
-        << "Channels: " << Info.Channels << '\n';
+        << "Channels: " << Info.Channels << '\n'
+        << "Format: " << Info.Format << '\n';
+    for (const std::string& W : Info.Warnings) Err << "warning: " << W << '\n';
     if (Info.Success) return ExitSuccess;
     Err << "error: " << Info.ErrorMessage << '\n';
     return ExitFailure;
@@ -298,7 +301,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
 
     TGenerateArgs Gen;
     CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a WAV recording");
-    GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM, mono, 8 or 16 bit)")->required();
+    GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM or float, any channels; best mono 16-bit 22050 Hz)")->required();
     GenCmd->add_option("-o,--output", Gen.Output, "LIP file to write (default: INPUT with the extension .lip)");
     auto* GenText =
         GenCmd->add_option("--text", Gen.Text, std::string("Dialogue text spoken in the recording") + ModeNote);
@@ -352,7 +355,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     ExportCmd->add_option("-o,--output", Export.Output, "Write to this text file instead of standard output");
 
     std::string InfoFile;
-    CLI::App* InfoCmd = App.add_subcommand("info", "Show the header facts of a WAV file");
+    CLI::App* InfoCmd = App.add_subcommand("info", "Show the facts of a WAV file as a generation reads it");
     InfoCmd->add_option("INPUT", InfoFile, "WAV file")->required();
 
     TConvertArgs Convert;

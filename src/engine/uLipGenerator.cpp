@@ -57,6 +57,32 @@ std::string FirstCharacters(const std::string& Text, size_t Count) {
 
 std::string OutputBaseName(const std::string& OutputLip) { return ChangeFileExt(ExtractFileName(OutputLip), ""); }
 
+// The voice files the game plays are mono 16-bit PCM at 22050 Hz; one warning
+// names what the recording is instead.
+void AddRecordingWarnings(std::vector<std::string>& Warnings, int32_t Channels, int32_t Bits, bool IsFloat,
+                          int32_t SampleRate, double Duration, int32_t FPS) {
+    if (Channels == 1 && Bits == 16 && !IsFloat) {
+        if (SampleRate != GameSampleRate)
+            Warnings.push_back(
+                Format("The recording's sample rate is %d Hz; the game plays speech at 22050 Hz, so make the ACM file "
+                       "from a 22050 Hz recording.",
+                       {SampleRate}));
+    } else {
+        const std::string Layout = Channels == 1   ? std::string("mono")
+                                   : Channels == 2 ? std::string("stereo")
+                                                   : Format("%d-channel", {Channels});
+        Warnings.push_back(
+            Format("The recording is %s %d-bit %s at %d Hz; the game plays speech from mono 16-bit 22050 Hz files, so "
+                   "make the ACM file from a mono 16-bit 22050 Hz recording.",
+                   {Layout, Bits, IsFloat ? "float" : "PCM", SampleRate}));
+    }
+    if (FPS > 0 && Duration < 1.0 / FPS)
+        Warnings.push_back(
+            Format("The recording lasts %.3f seconds, less than one lip frame (1/%d second); the LIP file cannot show "
+                   "the mouth moving.",
+                   {Duration, FPS}));
+}
+
 }  // namespace
 
 bool HasDialogText(std::string_view DialogText) { return !Trim(DialogText).empty(); }
@@ -141,6 +167,9 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
     }
     Result = RunBufferGeneration(*FAudioBuffer, OutputLip, FProcessingStartTime);
     Result.InputFile = InputWav;
+    // What the reader found odd in the file comes first.
+    if (Result.Success)
+        Result.Warnings.insert(Result.Warnings.begin(), FWavReader->Warnings().begin(), FWavReader->Warnings().end());
     if (DialogText) FOptions.DialogText.clear();
     return Result;
 }
@@ -209,11 +238,8 @@ void TLipGenerator::AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffe
             Format("The file name \"%s\" holds characters other than letters, digits, _ and -; the game may not "
                    "find %s.ACM.",
                    {Name, Acm}));
-    if (Buffer.SampleRate() != GameSampleRate)
-        Result.Warnings.push_back(
-            Format("The recording's sample rate is %d Hz; the game plays speech at 22050 Hz, so make the ACM file "
-                   "from a 22050 Hz recording.",
-                   {Buffer.SampleRate()}));
+    AddRecordingWarnings(Result.Warnings, Buffer.Channels(), Buffer.BitsPerSample(), Buffer.Format() == pfFloat,
+                         Buffer.SampleRate(), Buffer.Duration(), FOptions.FPS);
     for (const std::string& Problem : FLipFileV2->GameCheck()) Result.Warnings.push_back(Problem);
 }
 
@@ -322,10 +348,16 @@ TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
         const TWavReader Reader(WavFile);
         Info.Success = true;
         Info.FileName = ExtractFileName(WavFile);
-        Info.Duration = Reader.Duration();
+        // The checks of a load, in its order: what a generation refuses is refused here alike.
+        Reader.CheckFormat();
         Info.SampleRate = Reader.SampleRate();
+        Info.Duration = Reader.Duration();
         Info.BitsPerSample = Reader.BitsPerSample();
         Info.Channels = Reader.Channels();
+        Info.Format = Reader.FormatName();
+        Info.Warnings = Reader.Warnings();
+        AddRecordingWarnings(Info.Warnings, Info.Channels, Info.BitsPerSample, Info.Format == "IEEE float",
+                             Info.SampleRate, Info.Duration, FOptions.FPS);
     } catch (const std::exception& E) {
         Info.Success = false;
         Info.ErrorMessage = FailureMessage(E);

@@ -75,6 +75,8 @@ struct TAudioInfo {
     int32_t SampleRate = 0;
     int32_t BitsPerSample = 0;
     int32_t Channels = 0;
+    std::string Format;                 // "PCM" or "IEEE float"
+    std::vector<std::string> Warnings;  // what a generation from the file would warn about the recording
 };
 
 // One engine runs one generation at a time (not re-entrant); separate engines

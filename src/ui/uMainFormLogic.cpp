@@ -261,11 +261,7 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
         FAudioBuffer.reset();
         FWavReader.reset();
         FWavReader = std::make_unique<TWavReader>(FileName);
-        if (!FWavReader->IsFormatSupported()) {
-            ShowError(texts::UnsupportedWav);
-            FWavReader.reset();
-            return;
-        }
+        // The reader's own refusal says what the file is and how to convert it.
         FAudioBuffer = FWavReader->LoadToBuffer();
         // Read now only: a later change of the check box leaves the buffer as it is.
         if (FView.Checked(chkNormalize) && FAudioBuffer) FAudioBuffer->Normalize();
@@ -278,7 +274,9 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
         UpdateLipInfo();
         UpdateControlStates();
         AddRecentFile(FileName);
-        SetStatusWithNotice(Format(texts::LoadedWav, {FileName, FWavReader->Duration()}));
+        std::string Status = Format(texts::LoadedWav, {FileName, FWavReader->Duration()});
+        for (const std::string& W : FWavReader->Warnings()) Status += " Warning: " + W;
+        SetStatusWithNotice(Status);
     } catch (const std::exception& E) {
         ShowError(Format(texts::ErrorLoadingWav, {E.what()}));
         FWavReader.reset();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 #include "audio/uAudioBuffer.h"
@@ -208,6 +209,84 @@ TEST(AudioBuffer, SampleAccessIgnoresBadIndicesAndClamps) {
     Buffer->SetSamples(-1, 0.5);
     EXPECT_EQ(SamplesOf(*Buffer), (std::vector<double>{1.0, -1.0, 0.25}));
     EXPECT_EQ(Buffer->SampleCount(), 3);
+}
+
+// Other layouts: the raw bytes, the samples expected after the mix to mono.
+struct TFramesCase {
+    const char* Name;
+    int32_t Bits;
+    int32_t Channels;
+    bool IsFloat;
+    std::vector<uint8_t> Bytes;
+    std::vector<double> Samples;
+    TPCMFormat Format;
+};
+
+void PrintTo(const TFramesCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class FramesLoad : public ::testing::TestWithParam<TFramesCase> {};
+
+TEST_P(FramesLoad, MixesToMonoInRange) {
+    const TFramesCase& C = GetParam();
+    TAudioBuffer Buffer;
+    Buffer.LoadFromFrames(C.Bytes.data(), static_cast<int32_t>(C.Bytes.size()), 8000, C.Bits, C.Channels, C.IsFloat);
+    ASSERT_EQ(Buffer.SampleCount(), static_cast<int32_t>(C.Samples.size()));
+    for (int32_t I = 0; I < Buffer.SampleCount(); ++I) EXPECT_EQ(Buffer.Samples(I), C.Samples[I]) << I;
+    EXPECT_EQ(Buffer.BitsPerSample(), C.Bits);
+    EXPECT_EQ(Buffer.Channels(), C.Channels);
+    EXPECT_EQ(Buffer.Format(), C.Format);
+    EXPECT_EQ(Buffer.Duration(), C.Samples.size() / 8000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AudioBuffer, FramesLoad,
+    ::testing::Values(
+        TFramesCase{"Stereo8Bit", 8, 2, false, {0, 255, 128, 128, 192}, {-0.00390625, 0.0}, pfPcm},
+        TFramesCase{"Stereo16BitMean", 16, 2, false, Pcm16({-32768, 32767, 16384, 0, 1}), {-0.5 / 32768, 0.25}, pfPcm},
+        TFramesCase{"Mono24BitExtremes",
+                    24,
+                    1,
+                    false,
+                    {0x00, 0x00, 0x80, 0xFF, 0xFF, 0x7F, 0x00, 0x01, 0x00},
+                    {-1.0, 8388607.0 / 8388608, 256.0 / 8388608},
+                    pfPcm},
+        TFramesCase{"Mono32BitExtremes",
+                    32,
+                    1,
+                    false,
+                    {0x00, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0x7F},
+                    {-1.0, 2147483647.0 / 2147483648},
+                    pfPcm},
+        // 0.5, 1.5 (clipped), -2 (clipped), NaN (silence); then a trailing part of a frame.
+        TFramesCase{"Float32ClippedNaNSilent",
+                    32,
+                    1,
+                    true,
+                    {0, 0, 0, 0x3F, 0, 0, 0xC0, 0x3F, 0, 0, 0, 0xC0, 0, 0, 0xC0, 0x7F, 0, 0},
+                    {0.5, 1.0, -1.0, 0.0},
+                    pfFloat},
+        TFramesCase{"Float64ThreeChannels",
+                    64,
+                    3,
+                    true,
+                    {0, 0, 0, 0, 0, 0, 0xE0, 0x3F, 0, 0, 0, 0, 0, 0, 0xE0, 0xBF, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+                    {1.0 / 3},
+                    pfFloat}),
+    [](const auto& Info) { return Info.param.Name; });
+
+TEST(AudioBuffer, FramesOfUnknownLayoutsAreRefused) {
+    const std::vector<uint8_t> Bytes(12, 0);
+    for (const auto& [Bits, Channels, IsFloat] :
+         {std::tuple{12, 1, false}, std::tuple{16, 1, true}, std::tuple{16, 0, false}}) {
+        TAudioBuffer Buffer;
+        try {
+            Buffer.LoadFromFrames(Bytes.data(), 12, 8000, Bits, Channels, IsFloat);
+            ADD_FAILURE() << Bits << " bits, " << Channels << " channels";
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), "Unsupported PCM format: " + std::to_string(Bits) + " bits");
+        }
+        EXPECT_EQ(Buffer.Format(), pfUnknown);
+    }
 }
 
 TEST(AudioBuffer, SettingTheRateChangesNothingElse) {

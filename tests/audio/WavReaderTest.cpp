@@ -11,59 +11,18 @@
 #include "audio/uWavReader.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
+#include "support/WavBytes.h"
 
 using namespace quorvane;
+using test::Chunk;
+using test::FmtChunk;
+using test::Join;
+using test::RiffFile;
+using test::TBytes;
+using test::TWavFields;
+using test::WavBytes;
 
 namespace {
-
-// The fields of a canonical header that the tests vary, and the data after it.
-struct TWavFields {
-    std::string RiffId = "RIFF";
-    std::string WaveId = "WAVE";
-    std::string FmtId = "fmt ";
-    uint16_t AudioFormat = 1;
-    uint16_t Channels = 1;
-    uint32_t SampleRate = 22050;
-    uint16_t Bits = 16;
-    uint32_t FmtSize = 16;
-    std::vector<uint8_t> BeforeData;  // the rest of a longer format chunk, or whole chunks
-    std::string DataId = "data";
-    int64_t DataSize = -1;  // -1: the length of Data
-    std::vector<uint8_t> Data = std::vector<uint8_t>(8, 0);
-};
-
-void Put16(std::vector<uint8_t>& Out, uint32_t V) {
-    Out.push_back(V & 0xFF);
-    Out.push_back((V >> 8) & 0xFF);
-}
-
-void Put32(std::vector<uint8_t>& Out, uint32_t V) {
-    Put16(Out, V & 0xFFFF);
-    Put16(Out, V >> 16);
-}
-
-void PutId(std::vector<uint8_t>& Out, const std::string& Id) { Out.insert(Out.end(), Id.begin(), Id.end()); }
-
-std::vector<uint8_t> WavBytes(const TWavFields& S) {
-    std::vector<uint8_t> Out;
-    const auto DataSize = static_cast<uint32_t>(S.DataSize < 0 ? S.Data.size() : S.DataSize);
-    PutId(Out, S.RiffId);
-    Put32(Out, 36 + DataSize);
-    PutId(Out, S.WaveId);
-    PutId(Out, S.FmtId);
-    Put32(Out, S.FmtSize);
-    Put16(Out, S.AudioFormat);
-    Put16(Out, S.Channels);
-    Put32(Out, S.SampleRate);
-    Put32(Out, S.SampleRate * S.Channels * (S.Bits / 8));
-    Put16(Out, S.Channels * (S.Bits / 8));
-    Put16(Out, S.Bits);
-    Out.insert(Out.end(), S.BeforeData.begin(), S.BeforeData.end());
-    PutId(Out, S.DataId);
-    Put32(Out, DataSize);
-    Out.insert(Out.end(), S.Data.begin(), S.Data.end());
-    return Out;
-}
 
 class WavReader : public ::testing::Test {
 protected:
@@ -80,6 +39,14 @@ protected:
         std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
         return Path;
     }
+    // {file} in a message stands for the path of voice.wav, {stem} for it without ".wav".
+    [[nodiscard]] std::string Fill(std::string Message) const {
+        const std::string File = (Dir / "voice.wav").string();
+        for (const auto& [Key, Value] :
+             {std::pair<std::string, std::string>{"{file}", File}, {"{stem}", File.substr(0, File.size() - 4)}})
+            for (size_t At; (At = Message.find(Key)) != std::string::npos;) Message.replace(At, Key.size(), Value);
+        return Message;
+    }
 
     std::filesystem::path Dir;
 };
@@ -92,6 +59,12 @@ std::string MessageOf(const std::function<void()>& Action) {
         return E.what();
     }
     return "(no exception)";
+}
+
+TWavFields EightZeroBytes() {
+    TWavFields S;
+    S.Data = TBytes(8, 0);
+    return S;
 }
 
 struct TLoadCase {
@@ -126,7 +99,9 @@ TEST_P(WavLoad, LoadsMonoPcm) {
     EXPECT_EQ(Reader.Channels(), 1);
     EXPECT_EQ(Reader.DataSize(), static_cast<uint32_t>(C.DataBytes));
     EXPECT_EQ(Reader.Duration(), C.Duration);
+    EXPECT_EQ(Reader.FormatName(), "PCM");
     EXPECT_EQ(std::memcmp(Reader.Header().DataId, "data", 4), 0);
+    EXPECT_TRUE(Reader.Warnings().empty());
 
     const auto Buffer = Reader.LoadToBuffer();
     ASSERT_NE(Buffer, nullptr);
@@ -150,16 +125,154 @@ TEST_F(WavReader, CreationFailures) {
     EXPECT_EQ(MessageOf<EWavReadError>([&] { TWavReader R(Missing); }), "File not found: " + Missing);
     EXPECT_EQ(MessageOf<EWavReadError>([&] { TWavReader R(Dir.string()); }), "File not found: " + Dir.string());
 
-    std::vector<uint8_t> Short = WavBytes({});
+    std::vector<uint8_t> Short = WavBytes(EightZeroBytes());
     Short.resize(43);
     const std::string ShortPath = Write(Short);
     EXPECT_EQ(MessageOf<EWavReadError>([&] { TWavReader R(ShortPath); }), "Invalid WAV file: cannot read header");
 }
 
-// A file whose header fails a test still makes a reader; only loading refuses it.
+// ---- Layouts of real producers: the same samples as the canonical file ----
+
+// 300 samples of a loud, uneven tone: each a whole number of 1/32768 steps,
+// so 24-bit, 32-bit and float files can carry exactly the same values.
+std::vector<double> Tone() {
+    std::vector<double> V(300);
+    for (size_t I = 0; I < V.size(); ++I)
+        V[I] = std::round(std::sin(static_cast<double>(I) * 0.3) * (I % 7 == 0 ? 32767 : 20000)) / 32768;
+    return V;
+}
+const TBytes Pcm = test::EncodeSamples(Tone(), 16);
+const uint32_t PcmSize = static_cast<uint32_t>(Pcm.size());
+const TBytes Fmt16 = FmtChunk({});
+
+TBytes Fact(uint32_t Frames) {
+    TBytes B;
+    test::PutLE(B, Frames, 4);
+    return Chunk("fact", B);
+}
+
+struct TLayoutCase {
+    const char* Name;
+    TBytes File;
+    uint16_t Channels = 1;
+    uint16_t Bits = 16;
+    std::string Format = "PCM";
+    int32_t Samples = 300;  // the first this many of the tone
+    std::vector<std::string> Warnings = {};
+};
+
+void PrintTo(const TLayoutCase& C, std::ostream* Out) { *Out << C.Name; }
+
+const std::string Placeholder = "the header claims 4294967295 bytes of audio, 600 are present";
+
+const TLayoutCase Layouts[] = {
+    {"Canonical", WavBytes({}, Pcm)},
+    {"FfmpegInfoList", RiffFile({Fmt16, test::InfoList("ISFT", "Lavf59.27.100"), Chunk("data", Pcm)})},
+    {"FfmpegToAPipe",
+     RiffFile({Fmt16, test::InfoList("ISFT", "Lavf59.27.100"), Chunk("data", Pcm, 0xFFFFFFFF)}, "RIFF", 0xFFFFFFFF),
+     1,
+     16,
+     "PCM",
+     300,
+     {Placeholder}},
+    {"BroadcastWavBext", RiffFile({Chunk("bext", TBytes(602, 0)), Fmt16, Chunk("data", Pcm)})},
+    {"LibsndfileTitle", RiffFile({Fmt16, test::InfoList("INAM", "Line 12"), Chunk("data", Pcm)})},
+    {"SoxExtensible24BitStereo",
+     RiffFile({FmtChunk({.Channels = 2, .Bits = 24, .Size = 40, .ChannelMask = 3}), Fact(300),
+               Chunk("data", test::EncodeSamples(Tone(), 24, false, 2))}),
+     2, 24},
+    {"SoxExtensibleFloat",
+     RiffFile({FmtChunk({.Tag = 3, .Bits = 32, .Size = 40}), Fact(300),
+               Chunk("data", test::EncodeSamples(Tone(), 32, true))}),
+     1, 32, "IEEE float"},
+    {"FfmpegFloat64",
+     RiffFile({FmtChunk({.Tag = 3, .Bits = 64, .Size = 40}), Fact(300), test::InfoList("ISFT", "Lavf59.27.100"),
+               Chunk("data", test::EncodeSamples(Tone(), 64, true))}),
+     1, 64, "IEEE float"},
+    {"Extensible16BitMono", RiffFile({FmtChunk({.Size = 40, .ChannelMask = 4}), Chunk("data", Pcm)})},
+    {"Extensible32BitIn20Valid",
+     RiffFile({FmtChunk({.Bits = 32, .Size = 40, .ValidBits = 20}), Chunk("data", test::EncodeSamples(Tone(), 32))}), 1,
+     32},
+    {"JunkBeforeFormat", RiffFile({Chunk("JUNK", TBytes(28, 0)), Fmt16, Chunk("data", Pcm)})},
+    {"Rf64WithDs64", RiffFile({test::Ds64Chunk(PcmSize + 80, PcmSize, 300), Fmt16, Chunk("data", Pcm, 0xFFFFFFFF)},
+                              "RF64", 0xFFFFFFFF)},
+    {"Bw64WithDs64", RiffFile({test::Ds64Chunk(PcmSize + 80, PcmSize, 300), Fmt16, Chunk("data", Pcm, 0xFFFFFFFF)},
+                              "BW64", 0xFFFFFFFF)},
+    {"Rf64WithoutDs64",
+     RiffFile({Fmt16, Chunk("data", Pcm, 0xFFFFFFFF)}, "RF64", 0xFFFFFFFF),
+     1,
+     16,
+     "PCM",
+     300,
+     {Placeholder}},
+    {"Fmt18WithCbSize0", RiffFile({FmtChunk({.Size = 18}), Chunk("data", Pcm)})},
+    {"SoxFloatFmt18Fact",
+     RiffFile({FmtChunk({.Tag = 3, .Bits = 32, .Size = 18}), Fact(300),
+               Chunk("data", test::EncodeSamples(Tone(), 32, true))}),
+     1, 32, "IEEE float"},
+    {"FactBeforeData", RiffFile({Fmt16, Fact(300), Chunk("data", Pcm)})},
+    {"OddChunkWithPad", RiffFile({Fmt16, Chunk("odd ", {1, 2, 3}), Chunk("data", Pcm)})},
+    {"OddChunkWithoutPad", RiffFile({Fmt16, Chunk("odd ", {1, 2, 3}, -1, false), Chunk("data", Pcm)})},
+    {"FormatAfterOtherChunks", RiffFile({Chunk("LIST", TBytes(10, 'x')), Fmt16, Chunk("data", Pcm)})},
+    {"CueAndListAfterData",
+     RiffFile({Fmt16, Chunk("data", Pcm), Chunk("cue ", TBytes(28, 0)), test::InfoList("INAM", "Take 3")})},
+    {"EspeakPlaceholder",
+     RiffFile({Fmt16, Chunk("data", Pcm, 0x7FFFF000)}, "RIFF", 0x7FFFF024),
+     1,
+     16,
+     "PCM",
+     300,
+     {"the header claims 2147479552 bytes of audio, 600 are present"}},
+    {"TruncatedMidSample",
+     Join({RiffFile({Fmt16}, "RIFF", 36 + PcmSize),
+           Chunk("data", TBytes(Pcm.begin(), Pcm.begin() + 401), PcmSize, false)}),
+     1,
+     16,
+     "PCM",
+     200,
+     {"the header claims 600 bytes of audio, 401 are present"}},
+    {"RiffSizeZero", RiffFile({Fmt16, Chunk("data", Pcm)}, "RIFF", 0)},
+    {"RiffSizeAllOnes", RiffFile({Fmt16, Chunk("data", Pcm)}, "RIFF", 0xFFFFFFFF)},
+    {"TrailingBytes", Join({WavBytes({}, Pcm), TBytes(13, 0xEE)})},
+};
+
+class WavLayout : public WavReader, public ::testing::WithParamInterface<TLayoutCase> {};
+
+TEST_P(WavLayout, ReadsTheSameSamplesAsTheCanonicalFile) {
+    const TLayoutCase& C = GetParam();
+    TWavReader Reader(Write(C.File));
+    EXPECT_TRUE(Reader.IsValid());
+    EXPECT_TRUE(Reader.IsFormatSupported());
+    EXPECT_NO_THROW(Reader.CheckFormat());
+    EXPECT_EQ(Reader.Channels(), C.Channels);
+    EXPECT_EQ(Reader.BitsPerSample(), C.Bits);
+    EXPECT_EQ(Reader.FormatName(), C.Format);
+    EXPECT_EQ(Reader.SampleRate(), 22050);
+    EXPECT_EQ(Reader.Warnings(), C.Warnings);
+    EXPECT_DOUBLE_EQ(Reader.Duration(), C.Samples / 22050.0);
+
+    const auto Buffer = Reader.LoadToBuffer();
+    const auto Canonical = TWavReader(Write(WavBytes({}, Pcm), "canonical.wav")).LoadToBuffer();
+    ASSERT_EQ(Buffer->SampleCount(), C.Samples);
+    for (int32_t I = 0; I < C.Samples; ++I) ASSERT_EQ(Buffer->Samples(I), Canonical->Samples(I)) << I;
+    EXPECT_DOUBLE_EQ(Buffer->Duration(), C.Samples / 22050.0);
+    EXPECT_EQ(Buffer->Channels(), C.Channels);
+    EXPECT_EQ(Buffer->BitsPerSample(), C.Bits);
+    EXPECT_EQ(Buffer->Format(), C.Format == "IEEE float"          ? pfFloat
+                                : C.Channels == 1 && C.Bits == 16 ? pf16BitMono
+                                                                  : pfPcm);
+    EXPECT_EQ(Reader.Warnings(), C.Warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(WavReader, WavLayout, ::testing::ValuesIn(Layouts),
+                         [](const auto& Info) { return Info.param.Name; });
+
+// ---- Files that cannot be loaded: each with its message ----
+
+// Creation takes any file of 44 bytes or more; the check and the load refuse.
 struct TRejectCase {
     const char* Name;
-    std::function<void(TWavFields&)> Change;
+    TBytes File;
     bool Valid;
     bool Supported;
     std::string Message;
@@ -171,53 +284,160 @@ class WavReject : public WavReader, public ::testing::WithParamInterface<TReject
 
 TEST_P(WavReject, LoadRefusesWithItsMessage) {
     const TRejectCase& C = GetParam();
-    TWavFields Fields;
-    C.Change(Fields);
-    TWavReader Reader(Write(WavBytes(Fields)));
+    TWavReader Reader(Write(C.File));
     EXPECT_EQ(Reader.IsValid(), C.Valid);
     EXPECT_EQ(Reader.IsFormatSupported(), C.Supported);
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }), C.Message);
+    EXPECT_EQ(MessageOf<EWavReadError>([&] { Reader.CheckFormat(); }), Fill(C.Message));
+    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }), Fill(C.Message));
     EXPECT_EQ(Reader.IsValid(), C.Valid);
 }
 
-const std::string BadFormat = "Invalid or unsupported WAV format";
+const std::string Convert =
+    " Convert it first, for example: ffmpeg -i \"{file}\" -ac 1 -ar 22050 -c:a pcm_s16le \"{stem}-pcm.wav\"";
+const std::string NotWav = "Invalid or unsupported WAV format: {file} is ";
+
+TWavFields Changed(const std::function<void(TWavFields&)>& Change) {
+    TWavFields S = EightZeroBytes();
+    Change(S);
+    return S;
+}
+
+TBytes Padded(std::string Start) {
+    TBytes B(Start.begin(), Start.end());
+    B.resize(64, 0);
+    return B;
+}
+
+TBytes Compressed(uint16_t Tag, uint16_t Bits) {
+    return RiffFile({FmtChunk({.Tag = Tag, .Bits = Bits, .Size = 20}), Fact(100), Chunk("data", TBytes(100, 0x55))});
+}
+
+std::string CompressedMessage(const std::string& What) {
+    return "Invalid or unsupported WAV format: {file} holds " + What +
+           "; only uncompressed PCM and float WAV files are read." + Convert;
+}
+
+std::string Layout(int Channels, int Bits, const std::string& Format) {
+    return "Unsupported WAV format: " + std::to_string(Channels) + " channels, " + std::to_string(Bits) +
+           " bits/sample (" + Format +
+           ") in {file}; the samples read are PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits, with one or more "
+           "channels." +
+           Convert;
+}
+
+TBytes UnknownSubFormat() {
+    TBytes B = RiffFile({FmtChunk({.Size = 40}), Chunk("data", TBytes(8, 0))});
+    B[12 + 8 + 24 + 15] = 0x00;  // the GUID's last byte
+    return B;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     WavReader, WavReject,
     ::testing::Values(
-        TRejectCase{"Rifx", [](TWavFields& S) { S.RiffId = "RIFX"; }, false, true, BadFormat},
-        TRejectCase{"LowerCaseRiff", [](TWavFields& S) { S.RiffId = "riff"; }, false, true, BadFormat},
-        TRejectCase{"NotWave", [](TWavFields& S) { S.WaveId = "AVI "; }, false, true, BadFormat},
-        TRejectCase{"NoFmt", [](TWavFields& S) { S.FmtId = "fmt_"; }, false, true, BadFormat},
-        TRejectCase{"FloatSamples", [](TWavFields& S) { S.AudioFormat = 3; }, false, false, BadFormat},
-        TRejectCase{"EighteenByteFormatChunk",
-                    [](TWavFields& S) {
-                        S.FmtSize = 18;
-                        S.BeforeData = {0, 0};
-                    },
-                    false, true, BadFormat},
-        TRejectCase{"ListChunkBeforeData",
-                    [](TWavFields& S) { S.BeforeData = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'}; }, false,
-                    true, BadFormat},
-        TRejectCase{"BadIdBeatsStereo",
-                    [](TWavFields& S) {
+        // Not a WAV file at all: the header's fields are the raw bytes.
+        TRejectCase{"Rifx", WavBytes(Changed([](TWavFields& S) { S.RiffId = "RIFX"; })), false, true,
+                    NotWav + "a RIFX file (big-endian), not a WAV file." + Convert},
+        TRejectCase{"LowerCaseRiff", WavBytes(Changed([](TWavFields& S) { S.RiffId = "riff"; })), false, true,
+                    "Invalid or unsupported WAV format: {file} does not begin with RIFF and WAVE, so it is not a WAV "
+                    "file." +
+                        Convert},
+        TRejectCase{"Avi", WavBytes(Changed([](TWavFields& S) { S.WaveId = "AVI "; })), false, true,
+                    NotWav + "a RIFF file of type 'AVI ', not a WAV file." + Convert},
+        TRejectCase{"Mp3WithId3", Padded("ID3\x04"), false, false, NotWav + "an MP3 file, not a WAV file." + Convert},
+        TRejectCase{"Mp3FrameSync", Padded("\xFF\xFB\x90\x64"), false, false,
+                    NotWav + "an MP3 file, not a WAV file." + Convert},
+        TRejectCase{"AacAdts", Padded("\xFF\xF1\x50\x80"), false, false,
+                    NotWav + "an AAC file, not a WAV file." + Convert},
+        TRejectCase{"Ogg", Padded("OggS"), false, false,
+                    NotWav + "an Ogg file (Vorbis or Opus), not a WAV file." + Convert},
+        TRejectCase{"Flac", Padded("fLaC"), false, false, NotWav + "a FLAC file, not a WAV file." + Convert},
+        TRejectCase{"Aiff",
+                    Padded(std::string("FORM\0\0\0\x40"
+                                       "AIFFCOMM",
+                                       16)),
+                    false, false, NotWav + "an AIFF file, not a WAV file." + Convert},
+        TRejectCase{"M4a",
+                    Padded(std::string("\0\0\0\x20"
+                                       "ftypM4A ",
+                                       12)),
+                    false, false, NotWav + "an MP4 or M4A file, not a WAV file." + Convert},
+        TRejectCase{"PlainText", Padded("Keep your water close, stranger.\r\nThe wastes take what they are given.\r\n"),
+                    false, false,
+                    "Invalid or unsupported WAV format: {file} holds text, not audio. Choose the recording "
+                    "itself."},
+        // Compressed WAV files: the tag named.
+        TRejectCase{"ALaw", Compressed(6, 8), false, false,
+                    CompressedMessage("A-law compressed audio (format tag 0x0006)")},
+        TRejectCase{"MuLaw", Compressed(7, 8), false, false,
+                    CompressedMessage("mu-law compressed audio (format tag 0x0007)")},
+        TRejectCase{"MsAdpcm", Compressed(2, 4), false, false,
+                    CompressedMessage("Microsoft ADPCM compressed audio (format tag 0x0002)")},
+        TRejectCase{"ImaAdpcm", Compressed(0x11, 4), false, false,
+                    CompressedMessage("IMA ADPCM compressed audio (format tag 0x0011)")},
+        TRejectCase{"Mp3InWav", Compressed(0x55, 0), false, false,
+                    CompressedMessage("MP3 compressed audio (format tag 0x0055)")},
+        TRejectCase{"UnknownTag", Compressed(0x1234, 16), false, false, CompressedMessage("audio in format 0x1234")},
+        TRejectCase{"ExtensibleALaw", RiffFile({FmtChunk({.Tag = 6, .Bits = 8, .Size = 40}), Chunk("data", Pcm)}),
+                    false, false, CompressedMessage("A-law compressed audio (format tag 0x0006)")},
+        TRejectCase{"UnknownSubFormat", UnknownSubFormat(), false, false,
+                    CompressedMessage("audio of a WAVE_FORMAT_EXTENSIBLE sub-format it does not know")},
+        // Damaged chunk lists.
+        TRejectCase{"DataBeforeFormat", RiffFile({Chunk("data", Pcm), Fmt16}), false, false,
+                    "Invalid WAV file: {file} has its 'data' chunk before its 'fmt ' chunk, so the format of its "
+                    "samples is not known where they begin." +
+                        Convert},
+        TRejectCase{"MisspelledFormatId", WavBytes(Changed([](TWavFields& S) { S.FmtId = "fmt_"; })), false, false,
+                    "Invalid WAV file: {file} has its 'data' chunk before its 'fmt ' chunk, so the format of its "
+                    "samples is not known where they begin." +
+                        Convert},
+        TRejectCase{"NoFormat", RiffFile({Chunk("LIST", TBytes(40, 0))}), false, false,
+                    "Invalid WAV file: {file} has no 'fmt ' chunk, so the format of its samples is unknown."},
+        TRejectCase{"NoData", RiffFile({Fmt16, Chunk("LIST", TBytes(40, 0))}), false, true,
+                    "Invalid WAV file: {file} has no 'data' chunk, so it holds no audio."},
+        // A bad id beats an unsupported layout.
+        TRejectCase{"BadDataIdBeatsNoChannels", WavBytes(Changed([](TWavFields& S) {
                         S.DataId = "DATA";
-                        S.Channels = 2;
-                    },
-                    false, false, BadFormat},
-        TRejectCase{"Stereo", [](TWavFields& S) { S.Channels = 2; }, true, false,
-                    "Unsupported WAV format: 2 channels, 16 bits/sample"},
-        TRejectCase{"TwentyFourBits", [](TWavFields& S) { S.Bits = 24; }, true, false,
-                    "Unsupported WAV format: 1 channels, 24 bits/sample"},
-        TRejectCase{"NoChannels", [](TWavFields& S) { S.Channels = 0; }, true, false,
-                    "Unsupported WAV format: 0 channels, 16 bits/sample"},
-        TRejectCase{"DataCutShort", [](TWavFields& S) { S.DataSize = 9; }, true, true, "Failed to read WAV data"},
-        TRejectCase{"HeaderOnly",
-                    [](TWavFields& S) {
+                        S.Channels = 0;
+                    })),
+                    false, false, "Invalid WAV file: {file} has no 'data' chunk, so it holds no audio."},
+        TRejectCase{"ChunkSizeNear4GiB",
+                    RiffFile({Fmt16, Chunk("LIST", TBytes(20, 0), 0xFFFFFFF0), Chunk("data", Pcm)}), false, true,
+                    "Invalid WAV file: {file}: its 'LIST' chunk at byte 36 claims 4294967280 bytes, but only 628 "
+                    "follow; the file is cut short or damaged."},
+        TRejectCase{"ChunkListRunsPastTheEnd", Join({RiffFile({Fmt16}), Chunk("bext", TBytes(100, 0), 602)}), false,
+                    true,
+                    "Invalid WAV file: {file}: its 'bext' chunk at byte 36 claims 602 bytes, but only 100 follow; the "
+                    "file is cut short or damaged."},
+        TRejectCase{
+            "GarbageChunkId", RiffFile({Fmt16, Chunk("\x01\x02\x03\x04", TBytes(4, 0), 1000)}), false, true,
+            "Invalid WAV file: {file}: its '?\?\?\?' chunk at byte 36 claims 1000 bytes, but only 4 follow; the "
+            "file is cut short or damaged."},
+        TRejectCase{"FormatChunkTooShort", RiffFile({Chunk("fmt ", TBytes(14, 1)), Chunk("data", Pcm)}), false, false,
+                    "Invalid WAV file: {file} has a 'fmt ' chunk of 14 bytes; it needs at least 16."},
+        TRejectCase{"ExtensibleFormatTooShort",
+                    RiffFile({Chunk("fmt ", Join({TBytes{0xFE, 0xFF, 1, 0}, TBytes(14, 0)})), Chunk("data", Pcm)}),
+                    false, false,
+                    "Invalid WAV file: {file} has a WAVE_FORMAT_EXTENSIBLE 'fmt ' chunk of 18 bytes; it needs 40."},
+        // Layouts the loader does not convert.
+        TRejectCase{"NoChannels", WavBytes(Changed([](TWavFields& S) { S.Channels = 0; })), true, false,
+                    Layout(0, 16, "PCM")},
+        TRejectCase{"TwelveBits", WavBytes(Changed([](TWavFields& S) { S.Bits = 12; })), true, false,
+                    Layout(1, 12, "PCM")},
+        TRejectCase{"SixteenBitFloat", WavBytes(Changed([](TWavFields& S) {
+                        S.AudioFormat = 3;
+                        S.Bits = 16;
+                    })),
+                    true, false, Layout(1, 16, "IEEE float")},
+        // No audio.
+        TRejectCase{"DataSizeZero", WavBytes({}), true, true, "{file}: no audio data"},
+        TRejectCase{"DataSizeZeroBeforeMoreBytes", Join({WavBytes({}), Pcm}), true, true, "{file}: no audio data"},
+        TRejectCase{"HeaderOnly", WavBytes(Changed([](TWavFields& S) {
                         S.Data.clear();
                         S.DataSize = 2;
-                    },
-                    true, true, "Failed to read WAV data"}),
+                    })),
+                    true, true, "{file}: no audio data (the header claims 2 bytes of audio, 0 are present)"},
+        TRejectCase{"LessThanOneFrame", WavBytes({.Channels = 2}, TBytes(3, 0)), true, true,
+                    "{file}: no audio data (3 bytes, less than one sample frame of 4 bytes)"}),
     [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(WavReader, ExtraBytesAfterTheDataAreNotRead) {
@@ -230,51 +450,59 @@ TEST_F(WavReader, ExtraBytesAfterTheDataAreNotRead) {
     EXPECT_EQ(Buffer->Samples(1), 0.25);
 }
 
-// Counts what the reader asks of the stream.
+TEST_F(WavReader, StereoIsMixedByTheMeanOfItsChannels) {
+    const TBytes Frames = test::Pcm16({16384, -16384, 32767, 32767, -32768, 0});
+    const auto Buffer = TWavReader(Write(WavBytes({.Channels = 2}, Frames))).LoadToBuffer();
+    ASSERT_EQ(Buffer->SampleCount(), 3);
+    EXPECT_EQ(Buffer->Samples(0), 0.0);
+    EXPECT_EQ(Buffer->Samples(1), 32767.0 / 32768);
+    EXPECT_EQ(Buffer->Samples(2), -0.5);
+    EXPECT_EQ(Buffer->Channels(), 2);
+}
+
+// Counts what the reader asks of the stream, and may claim a size it does not hold.
 class TWatchedStream final : public TStream {
 public:
-    explicit TWatchedStream(std::vector<uint8_t> Bytes) : FInner(std::move(Bytes)) {}
+    explicit TWatchedStream(std::vector<uint8_t> Bytes, int64_t ClaimedSize = -1)
+        : FInner(std::move(Bytes)), FClaimedSize(ClaimedSize) {}
     int64_t Read(void* Buffer, int64_t Count) override {
         LargestRead = std::max(LargestRead, Count);
         return FInner.Read(Buffer, Count);
     }
     int64_t Write(const void* Buffer, int64_t Count) override { return FInner.Write(Buffer, Count); }
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FInner.Seek(Offset, Origin); }
+    int64_t Size() override { return FClaimedSize >= 0 ? FClaimedSize : FInner.Size(); }
     int64_t LargestRead = 0;
 
 private:
     TMemoryStream FInner;
+    int64_t FClaimedSize;
 };
 
-TEST_F(WavReader, HostileDataSizeIsRefusedBeforeAnyReservation) {
-    TWavFields Fields;
+TEST_F(WavReader, ADataSizeTheFileDoesNotHoldReservesNothingForIt) {
+    TWavFields Fields = EightZeroBytes();
     Fields.DataSize = 100'000'000;
     TWatchedStream Stream(WavBytes(Fields));
-    TWavReader Reader(Write(WavBytes({})));
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }), "Failed to read WAV data");
+    TWavReader Reader(Write(WavBytes(EightZeroBytes())));
+    const auto Buffer = Reader.LoadFromStream(Stream);
+    EXPECT_EQ(Buffer->SampleCount(), 4);
     EXPECT_EQ(Reader.DataSize(), 100'000'000u);
-    EXPECT_EQ(Stream.LargestRead, 44);  // the data were never asked for
+    EXPECT_EQ(Reader.AudioBytes(), 8);
+    EXPECT_EQ(Reader.Warnings(), std::vector<std::string>{"the header claims 100000000 bytes of audio, 8 are present"});
+    EXPECT_LE(Stream.LargestRead, 64);
 }
 
 TEST_F(WavReader, SizesThatCannotBeLoadedAreRangeErrors) {
-    // The size limits come before the comparison with the bytes present.
-    struct TCase {
-        const char* Name;
-        uint32_t DataSize;
-        uint32_t SampleRate;
-    };
-    for (const TCase& C : {TCase{"EmptyData", 0, 22050}, TCase{"DataSizeOf2To31", 0x80000000u, 22050},
-                           TCase{"LargestDataSize", 0xFFFFFFFFu, 22050}, TCase{"RateOf2To31", 8, 0x80000000u}}) {
-        TWavFields Fields;
-        Fields.DataSize = C.DataSize;
-        Fields.SampleRate = C.SampleRate;
-        TWavReader Reader(Write(WavBytes(Fields)));
-        EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadToBuffer(); }), "Range check error") << C.Name;
-    }
-    TWavFields Fields;
+    TWavFields Fields = EightZeroBytes();
     Fields.SampleRate = 0x80000000u;
-    const TWavReader Reader(Write(WavBytes(Fields)));
+    TWavReader Reader(Write(WavBytes(Fields)));
+    EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadToBuffer(); }), "Range check error");
     EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.SampleRate(); }), "Range check error");
+
+    // Audio of 2 GiB or more does not fit the sample buffer: refused before anything is reserved.
+    TWatchedStream Huge(WavBytes({.DataSize = 0xFFFFFFFF}), int64_t{3} << 30);
+    EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadFromStream(Huge); }), "Range check error");
+    EXPECT_LE(Huge.LargestRead, 64);
 }
 
 TEST_F(WavReader, DurationOfOddHeaders) {
@@ -293,7 +521,7 @@ TEST_F(WavReader, DurationOfOddHeaders) {
         Fields.Channels = C.Channels;
         Fields.Bits = C.Bits;
         Fields.SampleRate = C.SampleRate;
-        Fields.DataSize = C.DataSize;
+        Fields.Data = TBytes(static_cast<size_t>(C.DataSize), 0);
         EXPECT_EQ(TWavReader(Write(WavBytes(Fields))).Duration(), C.Duration) << C.Name;
     }
     TWavFields Empty;
@@ -301,7 +529,14 @@ TEST_F(WavReader, DurationOfOddHeaders) {
     Empty.DataSize = 0;
     EXPECT_TRUE(std::isnan(TWavReader(Write(WavBytes(Empty))).Duration()));
 
-    TWavFields Huge;
+    // A data size past the end counts the whole frames present.
+    TWavFields Cut;
+    Cut.SampleRate = 8000;
+    Cut.Data = TBytes(8001, 0);
+    Cut.DataSize = 16000;
+    EXPECT_EQ(TWavReader(Write(WavBytes(Cut))).Duration(), 0.5);
+
+    TWavFields Huge = EightZeroBytes();
     Huge.SampleRate = 0xFFFFFFFFu;
     Huge.Channels = 2;
     const TWavReader Reader(Write(WavBytes(Huge)));
@@ -320,7 +555,7 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
     TMemoryStream Stream(Container);
     Stream.SetPosition(100);
 
-    TWavReader Reader(Write(WavBytes({})));  // a 16-bit file; the stream replaces its header
+    TWavReader Reader(Write(WavBytes(EightZeroBytes())));  // a 16-bit file; the stream replaces its header
     const auto Buffer = Reader.LoadFromStream(Stream);
     EXPECT_EQ(Reader.BitsPerSample(), 8);
     EXPECT_EQ(Reader.SampleRate(), 8000);
@@ -329,7 +564,8 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
     EXPECT_EQ(Stream.Position(), 147);  // left where the data end
 
     Stream.SetPosition(0);  // not a header
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }), BadFormat);
+    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }),
+              Fill("Invalid or unsupported WAV format: {file} holds text, not audio. Choose the recording itself."));
     EXPECT_FALSE(Reader.IsValid());
     Stream.SetPosition(static_cast<int64_t>(Container.size()) - 10);
     EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }),
@@ -337,16 +573,15 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
 }
 
 TEST_F(WavReader, LoadingRereadsTheFile) {
-    TWavFields Fields;
+    TWavFields Fields = EightZeroBytes();
     const std::string Path = Write(WavBytes(Fields));
     TWavReader Reader(Path);
     EXPECT_TRUE(Reader.IsFormatSupported());
 
-    Fields.Channels = 2;
+    Fields.Channels = 0;
     Write(WavBytes(Fields));
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }),
-              "Unsupported WAV format: 2 channels, 16 bits/sample");
-    EXPECT_EQ(Reader.Channels(), 2);  // the header holds what the load read
+    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }), Fill(Layout(0, 16, "PCM")));
+    EXPECT_EQ(Reader.Channels(), 0);  // the header holds what the load read
     EXPECT_TRUE(Reader.IsValid());
 
     std::filesystem::remove(Path);

@@ -403,14 +403,134 @@ TEST_F(CliTest, InfoPrintsEveryFieldAndFailsWhenTheHeaderCannotBeRead) {
     EXPECT_EQ(Good.Code, 0);
     EXPECT_EQ(Good.Out,
               "Success: true\nErrorMessage: \nFileName: eight.wav\nDuration: 0.5000453514739229\nSampleRate: 11025\n"
-              "BitsPerSample: 8\nChannels: 1\n");
+              "BitsPerSample: 8\nChannels: 1\nFormat: PCM\n");
+    EXPECT_EQ(Good.Err,
+              "warning: The recording is mono 8-bit PCM at 11025 Hz; the game plays speech from mono 16-bit 22050 Hz "
+              "files, so make the ACM file from a mono 16-bit 22050 Hz recording.\n");
 
     const TRun Missing = Run({"info", "none.wav"});
     EXPECT_EQ(Missing.Code, 1);
     EXPECT_EQ(Missing.Out,
               "Success: false\nErrorMessage: File not found: none.wav\nFileName: \nDuration: 0\nSampleRate: 0\n"
-              "BitsPerSample: 0\nChannels: 0\n");
+              "BitsPerSample: 0\nChannels: 0\nFormat: \n");
     EXPECT_EQ(Missing.Err, "error: File not found: none.wav\n");
+
+    // What generate refuses, info refuses with the same message.
+    Dir.Write("alaw.wav", test::WavBytes({.Bits = 8, .AudioFormat = 6}, test::TBytes(4000, 0xD5)));
+    const TRun Info = Run({"info", "alaw.wav"});
+    const TRun Generate = Run({"generate", "alaw.wav"});
+    EXPECT_EQ(Info.Code, 1);
+    EXPECT_EQ(Generate.Code, 1);
+    EXPECT_EQ(Info.Err, Generate.Err);
+    EXPECT_EQ(Info.Err,
+              "error: Invalid or unsupported WAV format: alaw.wav holds A-law compressed audio (format tag 0x0006); "
+              "only uncompressed PCM and float WAV files are read. Convert it first, for example: ffmpeg -i "
+              "\"alaw.wav\" -ac 1 -ar 22050 -c:a pcm_s16le \"alaw-pcm.wav\"\n");
+}
+
+// Files as sox, ffmpeg and espeak-ng write them: the same audio in another
+// layout makes the same LIP file as its plain mono 16-bit copy, and what
+// cannot be read is refused by name.
+TEST_F(CliTest, RealFilesFromSoxFfmpegAndEspeak) {
+#ifdef _WIN32
+    GTEST_SKIP() << "drives the tools through a POSIX shell";
+#else
+    if (std::system("command -v sox >/dev/null && command -v ffmpeg >/dev/null && command -v espeak-ng >/dev/null") !=
+        0)
+        GTEST_SKIP() << "needs sox, ffmpeg and espeak-ng";
+    const auto Shell = [&](const std::string& Command) {
+        ASSERT_EQ(std::system(("cd " + Quote(Dir.Path().string()) + " && " + Command + " 2>/dev/null").c_str()), 0)
+            << Command;
+    };
+    const auto Lip = [&](const std::string& Wav, TRun* Result = nullptr) {
+        std::filesystem::create_directories(Dir.Path() / (Wav + ".out"));
+        const TRun R = Run({"generate", Wav, "-o", Wav + ".out/VOICE.lip"});
+        EXPECT_EQ(R.Code, 0) << Wav << ": " << R.Err;
+        if (Result) *Result = R;
+        return test::ReadBytes(Dir.Path() / (Wav + ".out") / "VOICE.lip");
+    };
+    const auto Warnings = [](const TRun& R) {
+        std::vector<std::string> Lines;
+        for (size_t At = 0, End; (End = R.Err.find('\n', At)) != std::string::npos; At = End + 1)
+            Lines.push_back(R.Err.substr(At, End - At));
+        return Lines;
+    };
+    const std::string GameFormat =
+        "the game plays speech from mono 16-bit 22050 Hz files, so make the ACM file from a mono 16-bit 22050 Hz "
+        "recording.";
+
+    // A voice from espeak-ng, piped as it comes: a placeholder data size.
+    Shell("espeak-ng --stdout 'Keep your water close, stranger.' | cat > espeak.wav");
+    Shell("sox espeak.wav plain.wav");
+    TRun Espeak;
+    const test::TBytes Expected = Lip("plain.wav");
+    ASSERT_FALSE(Expected.empty());
+    EXPECT_EQ(Lip("espeak.wav", &Espeak), Expected);
+    ASSERT_EQ(Warnings(Espeak).size(), 1u) << Espeak.Err;
+    EXPECT_THAT(Warnings(Espeak)[0], MatchesRegex("warning: the header claims 2147479552 bytes of audio, [0-9]+ are "
+                                                  "present"));
+    const TRun Frames = Run({"frames", "espeak.wav"});
+    EXPECT_EQ(Frames.Code, 0);
+    EXPECT_EQ(Frames.Err, Espeak.Err);  // frames reads the file as generate does
+
+    struct TLayout {
+        const char* Name;
+        const char* Command;
+        std::string Warning;  // empty: none
+    } const Layouts[] = {
+        {"ffmpeg.wav", "ffmpeg -i plain.wav ffmpeg.wav", ""},
+        {"ffmpeg-pipe.wav", "ffmpeg -i plain.wav -f wav - | cat > ffmpeg-pipe.wav",
+         "warning: the header claims 4294967295 bytes of audio, "},
+        {"ffmpeg-rf64.wav", "ffmpeg -i plain.wav -rf64 always ffmpeg-rf64.wav", ""},
+        {"ffmpeg-f64.wav", "ffmpeg -i plain.wav -c:a pcm_f64le ffmpeg-f64.wav",
+         "warning: The recording is mono 64-bit float at 22050 Hz; " + GameFormat},
+        {"sox-24.wav", "sox plain.wav -b 24 sox-24.wav",
+         "warning: The recording is mono 24-bit PCM at 22050 Hz; " + GameFormat},
+        {"sox-float.wav", "sox plain.wav -e float -b 32 sox-float.wav",
+         "warning: The recording is mono 32-bit float at 22050 Hz; " + GameFormat},
+        {"sox-stereo.wav", "sox plain.wav -c 2 sox-stereo.wav",
+         "warning: The recording is stereo 16-bit PCM at 22050 Hz; " + GameFormat},
+        {"sox-pipe.wav", "sox plain.wav -t wav - | cat > sox-pipe.wav", ""},
+    };
+    for (const TLayout& L : Layouts) {
+        Shell(L.Command);
+        TRun R;
+        EXPECT_EQ(Lip(L.Name, &R), Expected) << L.Name;
+        if (L.Warning.empty())
+            EXPECT_EQ(R.Err, "") << L.Name;
+        else
+            EXPECT_THAT(R.Err, StartsWith(L.Warning)) << L.Name;
+        const TRun Info = Run({"info", L.Name});
+        EXPECT_EQ(Info.Code, 0) << L.Name;
+        EXPECT_EQ(Info.Err, R.Err) << L.Name;
+    }
+
+    // What stays unreadable says what it is and how to convert it.
+    struct TRefused {
+        const char* Name;
+        const char* Command;
+        std::string What;
+    } const Refused[] = {
+        {"alaw.wav", "sox plain.wav -e a-law alaw.wav", "holds A-law compressed audio (format tag 0x0006)"},
+        {"adpcm.wav", "sox plain.wav -e ima-adpcm adpcm.wav", "holds IMA ADPCM compressed audio (format tag 0x0011)"},
+        {"mp3.wav", "ffmpeg -i plain.wav -c:a libmp3lame -f wav mp3.wav",
+         "holds MP3 compressed audio (format tag 0x0055)"},
+        {"voice.mp3", "ffmpeg -i plain.wav voice.mp3", "is an MP3 file, not a WAV file."},
+        {"voice.ogg", "ffmpeg -i plain.wav voice.ogg", "is an Ogg file (Vorbis or Opus), not a WAV file."},
+        {"voice.flac", "ffmpeg -i plain.wav voice.flac", "is a FLAC file, not a WAV file."},
+        {"voice.aiff", "sox plain.wav voice.aiff", "is an AIFF file, not a WAV file."},
+    };
+    for (const TRefused& F : Refused) {
+        Shell(F.Command);
+        const TRun R = Run({"generate", F.Name});
+        EXPECT_EQ(R.Code, 1) << F.Name;
+        EXPECT_THAT(R.Err,
+                    StartsWith("error: Invalid or unsupported WAV format: " + std::string(F.Name) + " " + F.What))
+            << F.Name;
+        EXPECT_THAT(R.Err, HasSubstr("Convert it first, for example: ffmpeg -i \"" + std::string(F.Name) + "\""));
+        EXPECT_EQ(Run({"info", F.Name}).Err, R.Err) << F.Name;
+    }
+#endif
 }
 
 // ---- batch ----
@@ -430,7 +550,8 @@ TEST_F(CliTest, BatchOfAFolderGoesOnPastABrokenItemAndReportsEveryItem) {
     EXPECT_THAT(R.Out, MatchesRegex("Batch complete: 3 done, 1 failed, 3\\.000 seconds of audio, [0-9]+\\.[0-9]{3} "
                                     "seconds wall time\n"));
     // One line per finished item, in finishing order.
-    EXPECT_THAT(R.Err, HasSubstr("] FAILED " + Dir.File("broken.wav") + ": Invalid or unsupported WAV format\n"));
+    EXPECT_THAT(R.Err, HasSubstr("] FAILED " + Dir.File("broken.wav") + ": Invalid or unsupported WAV format: " +
+                                 Dir.File("broken.wav") + " holds text, not audio. Choose the recording itself.\n"));
     EXPECT_THAT(R.Err, HasSubstr("] OK " + B + " -> " + Dir.File("b.lip") + " (6 frames, 0.500 seconds)\n"));
     for (const char* Count : {"[1/4] ", "[2/4] ", "[3/4] ", "[4/4] "}) EXPECT_THAT(R.Err, HasSubstr(Count));
 
@@ -451,7 +572,8 @@ TEST_F(CliTest, BatchOfAFolderGoesOnPastABrokenItemAndReportsEveryItem) {
     const auto& Broken = Report["items"][2];
     EXPECT_EQ(Broken["output"], Dir.File("broken.lip"));
     EXPECT_EQ(Broken["success"], false);
-    EXPECT_EQ(Broken["message"], "Invalid or unsupported WAV format");
+    EXPECT_EQ(Broken["message"], "Invalid or unsupported WAV format: " + Dir.File("broken.wav") +
+                                     " holds text, not audio. Choose the recording itself.");
     EXPECT_EQ(Broken["frames"], 0);
     const auto& First = Report["items"][0];
     EXPECT_EQ(First["success"], true);

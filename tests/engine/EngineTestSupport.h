@@ -1,7 +1,7 @@
 #pragma once
 
-// Fixtures for the engine and command-line tests: WAV and LIP files built as
-// bytes, and a temporary folder per test.
+// Fixtures for the engine and command-line tests: speech-like recordings and
+// LIP files built as bytes, and a temporary folder per test.
 
 #include <array>
 #include <cmath>
@@ -14,49 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "support/WavBytes.h"
+
 namespace quorvane::test {
-
-using TBytes = std::vector<uint8_t>;
-
-inline void PutLE(TBytes& B, uint32_t V, int Width) {
-    for (int I = 0; I < Width; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
-}
 
 inline void PutBE(TBytes& B, uint32_t V) {
     for (int I = 3; I >= 0; --I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
-}
-
-struct TWavFields {
-    uint32_t SampleRate = 22050;
-    uint16_t Bits = 16;
-    uint16_t Channels = 1;
-    uint16_t AudioFormat = 1;
-    TBytes Data;
-    int64_t DataSizeField = -1;  // -1: the data's size
-};
-
-inline TBytes WavBytes(const TWavFields& S) {
-    TBytes B;
-    B.insert(B.end(), {'R', 'I', 'F', 'F'});
-    PutLE(B, static_cast<uint32_t>(36 + S.Data.size()), 4);
-    B.insert(B.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLE(B, 16, 4);
-    PutLE(B, S.AudioFormat, 2);
-    PutLE(B, S.Channels, 2);
-    PutLE(B, S.SampleRate, 4);
-    PutLE(B, S.SampleRate * S.Channels * (S.Bits / 8u), 4);
-    PutLE(B, S.Channels * (S.Bits / 8u), 2);
-    PutLE(B, S.Bits, 2);
-    B.insert(B.end(), {'d', 'a', 't', 'a'});
-    PutLE(B, static_cast<uint32_t>(S.DataSizeField >= 0 ? S.DataSizeField : static_cast<int64_t>(S.Data.size())), 4);
-    B.insert(B.end(), S.Data.begin(), S.Data.end());
-    return B;
-}
-
-inline TBytes Pcm16(const std::vector<int16_t>& Samples) {
-    TBytes B;
-    for (const int16_t V : Samples) PutLE(B, static_cast<uint16_t>(V), 2);
-    return B;
 }
 
 // Something like speech: syllable-long tone bursts of changing loudness

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
@@ -247,22 +248,28 @@ TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(100, 128);
-    test::TWavFields Stereo;
-    Stereo.Channels = 2;
-    Stereo.Data = TBytes(400, 0);
-    test::TWavFields Short;
-    Short.Data = TBytes(10, 0);
-    Short.DataSizeField = 1000;
+    test::TWavFields TwelveBits;
+    TwelveBits.Bits = 12;
+    TwelveBits.Data = TBytes(400, 0);
+    test::TWavFields Empty;
     const TCase Cases[] = {
         {"low.wav", TooLowRate, "Range check error"},
         {"huge.wav", HugeRate, "Range check error"},
-        {"stereo.wav", Stereo, "Unsupported WAV format: 2 channels, 16 bits/sample"},
-        {"short.wav", Short, "Failed to read WAV data"},
+        {"twelve.wav", TwelveBits,
+         "Unsupported WAV format: 1 channels, 12 bits/sample (PCM) in {in}; the samples read are PCM of 8, 16, 24 or "
+         "32 bits or float of 32 or 64 bits, with one or more channels. Convert it first, for example: ffmpeg -i "
+         "\"{in}\" -ac 1 -ar 22050 -c:a pcm_s16le \"{stem}-pcm.wav\""},
+        {"empty.wav", Empty, "{in}: no audio data"},
     };
     for (const TCase& C : Cases) {
-        const TLipGenResult R = Engine.GenerateFromFile(Dir.Write(C.Name, test::WavBytes(C.Wav)), Dir.File("o.lip"));
+        const std::string In = Dir.Write(C.Name, test::WavBytes(C.Wav));
+        std::string Message = C.Message;
+        for (const auto& [Key, Value] :
+             {std::pair<std::string, std::string>{"{in}", In}, {"{stem}", In.substr(0, In.size() - 4)}})
+            for (size_t At; (At = Message.find(Key)) != std::string::npos;) Message.replace(At, Key.size(), Value);
+        const TLipGenResult R = Engine.GenerateFromFile(In, Dir.File("o.lip"));
         EXPECT_FALSE(R.Success) << C.Name;
-        EXPECT_EQ(R.ErrorMessage, C.Message) << C.Name;
+        EXPECT_EQ(R.ErrorMessage, Message) << C.Name;
         EXPECT_EQ(R.FrameCount, 0) << C.Name;
         EXPECT_EQ(R.Duration, 0) << C.Name;
         EXPECT_EQ(R.ProcessingTime, 0) << C.Name;
@@ -746,19 +753,80 @@ TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(64, 128);
-    test::TWavFields Overflow;  // 2^31 × 2 channels × 2 bytes overflows 32 bits
-    Overflow.SampleRate = 0x80000000u;
+    test::TWavFields Overflow;  // (2^31 - 1) × 2 channels × 2 bytes overflows 32 bits
+    Overflow.SampleRate = 0x7FFFFFFFu;
     Overflow.Channels = 2;
+    Overflow.Data = TBytes(64, 0);
+    test::TWavFields Float;
+    Float.SampleRate = 8000;
+    Float.AudioFormat = 3;
+    Float.Bits = 32;
+    Float.Channels = 2;
+    Float.Data = TBytes(8000 * 8, 0);
+    test::TWavFields Cut;  // a recorder stopped mid-take
+    Cut.Data = TBytes(22050, 0);
+    Cut.DataSize = 0xFFFFFFFF;
+    const std::string Zeros = Dir.File("zeros.wav");
     struct TCase {
         const char* Name;
         TBytes Bytes;
         TAudioInfo Info;
     } const Cases[] = {
-        {"mono16.wav", test::WavBytes(Mono16), {true, "", "mono16.wav", 1.0, 22050, 16, 1}},
-        {"zeros.wav", TBytes(44, 0), {true, "", "zeros.wav", 0.0, 0, 0, 0}},
-        {"short.wav", TBytes(43, 0), {false, "Invalid WAV file: cannot read header", "", 0.0, 0, 0, 0}},
-        {"huge.wav", test::WavBytes(HugeRate), {false, "Range check error", "huge.wav", 64.0 / 0x80000000u, 0, 0, 0}},
-        {"overflow.wav", test::WavBytes(Overflow), {false, "Integer overflow", "overflow.wav", 0.0, 0, 0, 0}},
+        {"mono16.wav", test::WavBytes(Mono16), {true, "", "mono16.wav", 1.0, 22050, 16, 1, "PCM", {}}},
+        {"zeros.wav",
+         TBytes(44, 0),
+         {false,
+          "Invalid or unsupported WAV format: " + Zeros +
+              " does not begin with RIFF and WAVE, so it is not a WAV file. Convert it first, for example: ffmpeg -i "
+              "\"" +
+              Zeros + "\" -ac 1 -ar 22050 -c:a pcm_s16le \"" + Dir.File("zeros-pcm.wav") + "\"",
+          "zeros.wav",
+          0.0,
+          0,
+          0,
+          0,
+          "",
+          {}}},
+        {"short.wav", TBytes(43, 0), {false, "Invalid WAV file: cannot read header", "", 0.0, 0, 0, 0, "", {}}},
+        {"huge.wav", test::WavBytes(HugeRate), {false, "Range check error", "huge.wav", 0.0, 0, 0, 0, "", {}}},
+        {"overflow.wav",
+         test::WavBytes(Overflow),
+         {false, "Integer overflow", "overflow.wav", 0.0, 0x7FFFFFFF, 0, 0, "", {}}},
+        {"float.wav",
+         test::WavBytes(Float),
+         {true,
+          "",
+          "float.wav",
+          1.0,
+          8000,
+          32,
+          2,
+          "IEEE float",
+          {"The recording is stereo 32-bit float at 8000 Hz; the game plays speech from mono 16-bit 22050 Hz files, "
+           "so make the ACM file from a mono 16-bit 22050 Hz recording."}}},
+        {"cut.wav",
+         test::WavBytes(Cut),
+         {true,
+          "",
+          "cut.wav",
+          0.5,
+          22050,
+          16,
+          1,
+          "PCM",
+          {"the header claims 4294967295 bytes of audio, 22050 are present"}}},
+        {"blip.wav",
+         test::WavBytes({}, TBytes(882, 0)),
+         {true,
+          "",
+          "blip.wav",
+          0.02,
+          22050,
+          16,
+          1,
+          "PCM",
+          {"The recording lasts 0.020 seconds, less than one lip frame (1/12 second); the LIP file cannot show the "
+           "mouth moving."}}},
     };
     for (const TCase& C : Cases) {
         const TAudioInfo I = Engine.GetAudioInfo(Dir.Write(C.Name, C.Bytes));
@@ -769,11 +837,77 @@ TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
         EXPECT_EQ(I.SampleRate, C.Info.SampleRate) << C.Name;
         EXPECT_EQ(I.BitsPerSample, C.Info.BitsPerSample) << C.Name;
         EXPECT_EQ(I.Channels, C.Info.Channels) << C.Name;
+        EXPECT_EQ(I.Format, C.Info.Format) << C.Name;
+        EXPECT_EQ(I.Warnings, C.Info.Warnings) << C.Name;
     }
     const std::string Missing = Dir.File("missing.wav");
     const TAudioInfo M = Engine.GetAudioInfo(Missing);
     EXPECT_FALSE(M.Success);
     EXPECT_EQ(M.ErrorMessage, "File not found: " + Missing);
+}
+
+// What info reports is what a generation from the same file meets: the same
+// refusal, or the same warnings about the recording.
+TEST_F(LipGeneratorTest, AudioInfoAndGenerationAgree) {
+    const std::vector<int16_t> Voice = test::SpeechLike(22050, 0.5);
+    std::vector<double> Values;
+    for (const int16_t V : Voice) Values.push_back(V / 32768.0);
+    TBytes Truncated = test::WavBytes({}, test::Pcm16(Voice));
+    Truncated.resize(Truncated.size() - 1001);
+    const TBytes Files[] = {
+        test::WavBytes({}, test::Pcm16(Voice)),
+        test::RiffFile({test::FmtChunk({.Channels = 2, .SampleRate = 44100, .Bits = 24, .Size = 40}),
+                        test::Chunk("data", test::EncodeSamples(Values, 24, false, 2))}),
+        test::RiffFile({test::FmtChunk({.Tag = 3, .Bits = 32, .Size = 18}), test::InfoList("ISFT", "Lavf"),
+                        test::Chunk("data", test::EncodeSamples(Values, 32, true), 0xFFFFFFFF)}),
+        Truncated,
+        test::WavBytes({.Bits = 8, .AudioFormat = 6}, TBytes(5000, 0xD5)),
+        test::WavBytes({.Channels = 0}, TBytes(100, 0)),
+        test::WavBytes({.SampleRate = 0x7FFFFFFF, .Bits = 32}, TBytes(100, 0)),
+        test::WavBytes({}, TBytes{}),
+        test::RiffFile({test::FmtChunk({}), test::Chunk("LIST", TBytes(8, 0), 9000)}),
+        TBytes{'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+               0,   0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    int32_t Refused = 0;
+    for (const TBytes& Bytes : Files) {
+        const std::string Wav = Dir.Write("voice.wav", Bytes);
+        const TAudioInfo Info = Engine.GetAudioInfo(Wav);
+        const TLipGenResult R = Engine.GenerateFromFile(Wav, Dir.File("voice.lip"));
+        SCOPED_TRACE(Info.ErrorMessage + R.ErrorMessage);
+        ASSERT_EQ(Info.Success, R.Success);
+        EXPECT_EQ(Info.ErrorMessage, R.ErrorMessage);
+        EXPECT_EQ(Info.Warnings, R.Warnings);
+        if (!R.Success) ++Refused;
+    }
+    EXPECT_EQ(Refused, 6);
+}
+
+// Several channels, more bits or float samples make the same LIP file as the
+// mono 16-bit file of the same audio.
+TEST_F(LipGeneratorTest, OtherLayoutsOfTheSameAudioMakeTheSameLipFile) {
+    const std::vector<int16_t> Voice = test::SpeechLike(22050, 1.0);
+    std::vector<double> Values;
+    for (const int16_t V : Voice) Values.push_back(V / 32768.0);
+    ASSERT_TRUE(
+        Engine.GenerateFromFile(Dir.Write("a.wav", test::WavBytes({}, test::Pcm16(Voice))), Dir.File("a.lip")).Success);
+    const TBytes Expected = test::ReadBytes(Dir.File("a.lip"));
+    for (const auto& [Bits, IsFloat, Channels] : {std::tuple<uint16_t, bool, uint16_t>{16, false, 2},
+                                                  {24, false, 1},
+                                                  {32, false, 6},
+                                                  {32, true, 2},
+                                                  {64, true, 1}}) {
+        const TBytes File = test::RiffFile(
+            {test::FmtChunk(
+                 {.Tag = static_cast<uint16_t>(IsFloat ? 3 : 1), .Channels = Channels, .Bits = Bits, .Size = 40}),
+             test::InfoList("ISFT", "Lavf59.27.100"),
+             test::Chunk("data", test::EncodeSamples(Values, Bits, IsFloat, Channels))});
+        const TLipGenResult R = Engine.GenerateFromFile(Dir.Write("b.wav", File), Dir.File("a.lip"));
+        ASSERT_TRUE(R.Success) << R.ErrorMessage;
+        EXPECT_EQ(test::ReadBytes(Dir.File("a.lip")), Expected) << Bits << (IsFloat ? " float " : " PCM ") << Channels;
+        ASSERT_EQ(R.Warnings.size(), 1u);
+        EXPECT_TRUE(R.Warnings[0].starts_with("The recording is ")) << R.Warnings[0];
+    }
 }
 
 }  // namespace

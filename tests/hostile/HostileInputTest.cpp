@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "ToolRun.h"
+#include "support/WavBytes.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -27,42 +30,23 @@
 namespace quorvane::test {
 namespace {
 
-using TBytes = std::vector<uint8_t>;
-
 // ---- Bytes ----
-
-void PutLE(TBytes& B, uint32_t V, int Width) {
-    for (int I = 0; I < Width; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
-}
 
 void Put32(TBytes& B, uint32_t V, bool BigEndian) {
     for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * (BigEndian ? 3 - I : I))));
 }
 
-struct TWav {
-    uint32_t DataSize = 64;
-    size_t DataBytes = 64;  // bytes actually behind the header
-    uint16_t Channels = 1;
-    uint16_t Bits = 16;
-    uint32_t SampleRate = 22050;
-    const char* RiffId = "RIFF";
-};
-
-TBytes WavBytes(const TWav& W) {
-    TBytes B(W.RiffId, W.RiffId + 4);
-    PutLE(B, 36 + W.DataSize, 4);
-    B.insert(B.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    PutLE(B, 16, 4);
-    PutLE(B, 1, 2);
-    PutLE(B, W.Channels, 2);
-    PutLE(B, W.SampleRate, 4);
-    PutLE(B, W.SampleRate * W.Channels * (W.Bits / 8u), 4);
-    PutLE(B, W.Channels * (W.Bits / 8u), 2);
-    PutLE(B, W.Bits, 2);
-    B.insert(B.end(), {'d', 'a', 't', 'a'});
-    PutLE(B, W.DataSize, 4);
-    for (size_t I = 0; I < W.DataBytes; ++I) B.push_back(static_cast<uint8_t>((I * 37) % 251));
+// Bytes of audio that are neither silent nor regular.
+TBytes Pattern(size_t Count) {
+    TBytes B(Count);
+    for (size_t I = 0; I < Count; ++I) B[I] = static_cast<uint8_t>((I * 37) % 251);
     return B;
+}
+
+// A canonical WAV file; unless set, 64 bytes of audio.
+TBytes Wav(TWavFields S = {}) {
+    if (S.Data.empty() && S.DataSize < 0) S.Data = Pattern(64);
+    return WavBytes(S);
 }
 
 // A LIP V1 file at 12 frames per second whose header claims Count frames and
@@ -163,10 +147,32 @@ struct TCase {
 const TBytes OldLip = {'o', 'l', 'd', ' ', 'l', 'i', 'p', 0, 0xFF};
 const TBytes OldJson = {'{', '"', 'o', 'l', 'd', '"', '}'};
 
-std::string InfoFailure(const std::string& Name, const std::string& Message) {
+std::string InfoFailure(const std::string& Name, const std::string& Message, int32_t SampleRate = 0) {
     return "Success: false\nErrorMessage: " + Message + "\nFileName: " + Name +
-           "\nDuration: 0\nSampleRate: 0\nBitsPerSample: 0\nChannels: 0\n";
+           "\nDuration: 0\nSampleRate: " + std::to_string(SampleRate) + "\nBitsPerSample: 0\nChannels: 0\nFormat: \n";
 }
+
+// What info prints for mono 16-bit PCM at 22050 Hz of Bytes bytes.
+std::string InfoOf(const std::string& Name, int64_t Bytes) {
+    const auto Duration = static_cast<double>(static_cast<long double>(Bytes) / 44100);
+    char Text[64];
+    const auto End = std::to_chars(Text, Text + sizeof Text, Duration).ptr;
+    return "Success: true\nErrorMessage: \nFileName: " + Name + "\nDuration: " + std::string(Text, End) +
+           "\nSampleRate: 22050\nBitsPerSample: 16\nChannels: 1\nFormat: PCM\n";
+}
+
+// The warnings of mono 16-bit PCM at 22050 Hz whose header claims Claimed
+// bytes of which Present are there (the whole samples of them are read).
+std::string ShortfallWarnings(uint64_t Claimed, int64_t Present) {
+    char Seconds[32];
+    std::snprintf(Seconds, sizeof Seconds, "%.3f", static_cast<double>(Present / 2) / 22050);
+    return "warning: the header claims " + std::to_string(Claimed) + " bytes of audio, " + std::to_string(Present) +
+           " are present\nwarning: The recording lasts " + Seconds +
+           " seconds, less than one lip frame (1/12 second); the LIP file cannot show the mouth moving.\n";
+}
+
+const std::string Convert =
+    " Convert it first, for example: ffmpeg -i \"{in}\" -ac 1 -ar 22050 -c:a pcm_s16le \"{stem}-pcm.wav\"";
 
 class HostileInputTest : public ::testing::Test {
 protected:
@@ -215,6 +221,7 @@ protected:
             S = Replace(S, "{dir/}", Dir.generic_string());
             S = Replace(S, "{rooted}", Dir.relative_path().generic_string().insert(0, "/"));
             S = Replace(S, "{drive}", Dir.root_name().string());
+            S = Replace(S, "{stem}", (Dir / "voice").string());
             return Replace(S, "{dir}", Dir.string());
         };
         std::vector<std::string> Args;
@@ -253,15 +260,47 @@ const std::string UnknownJson = "{\"error\": \"Unknown LIP format\"}\n";
 // ---- WAV ----
 
 TEST_F(HostileInputTest, WavCutAtEveryLength) {
-    const TBytes Whole = WavBytes({});
+    const TBytes Whole = Wav();
     for (size_t Length = 0; Length < Whole.size(); ++Length) {
         const std::string L = "WAV of " + std::to_string(Length) + " bytes";
-        if (Length < 44) {
-            const std::string Message = "Invalid WAV file: cannot read header";
-            Check({L, Prefix(Whole, Length), Generate, 1, "", "error: " + Message + "\n"});
-            Check({L, Prefix(Whole, Length), Info, 1, InfoFailure("", Message), "error: " + Message + "\n"});
+        const TBytes Cut = Prefix(Whole, Length);
+        const auto Present = static_cast<int64_t>(Length) - 44;
+        if (Present < 2) {
+            const std::string Message = Length < 44 ? "Invalid WAV file: cannot read header"
+                                                    : "{in}: no audio data (the header claims 64 bytes of audio, " +
+                                                          std::to_string(Present) + " are present)";
+            Check({L, Cut, Generate, 1, "", "error: " + Message + "\n"});
+            Check({L, Cut, Info, 1, InfoFailure(Length < 44 ? "" : "voice.wav", Message), "error: " + Message + "\n"});
         } else {
-            Check({L, Prefix(Whole, Length), Generate, 1, "", "error: Failed to read WAV data\n"});
+            // The whole samples that are there are read (info leaves the folder as it was).
+            Check({L, Cut, Info, 0, InfoOf("voice.wav", Present / 2 * 2), ShortfallWarnings(64, Present)});
+        }
+    }
+}
+
+// ffmpeg's layout (a LIST chunk between format and data) cut at every length:
+// each cut names what is missing.
+TEST_F(HostileInputTest, WavChunkListCutAtEveryLength) {
+    const TBytes Whole = RiffFile({FmtChunk({}), InfoList("ISFT", "Lavf59.27.100"), Chunk("data", Pattern(64))});
+    ASSERT_EQ(Whole.size(), 142u);  // the LIST chunk stands at 36 to 70, the data chunk's header at 70
+    for (size_t Length = 44; Length < Whole.size(); ++Length) {
+        const std::string L = "chunked WAV of " + std::to_string(Length) + " bytes";
+        const TBytes Cut = Prefix(Whole, Length);
+        const auto Present = static_cast<int64_t>(Length) - 78;
+        std::string Message;
+        if (Length < 70)
+            Message = "Invalid WAV file: {in}: its 'LIST' chunk at byte 36 claims 26 bytes, but only " +
+                      std::to_string(Length - 44) + " follow; the file is cut short or damaged.";
+        else if (Length < 78)
+            Message = "Invalid WAV file: {in} has no 'data' chunk, so it holds no audio.";
+        else if (Present < 2)
+            Message = "{in}: no audio data (the header claims 64 bytes of audio, " + std::to_string(Present) +
+                      " are present)";
+        if (Message.empty()) {
+            Check({L, Cut, Info, 0, InfoOf("voice.wav", Present / 2 * 2), ShortfallWarnings(64, Present)});
+        } else {
+            Check({L, Cut, Generate, 1, "", "error: " + Message + "\n"});
+            Check({L, Cut, Info, 1, InfoFailure("voice.wav", Message), "error: " + Message + "\n"});
         }
     }
 }
@@ -269,27 +308,82 @@ TEST_F(HostileInputTest, WavCutAtEveryLength) {
 TEST_F(HostileInputTest, WavHeadersClaimingTooMuch) {
     const std::string Range = "Range check error";
     const std::string Overflow = "Integer overflow";
-    const TCase Cases[] = {
-        {"no data", WavBytes({.DataSize = 0, .DataBytes = 0}), Generate, 1, "", "error: " + Range + "\n"},
-        {"data size 2 GiB", WavBytes({.DataSize = 0x80000000u, .DataBytes = 100}), Generate, 1, "",
+    const TCase Refused[] = {
+        {"no data", WavBytes({.DataSize = 0}), Generate, 1, "", "error: {in}: no audio data\n"},
+        {"no data", Wav({.DataSize = 0}), Info, 1, InfoFailure("voice.wav", "{in}: no audio data"),
+         "error: {in}: no audio data\n"},
+        {"sample rate 2^31", Wav({.SampleRate = 0x80000000u, .Bits = 8}), Generate, 1, "", "error: " + Range + "\n"},
+        {"sample rate 2^31", Wav({.SampleRate = 0x80000000u, .Bits = 8}), Info, 1, InfoFailure("voice.wav", Range),
          "error: " + Range + "\n"},
-        {"data size 4 GiB - 1", WavBytes({.DataSize = 0xFFFFFFFFu, .DataBytes = 100}), Generate, 1, "",
-         "error: " + Range + "\n"},
-        // Must fail on the missing bytes, not reserve 2 GiB first.
-        {"data size 2 GiB - 1", WavBytes({.DataSize = 0x7FFFFFFFu, .DataBytes = 100}), Generate, 1, "",
-         "error: Failed to read WAV data\n"},
-        {"sample rate 2^31", WavBytes({.Bits = 8, .SampleRate = 0x80000000u}), Generate, 1, "",
-         "error: " + Range + "\n"},
-        {"sample rate 2^31", WavBytes({.DataSize = 0, .DataBytes = 0, .Bits = 8, .SampleRate = 0x80000000u}), Info, 1,
+        {"bytes per second over 32 bits", Wav({.SampleRate = 0x7FFFFFFFu, .Bits = 32}), Generate, 1, "",
+         "error: " + Overflow + "\n"},
+        {"bytes per second over 32 bits", Wav({.SampleRate = 0x7FFFFFFFu, .Bits = 32}), Info, 1,
+         InfoFailure("voice.wav", Overflow, 0x7FFFFFFF), "error: " + Overflow + "\n"},
+        {"bytes per second over 32 bits, stereo", Wav({.Channels = 2, .SampleRate = 0xFFFFFFFFu}), Info, 1,
          InfoFailure("voice.wav", Range), "error: " + Range + "\n"},
-        {"bytes per second over 32 bits", WavBytes({.DataSize = 0, .DataBytes = 0, .SampleRate = 0x80000000u}), Info, 1,
-         InfoFailure("voice.wav", Overflow), "error: " + Overflow + "\n"},
-        {"bytes per second over 32 bits, stereo",
-         WavBytes({.DataSize = 0, .DataBytes = 0, .Channels = 2, .SampleRate = 0xFFFFFFFFu}), Info, 1,
-         InfoFailure("voice.wav", Overflow), "error: " + Overflow + "\n"},
-        {"65535 channels of 65535 bits", WavBytes({.Channels = 65535, .Bits = 65535}), Generate, 1, "",
-         "error: Unsupported WAV format: 65535 channels, 65535 bits/sample\n"},
-        {"RIFX", WavBytes({.RiffId = "RIFX"}), Generate, 1, "", "error: Invalid or unsupported WAV format\n"},
+        {"65535 channels of 65535 bits", Wav({.Channels = 65535, .Bits = 65535}), Generate, 1, "",
+         "error: Unsupported WAV format: 65535 channels, 65535 bits/sample (PCM) in {in}; the samples read are PCM of "
+         "8, 16, 24 or 32 bits or float of 32 or 64 bits, with one or more channels." +
+             Convert + "\n"},
+        {"RIFX", Wav({.RiffId = "RIFX"}), Generate, 1, "",
+         "error: Invalid or unsupported WAV format: {in} is a RIFX file (big-endian), not a WAV file." + Convert +
+             "\n"},
+        {"chunk size near 4 GiB",
+         RiffFile({FmtChunk({}), Chunk("LIST", Pattern(8), 0xFFFFFFF0), Chunk("data", Pattern(64))}), Generate, 1, "",
+         "error: Invalid WAV file: {in}: its 'LIST' chunk at byte 36 claims 4294967280 bytes, but only 80 follow; the "
+         "file is cut short or damaged.\n"},
+        {"data before format", RiffFile({Chunk("data", Pattern(64)), FmtChunk({})}), Generate, 1, "",
+         "error: Invalid WAV file: {in} has its 'data' chunk before its 'fmt ' chunk, so the format of its samples is "
+         "not known where they begin." +
+             Convert + "\n"},
+    };
+    for (const TCase& C : Refused) Check(C);
+
+    // Data sizes past the end, placeholders among them: the samples present are read and nothing more reserved.
+    for (const uint64_t Claimed : {0x7FFFF000ull, 0x7FFFFFFFull, 0x80000000ull, 0xFFFFFFFFull, 1ull << 40}) {
+        const TBytes Bytes = Claimed > 0xFFFFFFFFull
+                                 ? RiffFile({Ds64Chunk(Claimed + 100, Claimed, Claimed / 2), FmtChunk({}),
+                                             Chunk("data", Pattern(100), 0xFFFFFFFF)},
+                                            "RF64", 0xFFFFFFFF)
+                                 : Wav({.DataSize = static_cast<int64_t>(Claimed), .Data = Pattern(100)});
+        Check({"data size " + std::to_string(Claimed), Bytes, Info, 0, InfoOf("voice.wav", 100),
+               ShortfallWarnings(Claimed, 100)});
+    }
+}
+
+// What is not uncompressed PCM or float is refused by name, with a way out.
+TEST_F(HostileInputTest, WavFilesOfOtherKinds) {
+    auto Start = [](std::string Head) {
+        TBytes B(Head.begin(), Head.end());
+        B.resize(200, 0);
+        return B;
+    };
+    auto Compressed = [](uint16_t Tag, uint16_t Bits) {
+        return RiffFile({FmtChunk({.Tag = Tag, .Bits = Bits, .Size = 20}), Chunk("data", Pattern(100))});
+    };
+    const std::string Head = "error: Invalid or unsupported WAV format: {in} ";
+    const std::string Codec = "; only uncompressed PCM and float WAV files are read." + Convert + "\n";
+    const TCase Cases[] = {
+        {"MP3", Start("ID3\x03"), Generate, 1, "", Head + "is an MP3 file, not a WAV file." + Convert + "\n"},
+        {"Ogg", Start("OggS"), Generate, 1, "",
+         Head + "is an Ogg file (Vorbis or Opus), not a WAV file." + Convert + "\n"},
+        {"FLAC", Start("fLaC"), Generate, 1, "", Head + "is a FLAC file, not a WAV file." + Convert + "\n"},
+        {"AIFF",
+         Start(std::string("FORM\0\0\0\xC0"
+                           "AIFF",
+                           12)),
+         Generate, 1, "", Head + "is an AIFF file, not a WAV file." + Convert + "\n"},
+        {"text", Start(std::string(200, 'a')), Generate, 1, "",
+         Head + "holds text, not audio. Choose the recording itself.\n"},
+        {"A-law", Compressed(6, 8), Generate, 1, "", Head + "holds A-law compressed audio (format tag 0x0006)" + Codec},
+        {"ADPCM", Compressed(2, 4), Generate, 1, "",
+         Head + "holds Microsoft ADPCM compressed audio (format tag 0x0002)" + Codec},
+        {"MP3 in WAV", Compressed(0x55, 0), Info, 1,
+         InfoFailure("voice.wav",
+                     "Invalid or unsupported WAV format: {in} holds MP3 compressed audio (format tag "
+                     "0x0055); only uncompressed PCM and float WAV files are read." +
+                         Convert),
+         Head + "holds MP3 compressed audio (format tag 0x0055)" + Codec},
     };
     for (const TCase& C : Cases) Check(C);
 }
@@ -385,7 +479,7 @@ TEST_F(HostileInputTest, LipV2CountsAtAndPastTheLimits) {
 // ---- Paths ----
 
 TEST_F(HostileInputTest, PathsThatAreMissingOrFolders) {
-    const TBytes Wav = WavBytes({});
+    const TBytes Wav = test::Wav();
     const TBytes Lip = LipV2Bytes({});
     const std::string Missing = "{dir}/missing";
     const TCase Cases[] = {
@@ -413,8 +507,8 @@ TEST_F(HostileInputTest, EveryFormOfAPathFindsTheFile) {
     const std::string Passed = "LIP file validation: PASSED\nGame check: PASSED\n";
     const std::string Facts =
         "Success: true\nErrorMessage: \nFileName: voice.wav\nDuration: 1\nSampleRate: 22050\nBitsPerSample: "
-        "16\nChannels: 1\n";
-    const TBytes Wav = WavBytes({.DataSize = 44100, .DataBytes = 44100});
+        "16\nChannels: 1\nFormat: PCM\n";
+    const TBytes Wav = test::Wav({.Data = Pattern(44100)});
     // Run from the case's folder, so relative forms find it too.
     const std::vector<std::string> Forms = {
         "voice",        "./voice",  "{dir}/voice",  "{dir/}/voice",    "{rooted}/voice",
@@ -457,7 +551,7 @@ const std::string Denied = "Permission denied";
 const std::string IsAFolder = "Is a directory";
 
 TEST_F(HostileInputTest, OutputsThatCannotBeWritten) {
-    const TBytes Wav = WavBytes({});
+    const TBytes Wav = test::Wav();
     const TBytes Lip = LipV2Bytes({});
     const std::string UnderFile = "{lip}/voice.lip";
     const TCase Cases[] = {
@@ -493,7 +587,7 @@ TEST_F(HostileInputTest, ReadOnlyOutputsStayAsTheyAre) {
         MakeReadOnly(Dir / "old.lip");
         MakeReadOnly(Dir / "old.json");
     };
-    Check({"read-only LIP", WavBytes({}), Generate, 1, "", "error: Cannot create file \"{lip}\". " + Denied + "\n"},
+    Check({"read-only LIP", Wav(), Generate, 1, "", "error: Cannot create file \"{lip}\". " + Denied + "\n"},
           ReadOnlyOutputs);
     Check(
         {"read-only JSON", LipV2Bytes({}), ExportJson, 1, "", "error: Cannot create file \"{json}\". " + Denied + "\n"},
@@ -501,7 +595,7 @@ TEST_F(HostileInputTest, ReadOnlyOutputsStayAsTheyAre) {
 #ifndef _WIN32
     // (A read-only folder on Windows only asks the shell to show it specially.)
     Check({"LIP in a read-only folder",
-           WavBytes({}),
+           Wav(),
            {"generate", "{in}", "-o", "{dir}/locked/new.lip"},
            1,
            "",
@@ -515,8 +609,9 @@ TEST_F(HostileInputTest, ReadOnlyOutputsStayAsTheyAre) {
 
 // A long recording whose text switches the mouth on nearly every frame.
 TEST_F(HostileInputTest, GenerationPastThePhonemeLimit) {
-    TBytes Wav = WavBytes({.DataSize = 8000 * 700, .DataBytes = 0, .Bits = 8, .SampleRate = 8000});
-    for (size_t I = 0; I < 8000 * 700; ++I) Wav.push_back(I / 3 % 2 ? 140 : 116);
+    TBytes Samples(8000 * 700);
+    for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = I / 3 % 2 ? 140 : 116;
+    const TBytes Wav = WavBytes({.SampleRate = 8000, .Bits = 8}, Samples);
     std::string Text;
     for (int I = 0; I < 5300; ++I) Text += "ma";
     Check(

@@ -87,21 +87,28 @@ TEST_F(MainFormLoad, NormalizeIsReadAtLoadTime) {
 // old details, waveform and paths stay on screen.
 TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
     const std::string Good = WriteWav("good.wav", RampSamples(22050));
-    TBytes CutShort = WavBytes({}, Pcm16(RampSamples(100)));
-    CutShort.resize(CutShort.size() - 10);
+    const std::string Convert =
+        " Convert it first, for example: ffmpeg -i \"%s.wav\" -ac 1 -ar 22050 -c:a pcm_s16le "
+        "\"%s-pcm.wav\"";
     const struct {
         const char* Name;
         TBytes Bytes;
-        std::string Message;  // "%s" stands for the path
+        std::string Message;  // "%s" stands for the path without ".wav"
     } Cases[] = {
-        {"stereo", WavBytes({.Channels = 2}, Pcm16(RampSamples(100))),
-         "Unsupported WAV format. Please use uncompressed PCM WAV files (8-bit or 16-bit, mono)."},
-        {"24 bits", WavBytes({.Bits = 24}, TBytes(300)),
-         "Unsupported WAV format. Please use uncompressed PCM WAV files (8-bit or 16-bit, mono)."},
+        {"alaw", WavBytes({.Bits = 8, .AudioFormat = 6}, TBytes(100, 0xD5)),
+         "Error loading WAV file: Invalid or unsupported WAV format: %s.wav holds A-law compressed audio (format tag "
+         "0x0006); only uncompressed PCM and float WAV files are read." +
+             Convert},
+        {"twelve bits", WavBytes({.Bits = 12}, TBytes(300)),
+         "Error loading WAV file: Unsupported WAV format: 1 channels, 12 bits/sample (PCM) in %s.wav; the samples "
+         "read are PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits, with one or more channels." +
+             Convert},
         {"short header", TBytes(43), "Error loading WAV file: Invalid WAV file: cannot read header"},
         {"RIFX", WavBytes({.RiffId = "RIFX"}, Pcm16(RampSamples(100))),
-         "Error loading WAV file: Invalid or unsupported WAV format"},
-        {"data cut short", CutShort, "Error loading WAV file: Failed to read WAV data"},
+         "Error loading WAV file: Invalid or unsupported WAV format: %s.wav is a RIFX file (big-endian), not a WAV "
+         "file." +
+             Convert},
+        {"no audio", WavBytes({}, {}), "Error loading WAV file: %s.wav: no audio data"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -113,8 +120,10 @@ TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
         const std::string Bad = Dir.Write(std::string(C.Name) + ".wav", C.Bytes);
         Form->LoadWavFile(Bad);
 
-        ASSERT_EQ(View.ErrorBoxes, std::vector<std::string>{C.Message});
-        EXPECT_EQ(View.Status(), "Error: " + C.Message);
+        std::string Message = C.Message;
+        for (size_t At; (At = Message.find("%s")) != std::string::npos;) Message.replace(At, 2, Dir.Path(C.Name));
+        ASSERT_EQ(View.ErrorBoxes, std::vector<std::string>{Message});
+        EXPECT_EQ(View.Status(), "Error: " + Message);
         EXPECT_EQ(Form->WavReader(), nullptr);
         EXPECT_EQ(Form->AudioBuffer(), nullptr);
         EXPECT_EQ(Form->WaveformData(), Points);
@@ -123,6 +132,32 @@ TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
         EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
         EXPECT_TRUE(View.Enabled.empty()) << "no failure path runs the enable rules";
     }
+}
+
+// Every layout the reader takes loads; the panel shows the file's own values
+// and the status line what the reader found odd.
+TEST_F(MainFormLoad, OtherLayoutsShowTheirOwnValuesAndWarnings) {
+    std::vector<double> Values(44100);
+    for (size_t I = 0; I < Values.size(); ++I) Values[I] = static_cast<double>(I % 100) / 128;
+    const std::string Stereo = Dir.Write("stereo.wav", WavBytes({.Channels = 2, .SampleRate = 44100, .Bits = 24},
+                                                                test::EncodeSamples(Values, 24, false, 2)));
+    Form->LoadWavFile(Stereo);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
+    EXPECT_EQ(Text(lblAudioSampleRateVal), "44100 Hz");
+    EXPECT_EQ(Text(lblBitsPerSampleVal), "24 bits");
+    EXPECT_EQ(Text(lblChannelsVal), "2 channel(s)");
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Stereo + " (1.000 seconds)");
+    EXPECT_EQ(Form->AudioBuffer()->SampleCount(), 44100);
+
+    TBytes Cut = WavBytes({}, Pcm16(RampSamples(100)));
+    Cut.resize(Cut.size() - 11);
+    const std::string Truncated = Dir.Write("cut.wav", Cut);
+    Form->LoadWavFile(Truncated);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+    EXPECT_EQ(Form->AudioBuffer()->SampleCount(), 94);
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Truncated +
+                                 " (0.004 seconds) Warning: the header claims 200 bytes of audio, 189 are present");
 }
 
 TEST_F(MainFormLoad, MissingRecordingNamesThePath) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/WavBytes.h"
+
 namespace quorvane::testing {
 
 using TBytes = std::vector<uint8_t>;
@@ -27,38 +29,10 @@ inline void PutText(TBytes& B, const char* Text, size_t Size) {
     for (size_t I = 0; I < Size; ++I) B.push_back(static_cast<uint8_t>(Text[I]));
 }
 
-struct TWavFields {
-    uint16_t Channels = 1;
-    uint32_t SampleRate = 22050;
-    uint16_t Bits = 16;
-    uint16_t AudioFormat = 1;
-    const char* RiffId = "RIFF";
-};
-
-// A canonical 44-byte header followed by Data.
-inline TBytes WavBytes(const TWavFields& Fields, const TBytes& Data) {
-    TBytes B;
-    PutText(B, Fields.RiffId, 4);
-    PutLE(B, static_cast<uint32_t>(36 + Data.size()), 4);
-    PutText(B, "WAVEfmt ", 8);
-    PutLE(B, 16, 4);
-    PutLE(B, Fields.AudioFormat, 2);
-    PutLE(B, Fields.Channels, 2);
-    PutLE(B, Fields.SampleRate, 4);
-    PutLE(B, Fields.SampleRate * Fields.Channels * (Fields.Bits / 8), 4);
-    PutLE(B, static_cast<uint32_t>(Fields.Channels * (Fields.Bits / 8)), 2);
-    PutLE(B, Fields.Bits, 2);
-    PutText(B, "data", 4);
-    PutLE(B, static_cast<uint32_t>(Data.size()), 4);
-    B.insert(B.end(), Data.begin(), Data.end());
-    return B;
-}
-
-inline TBytes Pcm16(const std::vector<int16_t>& Samples) {
-    TBytes B;
-    for (int16_t S : Samples) PutLE(B, static_cast<uint16_t>(S), 2);
-    return B;
-}
+// WAV files come from the shared builder.
+using TWavFields = test::TWavFields;
+using test::Pcm16;
+using test::WavBytes;
 
 // Sample i holds i modulo 30000, so every point names the sample it came from.
 inline std::vector<int16_t> RampSamples(size_t Count) {
