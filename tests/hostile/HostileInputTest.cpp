@@ -203,7 +203,7 @@ protected:
     // the folder holds exactly what it held before.
     void Check(const TCase& C, const TPrepare& Prepare = {}, const TErrCheck& ErrCheck = {}) {
         SCOPED_TRACE(C.Label);
-        const auto Dir = Root / ("case" + std::to_string(++FCaseCount));
+        const auto Dir = Root / ("case" + std::to_string(++CaseCount));
         std::filesystem::create_directories(Dir);
         const bool IsWav = C.Args.front() == "generate" || C.Args.front() == "info";
         const auto Input = Dir / (IsWav ? "voice.wav" : "voice.lip");
@@ -247,7 +247,7 @@ protected:
     }
 
     std::filesystem::path Root;
-    int FCaseCount = 0;
+    int CaseCount = 0;
 };
 
 const std::vector<std::string> Generate = {"generate", "{in}", "-o", "{lip}"};
