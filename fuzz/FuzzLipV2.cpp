@@ -1,9 +1,8 @@
 // LIP V2 loading (either byte order) followed by the reports, the conversion
 // to lip frames and the game check.
-#include "FuzzTargets.h"
 #include "FuzzCommon.h"
+#include "FuzzTargets.h"
 #include "lipformat/uFalloutLipFormatV2.h"
-
 
 namespace quorvane::fuzz {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "FuzzTargets.h"
 #include "FuzzCommon.h"
+#include "FuzzTargets.h"
 #include "audio/uWavReader.h"
 
 namespace quorvane::fuzz {
@@ -16,9 +16,9 @@ namespace {
 const std::string& SeedFile() {
     static const std::string Name = [] {
         const auto Path = std::filesystem::temp_directory_path() / "quorvane-fuzz-seed.wav";
-        static const uint8_t Bytes[46] = {'R', 'I', 'F', 'F', 38, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                          16,  0,   0,   0,   1,  0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0,
-                                          2,   0,   16,  0,   'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
+        static const uint8_t Bytes[46] = {
+            'R', 'I',  'F',  'F', 38, 0,    0,    0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0, 0, 0, 1, 0, 1,
+            0,   0x22, 0x56, 0,   0,  0x44, 0xAC, 0, 0,   2,   0,   16,  0,   'd', 'a', 't', 'a', 2, 0, 0, 0, 0, 0};
         std::FILE* F = std::fopen(Path.string().c_str(), "wb");
         std::fwrite(Bytes, 1, sizeof Bytes, F);
         std::fclose(F);

@@ -81,7 +81,8 @@ std::string FixedText(long double V, int Decimals, char Separator) {
     if (V == 0) {
         IntPart = "0";
     } else if (Exponent >= 0) {
-        for (int I = 0; I <= Exponent; ++I) IntPart.push_back(I < static_cast<int>(Mantissa.size()) ? Mantissa[I] : '0');
+        for (int I = 0; I <= Exponent; ++I)
+            IntPart.push_back(I < static_cast<int>(Mantissa.size()) ? Mantissa[I] : '0');
         if (Exponent + 1 < static_cast<int>(Mantissa.size())) Frac = Mantissa.substr(static_cast<size_t>(Exponent) + 1);
     } else {
         IntPart = "0";
@@ -166,7 +167,8 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
             ++I;
         }
         int Width = -1;
-        while (I < Fmt.size() && Fmt[I] >= '0' && Fmt[I] <= '9') Width = (Width < 0 ? 0 : Width * 10) + (Fmt[I++] - '0');
+        while (I < Fmt.size() && Fmt[I] >= '0' && Fmt[I] <= '9')
+            Width = (Width < 0 ? 0 : Width * 10) + (Fmt[I++] - '0');
         int Precision = -1;
         if (I < Fmt.size() && Fmt[I] == '.') {
             ++I;
@@ -195,9 +197,10 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
             case 'x': {
                 if (Arg.Kind() != TFormatArg::TKind::Integer) FormatError(Fmt);
                 const int64_t V = Arg.AsInteger();
-                const uint64_t U = (V >= std::numeric_limits<int32_t>::min() && V <= std::numeric_limits<uint32_t>::max())
-                                       ? static_cast<uint64_t>(static_cast<uint32_t>(V))
-                                       : static_cast<uint64_t>(V);
+                const uint64_t U =
+                    (V >= std::numeric_limits<int32_t>::min() && V <= std::numeric_limits<uint32_t>::max())
+                        ? static_cast<uint64_t>(static_cast<uint32_t>(V))
+                        : static_cast<uint64_t>(V);
                 char Buf[24];
                 std::snprintf(Buf, sizeof Buf, "%llX", static_cast<unsigned long long>(U));
                 Text = ZeroFillDigits(Buf, Precision);
@@ -206,21 +209,22 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args,
             case 's': {
                 if (Arg.Kind() != TFormatArg::TKind::String) FormatError(Fmt);
                 Text = Arg.AsString();
-                if (Precision >= 0 && static_cast<int>(Text.size()) > Precision) Text.resize(static_cast<size_t>(Precision));
+                if (Precision >= 0 && static_cast<int>(Text.size()) > Precision)
+                    Text.resize(static_cast<size_t>(Precision));
                 break;
             }
             case 'f': {
                 if (Arg.Kind() == TFormatArg::TKind::String) FormatError(Fmt);
-                const long double V = Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat()
-                                                                             : static_cast<long double>(Arg.AsInteger());
+                const long double V =
+                    Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat() : static_cast<long double>(Arg.AsInteger());
                 Text = FixedText(V, Precision < 0 ? 2 : Precision, Settings.DecimalSeparator);
                 break;
             }
             case 'e':
             case 'g': {
                 if (Arg.Kind() == TFormatArg::TKind::String) FormatError(Fmt);
-                const long double V = Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat()
-                                                                             : static_cast<long double>(Arg.AsInteger());
+                const long double V =
+                    Arg.Kind() == TFormatArg::TKind::Float ? Arg.AsFloat() : static_cast<long double>(Arg.AsInteger());
                 // As printf's %.*LE and %.*LG, whatever the C locale says.
                 const auto Style = Type == 'e' ? std::chars_format::scientific : std::chars_format::general;
                 Text = LongDoubleChars(V, Style, Precision < 0 ? 15 : Precision);

@@ -30,13 +30,13 @@ public:
     enum class TKind : uint8_t { Integer, Float, String };
 
     template <typename T>
-        requires std::is_integral_v<T>
-    TFormatArg(T Value) : FKind(TKind::Integer), FInt(static_cast<int64_t>(Value)) {}  // NOLINT
-    TFormatArg(double Value) : FKind(TKind::Float), FFloat(Value) {}                     // NOLINT
-    TFormatArg(long double Value) : FKind(TKind::Float), FFloat(Value) {}                // NOLINT
-    TFormatArg(const char* Value) : FKind(TKind::String), FString(Value) {}              // NOLINT
-    TFormatArg(std::string Value) : FKind(TKind::String), FString(std::move(Value)) {}   // NOLINT
-    TFormatArg(std::string_view Value) : FKind(TKind::String), FString(Value) {}         // NOLINT
+    requires std::is_integral_v<T> TFormatArg(T Value)
+        : FKind(TKind::Integer), FInt(static_cast<int64_t>(Value)) {}                   // NOLINT
+    TFormatArg(double Value) : FKind(TKind::Float), FFloat(Value) {}                    // NOLINT
+    TFormatArg(long double Value) : FKind(TKind::Float), FFloat(Value) {}               // NOLINT
+    TFormatArg(const char* Value) : FKind(TKind::String), FString(Value) {}             // NOLINT
+    TFormatArg(std::string Value) : FKind(TKind::String), FString(std::move(Value)) {}  // NOLINT
+    TFormatArg(std::string_view Value) : FKind(TKind::String), FString(Value) {}        // NOLINT
 
     [[nodiscard]] TKind Kind() const { return FKind; }
     [[nodiscard]] int64_t AsInteger() const { return FInt; }

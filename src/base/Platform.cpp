@@ -31,7 +31,9 @@ std::u16string Utf8ToUtf16(std::string_view Utf8) {
         const auto C = static_cast<unsigned char>(Utf8[I]);
         char32_t Cp = 0xFFFD;
         size_t Len = 1;
-        auto Cont = [&](size_t K) { return I + K < Utf8.size() && (static_cast<unsigned char>(Utf8[I + K]) & 0xC0) == 0x80; };
+        auto Cont = [&](size_t K) {
+            return I + K < Utf8.size() && (static_cast<unsigned char>(Utf8[I + K]) & 0xC0) == 0x80;
+        };
         auto Bits = [&](size_t K) { return static_cast<char32_t>(static_cast<unsigned char>(Utf8[I + K]) & 0x3F); };
         if (C < 0x80) {
             Cp = C;
@@ -112,19 +114,18 @@ std::wstring Utf8ToWide(std::string_view Utf8) {
     return std::wstring(W.begin(), W.end());
 }
 
-std::string WideToUtf8(std::wstring_view Wide) {
-    return Utf16ToUtf8(std::u16string(Wide.begin(), Wide.end()));
-}
+std::string WideToUtf8(std::wstring_view Wide) { return Utf16ToUtf8(std::u16string(Wide.begin(), Wide.end())); }
 
 std::string LastSystemErrorMessage() {
     const DWORD Code = GetLastError();
     wchar_t* Buffer = nullptr;
-    const DWORD Len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                         FORMAT_MESSAGE_IGNORE_INSERTS,
-                                     nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
+    const DWORD Len =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, Code, 0, reinterpret_cast<wchar_t*>(&Buffer), 0, nullptr);
     std::wstring Text = Len && Buffer ? std::wstring(Buffer, Len) : L"System error " + std::to_wstring(Code);
     if (Buffer) LocalFree(Buffer);
-    while (!Text.empty() && (Text.back() == L'\r' || Text.back() == L'\n' || Text.back() == L' ' || Text.back() == L'.'))
+    while (!Text.empty() &&
+           (Text.back() == L'\r' || Text.back() == L'\n' || Text.back() == L' ' || Text.back() == L'.'))
         Text.pop_back();
     return WideToUtf8(Text);
 }

@@ -11,10 +11,11 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace quorvane {
@@ -41,10 +42,9 @@ TFileStream::TFileStream(const std::string& FileName, TFileMode Mode) : FFileNam
         if (H == INVALID_HANDLE_VALUE)
             throw EFCreateError("Cannot create file \"" + FileName + "\". " + LastSystemErrorMessage());
     } else {
-        const DWORD Share = Mode == TFileMode::fmOpenReadShareDenyWrite ? FILE_SHARE_READ
-                                                                        : FILE_SHARE_READ | FILE_SHARE_WRITE;
-        H = CreateFileW(WideName.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                        nullptr);
+        const DWORD Share =
+            Mode == TFileMode::fmOpenReadShareDenyWrite ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+        H = CreateFileW(WideName.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (H == INVALID_HANDLE_VALUE)
             throw EFOpenError("Cannot open file \"" + FileName + "\". " + LastSystemErrorMessage());
     }
@@ -124,7 +124,8 @@ int64_t TFileStream::Read(void* Buffer, int64_t Count) {
     int64_t Total = 0;
     auto* P = static_cast<uint8_t*>(Buffer);
     while (Count > 0) {
-        const ssize_t Got = ::read(static_cast<int>(FHandle), P, static_cast<size_t>(std::min<int64_t>(Count, 1 << 30)));
+        const ssize_t Got =
+            ::read(static_cast<int>(FHandle), P, static_cast<size_t>(std::min<int64_t>(Count, 1 << 30)));
         if (Got < 0 && errno == EINTR) continue;
         if (Got <= 0) break;
         Total += Got;

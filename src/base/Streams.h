@@ -24,9 +24,9 @@ public:
 };
 
 enum class TFileMode : uint8_t {
-    fmOpenRead,               // read, no sharing restriction
-    fmOpenReadShareDenyWrite, // read; others may read but not write while open
-    fmCreate,                 // create anew, replacing an existing file
+    fmOpenRead,                // read, no sharing restriction
+    fmOpenReadShareDenyWrite,  // read; others may read but not write while open
+    fmCreate,                  // create anew, replacing an existing file
 };
 
 // A file on disk. Opening failures raise EFOpenError / EFCreateError with the

@@ -301,7 +301,8 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
 
     TGenerateArgs Gen;
     CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a WAV recording");
-    GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM or float, any channels; best mono 16-bit 22050 Hz)")->required();
+    GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM or float, any channels; best mono 16-bit 22050 Hz)")
+        ->required();
     GenCmd->add_option("-o,--output", Gen.Output, "LIP file to write (default: INPUT with the extension .lip)");
     auto* GenText =
         GenCmd->add_option("--text", Gen.Text, std::string("Dialogue text spoken in the recording") + ModeNote);

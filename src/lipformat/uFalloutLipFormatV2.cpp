@@ -366,8 +366,7 @@ void TFalloutLipFileV2::FromPhonemeSegments(const TPhonemeSegmentArray& Segments
     FillGameForm(std::move(Game), End, ACMFileName);
 }
 
-void TFalloutLipFileV2::FillGameForm(std::vector<TGameSegment> Segments, uint32_t End,
-                                     const std::string& ACMFileName) {
+void TFalloutLipFileV2::FillGameForm(std::vector<TGameSegment> Segments, uint32_t End, const std::string& ACMFileName) {
     FPhonemes.clear();
     FMarkers.clear();
     FByteOrder = boBigEndian;

@@ -19,7 +19,8 @@ TEST(Rounding, HalvesToEven) {
 
 TEST(Rounding, OutOfRangeRaisesRangeError) {
     const long double Inf = std::numeric_limits<long double>::infinity();
-    for (const long double V : {Inf, -Inf, std::numeric_limits<long double>::quiet_NaN(), 2147483648.0L, -2147483649.0L}) {
+    for (const long double V :
+         {Inf, -Inf, std::numeric_limits<long double>::quiet_NaN(), 2147483648.0L, -2147483649.0L}) {
         try {
             (void)RoundToInt32(V);
             ADD_FAILURE() << "no error for " << static_cast<double>(V);

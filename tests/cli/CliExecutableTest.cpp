@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "base/Version.h"
 #include "../CommaLocale.h"
+#include "base/Version.h"
 #include "cli/uFrameExport.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/uLipGenerator.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "MainFormFixture.h"
-#include "base/Version.h"
 #include "base/StringUtils.h"
+#include "base/Version.h"
 
 namespace quorvane::testing {
 namespace {

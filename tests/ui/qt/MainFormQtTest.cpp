@@ -18,10 +18,10 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,10 +33,10 @@
 #include "../CommaLocale.h"
 #include "UiTestFiles.h"
 #include "base/DelphiFormat.h"
-#include "base/Version.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/TextFile.h"
+#include "base/Version.h"
 #include "ui/qt/uMainForm.h"
 #include "ui/qt/uPaintBox.h"
 #include "ui/qt/uVisualStyle.h"
@@ -606,8 +606,10 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine_data() {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Status");
     QTest::newRow("wav") << QStringLiteral("voice.wav") << QStringLiteral("Loaded WAV file: %1 (0.100 seconds)");
-    QTest::newRow("lip") << QStringLiteral("voice.lip") << QStringLiteral("Loaded LIP file: %1 (5 phonemes), with its recording voice.wav - the recording "
-                                                            "lasts 0.100 seconds, the LIP file 0.553 seconds");
+    QTest::newRow("lip") << QStringLiteral("voice.lip")
+                         << QStringLiteral(
+                                "Loaded LIP file: %1 (5 phonemes), with its recording voice.wav - the recording "
+                                "lasts 0.100 seconds, the LIP file 0.553 seconds");
     QTest::newRow("other extension left alone") << QStringLiteral("voice.txt") << QStringLiteral("Ready");
 }
 
