@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/uAcmBits.h"
+#include "support/WavBytes.h"
 
 namespace quorvane::acmtest {
 
@@ -45,33 +46,7 @@ inline std::vector<int16_t> CanonicalWavSamples(const std::filesystem::path& P) 
 }
 
 inline std::vector<uint8_t> CanonicalWavBytes(const std::vector<int16_t>& Samples, uint32_t Rate = 22050) {
-    std::vector<uint8_t> B;
-    auto U32 = [&](uint32_t V) {
-        for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
-    };
-    auto U16 = [&](uint32_t V) {
-        B.push_back(static_cast<uint8_t>(V));
-        B.push_back(static_cast<uint8_t>(V >> 8));
-    };
-    auto Id = [&](const char* S) {
-        for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(S[I]));
-    };
-    const auto Size = static_cast<uint32_t>(Samples.size() * 2);
-    Id("RIFF");
-    U32(36 + Size);
-    Id("WAVE");
-    Id("fmt ");
-    U32(16);
-    U16(1);
-    U16(1);
-    U32(Rate);
-    U32(Rate * 2);
-    U16(2);
-    U16(16);
-    Id("data");
-    U32(Size);
-    for (int16_t S : Samples) U16(static_cast<uint16_t>(S));
-    return B;
+    return test::WavBytes({.SampleRate = Rate}, test::Pcm16(Samples));
 }
 
 struct TField {
