@@ -41,8 +41,6 @@ inline constexpr const char* WavFilter = "WAV files (*.wav)|*.wav|All files (*.*
 inline constexpr const char* WavDialogTitle = "Load WAV File";
 inline constexpr const char* LipFilter = "LIP files (*.lip)|*.lip|All files (*.*)|*.*";
 inline constexpr const char* LipDialogTitle = "Load LIP File";
-inline constexpr const char* UnsupportedWav =
-    "Unsupported WAV format. Please use uncompressed PCM WAV files (8-bit or 16-bit, mono).";
 inline constexpr const char* ErrorLoadingWav = "Error loading WAV file: %s";
 inline constexpr const char* LoadedWav = "Loaded WAV file: %s (%.3f seconds)";
 inline constexpr const char* FailedToLoadLip = "Failed to load LIP file";
