@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <set>
 #include <thread>
 
 #include "base/DelphiFormat.h"
@@ -53,9 +55,31 @@ std::string ClockText(double Seconds) {
     return H > 0 ? Format("%d:%.2d:%.2d", {H, M, S}) : Format("%d:%.2d", {M, S});
 }
 
+// Why each item may not run: a file it writes is written by an earlier item.
+std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, bool WriteAcm) {
+    std::vector<std::string> Clashes(Items.size());
+    if (!WriteAcm) return Clashes;
+    std::map<std::string, size_t> FirstWriter;
+    for (size_t I = 0; I < Items.size(); ++I) {
+        const std::vector<std::string> Writes{Items[I].Output, AcmPathForLip(Items[I].Output)};
+        for (const std::string& File : Writes) {
+            std::error_code Ec;
+            fs::path Full = fs::absolute(PathFromUtf8(File), Ec).lexically_normal();
+            const std::string Key = LowerCaseAscii(Ec ? File : PathToUtf8(Full));
+            const auto [At, New] = FirstWriter.emplace(Key, I);
+            if (!New && At->second != I && Clashes[I].empty())
+                Clashes[I] = Format(
+                    "%s is also written for %s; give the recordings different names (the game's "
+                    "names have at most 8 characters and ignore case)",
+                    {File, Items[At->second].Input});
+        }
+    }
+    return Clashes;
+}
+
 }  // namespace
 
-std::vector<TBatchItem> ReadBatchList(const std::string& ListFile) {
+std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameNames) {
     const std::string Text = ReadTextFile(ListFile);
     const fs::path Folder = PathFromUtf8(ListFile).parent_path();
     std::vector<TBatchItem> Items;
@@ -68,50 +92,68 @@ std::vector<TBatchItem> ReadBatchList(const std::string& ListFile) {
                                    {ListFile, static_cast<int64_t>(I + 1)}));
         TBatchItem Item;
         Item.Input = ResolveFrom(Folder, Fields[0]);
-        Item.Output = Fields[1].empty() ? ChangeFileExt(Item.Input, ".lip") : ResolveFrom(Folder, Fields[1]);
+        if (!Fields[1].empty())
+            Item.Output = ResolveFrom(Folder, Fields[1]);
+        else if (GameNames) {
+            Item.Output = GameLipPathFor(Item.Input);
+            Item.NamedAfter = Item.Input;
+        } else
+            Item.Output = ChangeFileExt(Item.Input, ".lip");
         if (Fields.size() == 3 && !Fields[2].empty()) Item.TextFile = ResolveFrom(Folder, Fields[2]);
         Items.push_back(Item);
     }
     return Items;
 }
 
-TBatchItem BatchItemForWav(const std::string& WavFile) {
+TBatchItem BatchItemForWav(const std::string& WavFile, bool GameNames) {
     TBatchItem Item;
     Item.Input = WavFile;
-    Item.Output = ChangeFileExt(WavFile, ".lip");
+    Item.Output = GameNames ? GameLipPathFor(WavFile) : ChangeFileExt(WavFile, ".lip");
+    if (GameNames) Item.NamedAfter = WavFile;
     Item.TextFile = DialogTextFileBeside(WavFile);
     return Item;
 }
 
-std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive) {
+std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive, bool GameNames) {
     std::vector<std::string> Wavs;
+    std::vector<std::string> Acms;
+    std::set<std::string> WavStems;  // folder and name without extension, lower case
     auto Consider = [&](const fs::directory_entry& Entry) {
         const std::string Path = PathToUtf8(Entry.path());
-        if (Entry.is_regular_file() && HasExtension(Path, ".wav")) Wavs.push_back(Path);
+        if (!Entry.is_regular_file()) return;
+        if (HasExtension(Path, ".wav")) {
+            Wavs.push_back(Path);
+            WavStems.insert(LowerCaseAscii(ChangeFileExt(Path, "")));
+        } else if (HasExtension(Path, ".acm")) {
+            Acms.push_back(Path);
+        }
     };
     const fs::path Root = PathFromUtf8(Folder);
     if (Recursive)
         for (const auto& Entry : fs::recursive_directory_iterator(Root)) Consider(Entry);
     else
         for (const auto& Entry : fs::directory_iterator(Root)) Consider(Entry);
+    // A WAV file beside an ACM of the same name is its source: the ACM is not a line of its own.
+    for (const std::string& Acm : Acms)
+        if (!WavStems.contains(LowerCaseAscii(ChangeFileExt(Acm, "")))) Wavs.push_back(Acm);
     std::sort(Wavs.begin(), Wavs.end());
     std::vector<TBatchItem> Items;
     Items.reserve(Wavs.size());
-    for (const std::string& Wav : Wavs) Items.push_back(BatchItemForWav(Wav));
+    for (const std::string& Wav : Wavs) Items.push_back(BatchItemForWav(Wav, GameNames));
     return Items;
 }
 
-std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive) {
+std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive, bool GameNames) {
     std::vector<TBatchItem> Items;
     for (const std::string& Source : Sources) {
         std::vector<TBatchItem> More;
         std::error_code Ec;
         if (fs::is_directory(PathFromUtf8(Source), Ec))
-            More = ScanBatchFolder(Source, Recursive);
+            More = ScanBatchFolder(Source, Recursive, GameNames);
         else if (HasExtension(Source, ".tsv"))
-            More = ReadBatchList(Source);
+            More = ReadBatchList(Source, GameNames);
         else
-            More.push_back(BatchItemForWav(Source));
+            More.push_back(BatchItemForWav(Source, GameNames));
         Items.insert(Items.end(), More.begin(), More.end());
     }
     return Items;
@@ -120,6 +162,7 @@ std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Source
 std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings,
                                     const TBatchItemFinished& OnFinished) {
     std::vector<TLipGenResult> Results(Items.size());
+    const std::vector<std::string> Clashes = FindClashes(Items, Settings.Options.WriteAcm);
     std::atomic<size_t> Next{0};
     std::mutex ReportLock;
     auto Worker = [&] {
@@ -131,7 +174,14 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
             Job.Output = Items[I].Output;
             Job.TextFile = Items[I].TextFile;
             Job.DebugReport = Settings.DebugReport;
-            Results[I] = RunGenerateJob(Engine, Job);
+            Job.NamedAfter = Items[I].NamedAfter;
+            if (Clashes[I].empty()) {
+                Results[I] = RunGenerateJob(Engine, Job);
+            } else {
+                Results[I].InputFile = Job.Input;
+                Results[I].OutputFile = Job.Output;
+                Results[I].ErrorMessage = Clashes[I];
+            }
             if (OnFinished) {
                 std::lock_guard Lock(ReportLock);
                 OnFinished(I, Results[I]);

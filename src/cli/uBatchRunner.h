@@ -17,7 +17,8 @@ namespace quorvane {
 struct TBatchItem {
     std::string Input;
     std::string Output;
-    std::string TextFile;  // empty: no dialogue text
+    std::string TextFile;    // empty: no dialogue text
+    std::string NamedAfter;  // see TGenerateJob
 };
 
 // A list file: one item per line, input<TAB>output[<TAB>textfile]. Blank lines
@@ -25,14 +26,19 @@ struct TBatchItem {
 // list's folder; an empty output means the input with the extension .lip.
 // Raises Exception "File not found: %s" or "%s, line %d: expected
 // input<TAB>output[<TAB>textfile]".
-[[nodiscard]] std::vector<TBatchItem> ReadBatchList(const std::string& ListFile);
-// A WAV file written beside itself as .lip, with the .txt of the same base
-// name beside it as its text when that exists.
-[[nodiscard]] TBatchItem BatchItemForWav(const std::string& WavFile);
-// Every .wav (any case) in a folder, in path order; subfolders on request.
-[[nodiscard]] std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive);
-// Folders, list files (.tsv) and WAV files, in the order given.
-[[nodiscard]] std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive);
+// GameNames: an empty output is the game-ready LIP path (GameLipPathFor).
+[[nodiscard]] std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameNames = false);
+// A recording written beside itself as .lip (GameNames: as NAME.LIP, see
+// GameLipPathFor), with the .txt of the same base name beside it as its text
+// when that exists.
+[[nodiscard]] TBatchItem BatchItemForWav(const std::string& WavFile, bool GameNames = false);
+// Every .wav (any case) in a folder, and every .acm without a .wav of the same
+// name beside it, in path order; subfolders on request.
+[[nodiscard]] std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive,
+                                                      bool GameNames = false);
+// Folders, list files (.tsv) and recordings, in the order given.
+[[nodiscard]] std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive,
+                                                        bool GameNames = false);
 
 struct TBatchSettings {
     TLipGenOptions Options;
@@ -44,6 +50,8 @@ struct TBatchSettings {
 using TBatchItemFinished = std::function<void(size_t Index, const TLipGenResult& Result)>;
 
 // Runs every item; a failing item never stops the others. Results in item order.
+// With WriteAcm, an item that would write a LIP or ACM file an earlier item
+// writes fails without running: the game's names are short and case-blind.
 [[nodiscard]] std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings,
                                                   const TBatchItemFinished& OnFinished);
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
@@ -31,6 +32,9 @@ struct TGenFlags {
     bool NoNormalize = false;
     bool DebugReport = false;
     std::string Mode = "standard";
+    bool Acm = false;
+    double AcmStep = 0;  // 0: not given
+    double AcmBits = 0;  // 0: not given
 
     [[nodiscard]] TLipGenOptions ToOptions() const {
         TLipGenOptions Options;
@@ -38,6 +42,8 @@ struct TGenFlags {
         Options.Threshold = Threshold;
         Options.Normalize = !NoNormalize;
         Options.Mode = Mode == "aligned" ? gmAligned : gmStandard;
+        Options.WriteAcm = Acm;
+        Options.AcmQuality = AcmQualityFrom(AcmStep, AcmBits);
         return Options;
     }
 };
@@ -64,6 +70,18 @@ void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
         ->check(CLI::IsMember({"standard", "aligned"}))
         ->capture_default_str();
     Cmd.add_flag("--debug-report", Flags.DebugReport, "Also write the LIP file's debug report beside it as .debug.txt");
+}
+
+// Game-ready files: the ACM beside the LIP file, both named as the game looks speech up.
+void AddAcmFlags(CLI::App& Cmd, TGenFlags& Flags) {
+    CLI::Option* Acm = Cmd.add_flag(
+        "--acm", Flags.Acm,
+        "Also write the game's ACM speech beside the LIP file (NAME.ACM, the name the LIP file asks for); the LIP "
+        "file is made from exactly the samples in it. Without -o the files are named NAME.LIP and NAME.ACM after "
+        "the recording (upper case, at most 8 characters)");
+    const TAcmQualityOptions Quality = AddAcmQualityOptions(Cmd, Flags.AcmStep, Flags.AcmBits, false);
+    Quality.Step->needs(Acm);
+    Quality.Bits->needs(Acm);
 }
 
 // Shortest text that reads back as the same double.
@@ -95,7 +113,8 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
     Engine.SetOptions(A.Flags.ToOptions());
     TGenerateJob Job;
     Job.Input = A.Input;
-    Job.Output = A.Output.empty() ? ChangeFileExt(A.Input, ".lip") : A.Output;
+    Job.Output = !A.Output.empty() ? A.Output : A.Flags.Acm ? GameLipPathFor(A.Input) : ChangeFileExt(A.Input, ".lip");
+    if (A.Output.empty() && A.Flags.Acm) Job.NamedAfter = A.Input;
     Job.HasText = A.HasText;
     Job.Text = A.Text;
     Job.TextFile = A.TextFile;
@@ -110,6 +129,7 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
                "seconds)",
                {R.OutputFile, R.FrameCount, R.Duration, R.ProcessingTime})
         << '\n';
+    if (!R.AcmFile.empty()) Out << Format("ACM file written: %s", {R.AcmFile}) << '\n';
     if (A.Flags.DebugReport) Out << Format("Debug info saved to: %s", {FullPath(DebugReportPath(Job.Output))}) << '\n';
     for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
     return ExitSuccess;
@@ -128,7 +148,7 @@ struct TBatchArgs {
 int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, bool Terminal) {
     std::vector<TBatchItem> Items;
     try {
-        Items = CollectBatchItems(A.Sources, A.Recursive);
+        Items = CollectBatchItems(A.Sources, A.Recursive, A.Flags.Acm);
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';
         return ExitFailure;
@@ -176,15 +196,17 @@ struct TFramesArgs {
 int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
     try {
         const std::string Text = A.HasText ? A.Text : A.TextFile.empty() ? std::string() : ReadTextFile(A.TextFile);
-        TWavReader Reader(A.Input);
-        const std::unique_ptr<TAudioBuffer> Buffer = Reader.LoadToBuffer();
-        if (!A.Flags.NoNormalize) Buffer->Normalize();
+        TRecording Recording = LoadRecording(A.Input);
+        TAudioBuffer& Buffer = *Recording.Buffer;
+        // As a generation reads it.
+        if (Recording.Kind == TRecordingKind::rkAcm) SilenceAcmStart(Buffer);
+        if (!A.Flags.NoNormalize) Buffer.Normalize();
         TLipGenerator Engine;
         Engine.SetOptions(A.Flags.ToOptions());
         // Trimmed as the file generation stores it.
-        const TLipFrameArray Frames = Engine.GenerateStandardFrames(*Buffer, Trim(Text));
+        const TLipFrameArray Frames = Engine.GenerateStandardFrames(Buffer, Trim(Text));
         Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
-        for (const std::string& W : Reader.Warnings()) Err << "warning: " << W << '\n';
+        for (const std::string& W : Recording.Warnings) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';
@@ -281,6 +303,8 @@ int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
         << "BitsPerSample: " << Info.BitsPerSample << '\n'
         << "Channels: " << Info.Channels << '\n'
         << "Format: " << Info.Format << '\n';
+    // The game's speech is counted in samples (its LIP files give 2 x samples).
+    if (Info.Format == "ACM") Out << "Samples: " << Info.SampleCount << '\n';
     for (const std::string& W : Info.Warnings) Err << "warning: " << W << '\n';
     if (Info.Success) return ExitSuccess;
     Err << "error: " << Info.ErrorMessage << '\n';
@@ -300,8 +324,10 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     App.allow_windows_style_options(false);
 
     TGenerateArgs Gen;
-    CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a WAV recording");
-    GenCmd->add_option("INPUT", Gen.Input, "WAV recording (PCM or float, any channels; best mono 16-bit 22050 Hz)")
+    CLI::App* GenCmd = App.add_subcommand("generate", "Generate a LIP file from a recording (WAV or the game's ACM)");
+    GenCmd
+        ->add_option("INPUT", Gen.Input,
+                     "WAV recording (PCM or float, any channels; best mono 16-bit 22050 Hz) or ACM speech file")
         ->required();
     GenCmd->add_option("-o,--output", Gen.Output, "LIP file to write (default: INPUT with the extension .lip)");
     auto* GenText =
@@ -310,22 +336,25 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
         GenCmd->add_option("--text-file", Gen.TextFile, std::string("File holding the dialogue text") + ModeNote);
     GenText->excludes(GenTextFile);
     AddGenerationFlags(*GenCmd, Gen.Flags);
+    AddAcmFlags(*GenCmd, Gen.Flags);
 
     TBatchArgs Batch;
     CLI::App* BatchCmd = App.add_subcommand(
         "batch",
         "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile]), a folder of WAV files "
-        "(each written beside its input; a .txt of the same name is its text) or WAV files");
-    BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav ...")->required();
+        "and ACM files without a WAV file of the same name (each written beside its input; a .txt of the same name "
+        "is its text) or recordings");
+    BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav / INPUT.acm ...")->required();
     BatchCmd->add_option("-j,--jobs", Batch.Jobs, "Parallel workers (default: the number of cores)")
         ->check(CLI::Range(1, 256));
-    BatchCmd->add_flag("-r,--recursive", Batch.Recursive, "Also take WAV files from subfolders");
+    BatchCmd->add_flag("-r,--recursive", Batch.Recursive, "Also take recordings from subfolders");
     BatchCmd->add_option("--report", Batch.Report, "Write a JSON report of every item to this file");
     AddGenerationFlags(*BatchCmd, Batch.Flags);
+    AddAcmFlags(*BatchCmd, Batch.Flags);
 
     TFramesArgs Frames;
     CLI::App* FramesCmd = App.add_subcommand("frames", "Print the lip frames a generation would write");
-    FramesCmd->add_option("INPUT", Frames.Input, "WAV recording")->required();
+    FramesCmd->add_option("INPUT", Frames.Input, "WAV or ACM recording")->required();
     AddFpsFlag(*FramesCmd, Frames.Flags);
     auto* FramesText = FramesCmd->add_option("--text", Frames.Text, "Dialogue text spoken in the recording");
     auto* FramesTextFile = FramesCmd->add_option("--text-file", Frames.TextFile, "File holding the dialogue text");
@@ -356,8 +385,8 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     ExportCmd->add_option("-o,--output", Export.Output, "Write to this text file instead of standard output");
 
     std::string InfoFile;
-    CLI::App* InfoCmd = App.add_subcommand("info", "Show the facts of a WAV file as a generation reads it");
-    InfoCmd->add_option("INPUT", InfoFile, "WAV file")->required();
+    CLI::App* InfoCmd = App.add_subcommand("info", "Show the facts of a WAV or ACM file as a generation reads it");
+    InfoCmd->add_option("INPUT", InfoFile, "WAV or ACM file")->required();
 
     TConvertArgs Convert;
     CLI::App* ConvertCmd = AddConvertCommand(App, Convert);

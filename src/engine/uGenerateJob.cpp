@@ -38,6 +38,11 @@ TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
         return Failed;
     }
     TLipGenResult Result = Engine.Generate(Job.Input, Job.Output, Text);
+    if (Result.Success && !Job.NamedAfter.empty()) {
+        for (const std::string& Own : GameNameWarnings(Job.Output)) std::erase(Result.Warnings, Own);
+        const std::vector<std::string> Named = GameNameWarnings(Job.NamedAfter);
+        Result.Warnings.insert(Result.Warnings.begin(), Named.begin(), Named.end());
+    }
     if (Result.Success && Job.DebugReport) {
         try {
             SaveTextFile(DebugReportPath(Job.Output), Engine.ExportDebugInfo(Job.Output));

@@ -17,6 +17,9 @@ struct TGenerateJob {
     std::string Text;
     std::string TextFile;  // read when not empty and HasText is false
     bool DebugReport = false;
+    // The file whose name the output's game-ready name was made from (voice.wav
+    // for VOICE.LIP); the game's name checks then judge that name. Empty: the output's.
+    std::string NamedAfter;
 };
 
 // Never raises: a text file that cannot be read or a debug report that cannot

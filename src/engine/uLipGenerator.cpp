@@ -1,11 +1,15 @@
 #include "engine/uLipGenerator.h"
 
 #include <cmath>
+#include <filesystem>
 
+#include "audio/uAcmDecoder.h"
+#include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Rounding.h"
+#include "base/Streams.h"
 #include "base/StringUtils.h"
 
 namespace quorvane {
@@ -55,6 +59,14 @@ std::string FirstCharacters(const std::string& Text, size_t Count) {
     return Text;
 }
 
+// The folder part with its trailing delimiter, as the path spells it.
+std::string FolderPart(const std::string& Path) { return Path.substr(0, Path.size() - ExtractFileName(Path).size()); }
+
+bool SameFile(const std::string& A, const std::string& B) {
+    std::error_code Ec;
+    return std::filesystem::equivalent(PathFromUtf8(A), PathFromUtf8(B), Ec) && !Ec;
+}
+
 std::string OutputBaseName(const std::string& OutputLip) { return ChangeFileExt(ExtractFileName(OutputLip), ""); }
 
 // The voice files the game plays are mono 16-bit PCM at 22050 Hz; one warning
@@ -96,6 +108,33 @@ std::string AcmNameForOutput(const std::string& OutputLip) {
     return FirstCharacters(UpperCaseAscii(OutputBaseName(OutputLip)), AcmNameLength);
 }
 
+std::string AcmPathForLip(const std::string& OutputLip) {
+    return FolderPart(OutputLip) + AcmNameForOutput(OutputLip) + ".ACM";
+}
+
+std::string GameLipPathFor(const std::string& Recording) {
+    return FolderPart(Recording) + AcmNameForOutput(Recording) + ".LIP";
+}
+
+std::vector<std::string> GameNameWarnings(const std::string& FileName) {
+    std::vector<std::string> Warnings;
+    const std::string Name = OutputBaseName(FileName);
+    const std::string Acm = AcmNameForOutput(FileName);
+    if (CharacterCount(Name) > AcmNameLength)
+        Warnings.push_back(
+            Format("The file name \"%s\" is longer than 8 characters; the game looks speech files up by "
+                   "8-character names, so this file asks for %s.ACM.",
+                   {Name, Acm}));
+    bool Plain = true;
+    for (const char C : Name) Plain = Plain && IsGameNameChar(static_cast<unsigned char>(C));
+    if (!Plain)
+        Warnings.push_back(
+            Format("The file name \"%s\" holds characters other than letters, digits, _ and -; the game may not "
+                   "find %s.ACM.",
+                   {Name, Acm}));
+    return Warnings;
+}
+
 TLipGenerator::TLipGenerator()
     : FLipFile(std::make_unique<TFalloutLipFile>()), FLipFileV2(std::make_unique<TFalloutLipFileV2>()) {}
 
@@ -103,7 +142,6 @@ TLipGenerator::~TLipGenerator() {
     FLipFile.reset();
     FLipFileV2.reset();
     FAudioBuffer.reset();
-    FWavReader.reset();
 }
 
 // ---- Generation ----
@@ -143,14 +181,30 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
     Result.InputFile = InputWav;
     Result.OutputFile = OutputLip;
     FProcessingStartTime = NowAsDateTime();
+    std::vector<uint8_t> AcmBytes;
     try {
         if (!ValidateOptions()) throw Exception("Invalid generator options");
         DoProgress(10, "Loading WAV...");
-        FWavReader.reset();
-        FWavReader = std::make_unique<TWavReader>(InputWav);
-        DoProgress(30, "Buffering audio...");
         FAudioBuffer.reset();
-        FAudioBuffer = FWavReader->LoadToBuffer();
+        FReadWarnings.clear();
+        TRecording Recording = LoadRecording(InputWav);
+        DoProgress(30, "Buffering audio...");
+        FReadWarnings = Recording.Warnings;
+        const bool FromAcm = Recording.Kind == TRecordingKind::rkAcm;
+        if (FOptions.WriteAcm && FromAcm) {
+            // Copied as it is: encoding it again would only lose quality.
+            AcmBytes = std::move(Recording.AcmBytes);
+        } else if (FOptions.WriteAcm) {
+            DoProgress(35, "Encoding ACM...");
+            const TAcmEncodeResult Encoded =
+                TAcmEncoder(FOptions.AcmQuality).Encode(SpeechSamplesFor(*Recording.Buffer));
+            AcmBytes = Encoded.Bytes;
+            FReadWarnings.insert(FReadWarnings.end(), Encoded.Warnings.begin(), Encoded.Warnings.end());
+            // What the game will play, to the sample, leading silence included.
+            Recording.Buffer = BufferFromSpeechSamples(TAcmDecoder(AcmBytes, AcmPathForLip(OutputLip)).Decode());
+        }
+        FAudioBuffer = std::move(Recording.Buffer);
+        if (FromAcm) SilenceAcmStart(*FAudioBuffer);
         if (FOptions.Normalize) {
             DoProgress(40, "Normalizing...");
             FAudioBuffer->Normalize();
@@ -168,8 +222,21 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
     Result = RunBufferGeneration(*FAudioBuffer, OutputLip, FProcessingStartTime);
     Result.InputFile = InputWav;
     // What the reader found odd in the file comes first.
-    if (Result.Success)
-        Result.Warnings.insert(Result.Warnings.begin(), FWavReader->Warnings().begin(), FWavReader->Warnings().end());
+    if (Result.Success) Result.Warnings.insert(Result.Warnings.begin(), FReadWarnings.begin(), FReadWarnings.end());
+    if (Result.Success && FOptions.WriteAcm) {
+        const std::string AcmFile = AcmPathForLip(OutputLip);
+        try {
+            if (!SameFile(AcmFile, InputWav))
+                SaveFileAtomically(AcmFile, [&](TStream& S) {
+                    if (S.Write(AcmBytes.data(), static_cast<int64_t>(AcmBytes.size())) !=
+                        static_cast<int64_t>(AcmBytes.size()))
+                        throw Exception(Format("Cannot write ACM file: %s", {AcmFile}));
+                });
+            Result.AcmFile = AcmFile;
+        } catch (const std::exception& E) {
+            MarkFailed(Result, FailureMessage(E));
+        }
+    }
     if (DialogText) FOptions.DialogText.clear();
     return Result;
 }
@@ -224,20 +291,7 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
 }
 
 void TLipGenerator::AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip) {
-    const std::string Name = OutputBaseName(OutputLip);
-    const std::string Acm = AcmNameForOutput(OutputLip);
-    if (CharacterCount(Name) > AcmNameLength)
-        Result.Warnings.push_back(
-            Format("The file name \"%s\" is longer than 8 characters; the game looks speech files up by "
-                   "8-character names, so this file asks for %s.ACM.",
-                   {Name, Acm}));
-    bool Plain = true;
-    for (const char C : Name) Plain = Plain && IsGameNameChar(static_cast<unsigned char>(C));
-    if (!Plain)
-        Result.Warnings.push_back(
-            Format("The file name \"%s\" holds characters other than letters, digits, _ and -; the game may not "
-                   "find %s.ACM.",
-                   {Name, Acm}));
+    for (std::string& W : GameNameWarnings(OutputLip)) Result.Warnings.push_back(std::move(W));
     AddRecordingWarnings(Result.Warnings, Buffer.Channels(), Buffer.BitsPerSample(), Buffer.Format() == pfFloat,
                          Buffer.SampleRate(), Buffer.Duration(), FOptions.FPS);
     for (const std::string& Problem : FLipFileV2->GameCheck()) Result.Warnings.push_back(Problem);
@@ -345,6 +399,22 @@ std::vector<TLipGenResult> TLipGenerator::BatchProcess(const std::vector<std::st
 TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
     TAudioInfo Info;
     try {
+        if (IsAcmRecording(WavFile)) {
+            // Decoded whole: what a generation refuses is refused here alike.
+            const TRecording Recording = LoadRecording(WavFile);
+            Info.Success = true;
+            Info.FileName = ExtractFileName(WavFile);
+            Info.SampleRate = Recording.SampleRate;
+            Info.Duration = Recording.Duration;
+            Info.BitsPerSample = Recording.BitsPerSample;
+            Info.Channels = Recording.Channels;
+            Info.Format = Recording.FormatName;
+            Info.SampleCount = Recording.SampleCount;
+            Info.Warnings = Recording.Warnings;
+            AddRecordingWarnings(Info.Warnings, Info.Channels, Info.BitsPerSample, false, Info.SampleRate,
+                                 Info.Duration, FOptions.FPS);
+            return Info;
+        }
         const TWavReader Reader(WavFile);
         Info.Success = true;
         Info.FileName = ExtractFileName(WavFile);
@@ -355,6 +425,8 @@ TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
         Info.BitsPerSample = Reader.BitsPerSample();
         Info.Channels = Reader.Channels();
         Info.Format = Reader.FormatName();
+        const int64_t FrameBytes = int64_t{Info.Channels} * ((Info.BitsPerSample + 7) / 8);
+        Info.SampleCount = FrameBytes > 0 ? Reader.AudioBytes() / FrameBytes : 0;
         Info.Warnings = Reader.Warnings();
         AddRecordingWarnings(Info.Warnings, Info.Channels, Info.BitsPerSample, Info.Format == "IEEE float",
                              Info.SampleRate, Info.Duration, FOptions.FPS);

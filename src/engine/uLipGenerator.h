@@ -12,6 +12,7 @@
 
 #include "analysis/uAlignedLipSync.h"
 #include "analysis/uSignalAnalysis.h"
+#include "audio/uAcmEncoder.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
 #include "lipformat/uAnyLipFile.h"
@@ -52,6 +53,10 @@ struct TLipGenOptions {
     bool DebugMode = false;
     std::string DialogText;  // non-blank: generations from a buffer are text-guided
     TLipGenMode Mode = gmStandard;
+    // A file generation also writes the game's ACM speech beside the LIP file
+    // (see AcmPathForLip), and the LIP file is made from its decoded samples.
+    bool WriteAcm = false;
+    TAcmQuality AcmQuality;  // for a recording that is not an ACM already
 };
 
 struct TLipGenResult {
@@ -63,6 +68,7 @@ struct TLipGenResult {
     int32_t FrameCount = 0;     // lip frames generated (phonemes written, in the aligned mode)
     double ProcessingTime = 0;  // seconds
     std::vector<std::string> Warnings;
+    std::string AcmFile;  // the ACM file written beside the LIP file; empty for none
 };
 
 using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;
@@ -75,7 +81,8 @@ struct TAudioInfo {
     int32_t SampleRate = 0;
     int32_t BitsPerSample = 0;
     int32_t Channels = 0;
-    std::string Format;                 // "PCM" or "IEEE float"
+    std::string Format;                 // "PCM", "IEEE float" or "ACM"
+    int64_t SampleCount = 0;            // per channel
     std::vector<std::string> Warnings;  // what a generation from the file would warn about the recording
 };
 
@@ -141,7 +148,7 @@ private:
 
     TLipGenOptions FOptions;
     TProgressEvent FOnProgress;
-    std::unique_ptr<TWavReader> FWavReader;
+    std::vector<std::string> FReadWarnings;  // of the recording read last
     std::unique_ptr<TAudioBuffer> FAudioBuffer;
     std::unique_ptr<TFalloutLipFile> FLipFile;
     std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
@@ -151,5 +158,12 @@ private:
 // The voice file name the game looks up for a LIP file: the output's name
 // part without its extension, ASCII letters upper-cased, its first 8 characters.
 [[nodiscard]] std::string AcmNameForOutput(const std::string& OutputLip);
+// The ACM file a LIP file asks for, in the LIP file's folder: NAME.ACM.
+[[nodiscard]] std::string AcmPathForLip(const std::string& OutputLip);
+// Where a game-ready LIP file for a recording goes: beside it, named as the
+// game looks speech up (voice.wav -> VOICE.LIP).
+[[nodiscard]] std::string GameLipPathFor(const std::string& Recording);
+// What the game may not find about speech files named after this file's name part.
+[[nodiscard]] std::vector<std::string> GameNameWarnings(const std::string& FileName);
 
 }  // namespace quorvane

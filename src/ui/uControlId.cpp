@@ -60,6 +60,7 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "ProgressBar1",
     "pbLipSync",
     "sbMain",
+    "chkWriteAcm",
     "actGenerate",
     "actLoadWav",
     "actLoadLip",
@@ -70,6 +71,8 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "actNew",
     "actQuit",
     "actAbout",
+    "actExportAcm",
+    "actExportWav",
 }};
 }  // namespace
 

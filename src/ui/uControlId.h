@@ -60,6 +60,7 @@ enum class TControlId : uint8_t {
     ProgressBar1,
     pbLipSync,
     sbMain,
+    chkWriteAcm,
     actGenerate,
     actLoadWav,
     actLoadLip,
@@ -70,9 +71,11 @@ enum class TControlId : uint8_t {
     actNew,
     actQuit,
     actAbout,
+    actExportAcm,
+    actExportWav,
 };
 
-inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actAbout) + 1;
+inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actExportWav) + 1;
 
 // The object name of a control or action ("btnGenerate").
 [[nodiscard]] const char* ControlName(TControlId Id);

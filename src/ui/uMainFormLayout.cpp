@@ -62,6 +62,8 @@ constexpr std::array Layout{
     // The aligned mode's switch, in the free space right of the "Dialog Text:" caption;
     // checked at start: with typed text it follows the game's own files far more closely.
     TControlLayout{chkAlignToText, ckCheckBox, gbGeneration, 168, 20, 100, 17, "Align to text", NoAction, true},
+    // Game-ready files: Generate also writes the ACM beside the LIP file.
+    TControlLayout{chkWriteAcm, ckCheckBox, gbGeneration, 88, 20, 76, 17, "Write ACM", NoAction, false},
     TControlLayout{btnGenerate, ckButton, frmMain, 674, 34, 120, 25, "Generate", NoAction, false},
     TControlLayout{btnAddToBatch, ckButton, frmMain, 802, 34, 120, 25, "Add To Batch", NoAction, false},
     TControlLayout{btnClearBatch, ckButton, frmMain, 674, 66, 120, 25, "Clear Batch", NoAction, false},
@@ -88,15 +90,18 @@ constexpr std::array Actions{
     TActionLayout{actNew, "New"},
     TActionLayout{actQuit, "Quit"},
     TActionLayout{actAbout, "About"},
+    TActionLayout{actExportAcm, "Export ACM..."},
+    TActionLayout{actExportWav, "Export WAV..."},
 };
 
 constexpr std::array TabOrder{
     edtInputFile, edtOutputFile, cmbFPS,       edtThreshold,    chkNormalize,   chkExtendedData,    chkDebug,
     lbBatchList,  memDialogText, btnGenerate,  btnAddToBatch,   btnClearBatch,  btnRemoveFromBatch, btnLoadWavUI,
-    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText,
+    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText, chkWriteAcm,
 };
 
-constexpr std::array FileMenu{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit};
+constexpr std::array FileMenu{actNew,         actLoadWav,   actLoadLip,   actExportJSON,
+                              actExportDebug, actExportAcm, actExportWav, actQuit};
 constexpr std::array ToolsMenu{actValidate, actCompare};
 
 constexpr std::array HelpMenu{actAbout};
@@ -115,6 +120,7 @@ constexpr std::array ActionKeys{
     TActionKeys{actExportJSON, "", 'J'},    TActionKeys{actExportDebug, "", 'D'},
     TActionKeys{actQuit, "Ctrl+Q", 'Q'},    TActionKeys{actValidate, "", 'V'},
     TActionKeys{actCompare, "", 'C'},       TActionKeys{actAbout, "F1", 'A'},
+    TActionKeys{actExportAcm, "", 'M'},     TActionKeys{actExportWav, "", 'X'},
 };
 
 constexpr std::array ToolTips{
@@ -124,6 +130,7 @@ constexpr std::array ToolTips{
     TToolTip{chkExtendedData, texts::ExtendedDataToolTip},
     TToolTip{chkDebug, texts::DebugToolTip},
     TToolTip{chkAlignToText, texts::AlignToTextToolTip},
+    TToolTip{chkWriteAcm, texts::WriteAcmToolTip},
     TToolTip{memDialogText, texts::DialogTextToolTip},
 };
 

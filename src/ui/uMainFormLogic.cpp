@@ -31,6 +31,7 @@ constexpr const char* KeyThreshold = "Options/Threshold";
 constexpr const char* KeyNormalize = "Options/Normalize";
 constexpr const char* KeyDebug = "Options/Debug";
 constexpr const char* KeyAlignToText = "Options/AlignToText";
+constexpr const char* KeyWriteAcm = "Options/WriteAcm";
 constexpr const char* KeyRecentFiles = "RecentFiles";
 constexpr size_t MaxRecentFiles = 8;
 
@@ -38,7 +39,8 @@ constexpr size_t MaxRecentFiles = 8;
 constexpr struct {
     TControlId Box;
     const char* Key;
-} KeptBoxes[] = {{chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}};
+} KeptBoxes[] = {
+    {chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}, {chkWriteAcm, KeyWriteAcm}};
 
 std::string FileExtension(const std::string& FileName) {
     const std::string Name = ExtractFileName(FileName);
@@ -47,6 +49,11 @@ std::string FileExtension(const std::string& FileName) {
 }
 
 // One spelling per file, so that "a/../voice.lip" is known as "voice.lip".
+bool SameFile(const std::string& A, const std::string& B) {
+    std::error_code Ec;
+    return std::filesystem::equivalent(PathFromUtf8(A), PathFromUtf8(B), Ec) && !Ec;
+}
+
 std::string FileKey(const std::string& FileName) {
     std::error_code Ec;
     const std::filesystem::path Canonical = std::filesystem::weakly_canonical(PathFromUtf8(FileName), Ec);
@@ -118,7 +125,8 @@ void TMainFormLogic::SaveOptions() {
 
 void TMainFormLogic::AddRecentFile(const std::string& FileName) {
     const std::string Extension = FileExtension(FileName);
-    if (Extension != texts::WavExtension && Extension != texts::LipExtension) return;
+    if (Extension != texts::WavExtension && Extension != texts::LipExtension && Extension != texts::AcmExtension)
+        return;
     std::erase(FRecentFiles, FileName);
     FRecentFiles.insert(FRecentFiles.begin(), FileName);
     if (FRecentFiles.size() > MaxRecentFiles) FRecentFiles.resize(MaxRecentFiles);
@@ -148,6 +156,7 @@ void TMainFormLogic::actNewExecute() {
     FLipFileName.clear();
     FAudioBuffer.reset();
     FWavReader.reset();
+    FRecording.reset();
     FLipFile.reset();
     FLipFileV2.reset();
     FWaveformData.clear();
@@ -184,6 +193,8 @@ void TMainFormLogic::UpdateControlStates() {
     FView.SetEnabled(btnProcessBatch, HasEntries && !Busy);
     for (TControlId Id : {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText})
         FView.SetEnabled(Id, !Busy);
+    FView.SetEnabled(chkWriteAcm, !Busy);
+    for (TControlId Id : {actExportAcm, actExportWav}) FView.SetEnabled(Id, FRecording.has_value() && !Busy);
     FView.SetEnabled(ProgressBar1, Busy);
     for (TControlId Id : {sbMain, pbWaveform, pbLipSync}) FView.SetEnabled(Id, true);
 }
@@ -200,12 +211,12 @@ void TMainFormLogic::UpdateThresholdLabel() {
 }
 
 void TMainFormLogic::UpdateAudioInfo() {
-    if (FWavReader && FWavReader->IsValid()) {
+    if (FRecording) {
         FView.SetText(lblAudioFile, ExtractFileName(FView.Text(edtInputFile)));
-        FView.SetText(lblAudioDurationVal, Format(texts::SecondsValue, {FWavReader->Duration()}));
-        FView.SetText(lblAudioSampleRateVal, Format(texts::HzValue, {FWavReader->SampleRate()}));
-        FView.SetText(lblBitsPerSampleVal, Format(texts::BitsValue, {FWavReader->BitsPerSample()}));
-        FView.SetText(lblChannelsVal, Format(texts::ChannelsValue, {FWavReader->Channels()}));
+        FView.SetText(lblAudioDurationVal, Format(texts::SecondsValue, {FRecording->Duration}));
+        FView.SetText(lblAudioSampleRateVal, Format(texts::HzValue, {FRecording->SampleRate}));
+        FView.SetText(lblBitsPerSampleVal, Format(texts::BitsValue, {FRecording->BitsPerSample}));
+        FView.SetText(lblChannelsVal, Format(texts::ChannelsValue, {FRecording->Channels}));
     } else {
         FView.SetText(lblAudioFile, texts::NoFileLoaded);
         for (TControlId Id : {lblAudioDurationVal, lblAudioSampleRateVal, lblBitsPerSampleVal, lblChannelsVal})
@@ -260,9 +271,24 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
     try {
         FAudioBuffer.reset();
         FWavReader.reset();
-        FWavReader = std::make_unique<TWavReader>(FileName);
-        // The reader's own refusal says what the file is and how to convert it.
-        FAudioBuffer = FWavReader->LoadToBuffer();
+        FRecording.reset();
+        if (IsAcmRecording(FileName)) {
+            TRecording Loaded = LoadRecording(FileName);
+            FAudioBuffer = std::move(Loaded.Buffer);
+            FRecording = std::move(Loaded);
+        } else {
+            FWavReader = std::make_unique<TWavReader>(FileName);
+            // The reader's own refusal says what the file is and how to convert it.
+            FAudioBuffer = FWavReader->LoadToBuffer();
+            FRecording.emplace();
+            FRecording->FormatName = FWavReader->FormatName();
+            FRecording->SampleRate = FWavReader->SampleRate();
+            FRecording->BitsPerSample = FWavReader->BitsPerSample();
+            FRecording->Channels = FWavReader->Channels();
+            FRecording->Duration = FWavReader->Duration();
+            FRecording->SampleCount = FAudioBuffer ? FAudioBuffer->SampleCount() : 0;
+            FRecording->Warnings = FWavReader->Warnings();
+        }
         // Read now only: a later change of the check box leaves the buffer as it is.
         if (FView.Checked(chkNormalize) && FAudioBuffer) FAudioBuffer->Normalize();
         FView.SetText(edtInputFile, FileName);
@@ -274,12 +300,13 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
         UpdateLipInfo();
         UpdateControlStates();
         AddRecentFile(FileName);
-        std::string Status = Format(texts::LoadedWav, {FileName, FWavReader->Duration()});
-        for (const std::string& W : FWavReader->Warnings()) Status += " Warning: " + W;
+        std::string Status = Format(texts::LoadedWav, {FileName, FRecording->Duration});
+        for (const std::string& W : FRecording->Warnings) Status += " Warning: " + W;
         SetStatusWithNotice(Status);
     } catch (const std::exception& E) {
         ShowError(Format(texts::ErrorLoadingWav, {E.what()}));
         FWavReader.reset();
+        FRecording.reset();
         FAudioBuffer.reset();
     }
 }
@@ -325,12 +352,12 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
         AddRecentFile(FileName);
         std::string Status = FLipFileV2 ? Format(texts::LoadedLipV2, {FileName, FLipFileV2->PhonemeCount()})
                                         : Format(texts::LoadedLipV1, {FileName, FLipFile->FrameCount()});
-        if (LoadRecordingBeside && !FWavReader) {
-            for (const char* Extension : {".wav", ".WAV"}) {
+        if (LoadRecordingBeside && !FRecording) {
+            for (const char* Extension : {".wav", ".WAV", ".acm", ".ACM"}) {
                 const std::string Wav = ChangeFileExt(FileName, Extension);
                 if (!FileExists(Wav)) continue;
                 LoadWavFile(Wav);
-                if (!FWavReader) return;  // its failure is reported
+                if (!FRecording) return;  // its failure is reported
                 // Output LIP stays the LIP file, whatever the case of its extension.
                 FView.SetText(edtOutputFile, FileName);
                 UpdateLipInfo();
@@ -353,13 +380,13 @@ std::string TMainFormLogic::LipNotice() const {
     if (FLipFileName != FView.Text(edtOutputFile))
         Notices.push_back(
             Format(texts::StaleLipNotice, {ExtractFileName(FLipFileName), ExtractFileName(FView.Text(edtOutputFile))}));
-    if (FWavReader && FWavReader->IsValid()) {
+    if (FRecording) {
         const long double LipLength = TimelineTotalTime();
         // A frame of the file itself for LIP V1, of the chosen rate for LIP V2.
         const int32_t Fps = FLipFile ? FLipFile->Header().FPS : ParseFPSText(FView.Text(cmbFPS));
         const long double Frame = Fps > 0 ? 1.0L / Fps : 0.1L;
-        if (std::fabs(static_cast<long double>(FWavReader->Duration()) - LipLength) > Frame)
-            Notices.push_back(Format(texts::LengthNotice, {FWavReader->Duration(), static_cast<double>(LipLength)}));
+        if (std::fabs(static_cast<long double>(FRecording->Duration) - LipLength) > Frame)
+            Notices.push_back(Format(texts::LengthNotice, {FRecording->Duration, static_cast<double>(LipLength)}));
     }
     std::string Text;
     for (const std::string& Notice : Notices) Text += (Text.empty() ? "" : "; ") + Notice;
@@ -378,7 +405,7 @@ void TMainFormLogic::FilesDropped(const std::vector<std::string>& FileNames) {
 
 void TMainFormLogic::LoadByExtension(const std::string& FileName) {
     const std::string Extension = FileExtension(FileName);
-    if (Extension == texts::WavExtension)
+    if (Extension == texts::WavExtension || Extension == texts::AcmExtension)
         LoadWavFile(FileName);
     else if (Extension == texts::LipExtension)
         LoadLipFile(FileName);
@@ -398,6 +425,7 @@ void TMainFormLogic::ApplyOptionsFromControls() {
     Options.IncludeExtendedData = FView.Checked(chkExtendedData);
     Options.DebugMode = FView.Checked(chkDebug);
     Options.Mode = FView.Checked(chkAlignToText) ? gmAligned : gmStandard;
+    Options.WriteAcm = FView.Checked(chkWriteAcm);
     FGenerator->SetOptions(Options);
     FGenerator->SetOnProgress(
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });
@@ -433,7 +461,9 @@ void TMainFormLogic::GenerateLipFile() {
     const std::string InputFile = FView.Text(edtInputFile);
     const std::string OutputFile = FView.Text(edtOutputFile);
     const bool DebugReport = FView.Checked(chkDebug);
-    if (!MayReplace({OutputFile})) {
+    std::vector<std::string> Writes{OutputFile};
+    if (FView.Checked(chkWriteAcm)) Writes.push_back(AcmPathForLip(OutputFile));
+    if (!MayReplace(Writes)) {
         SetStatus(Format(texts::KeptFile, {ExtractFileName(OutputFile)}));
         return;
     }
@@ -449,7 +479,10 @@ void TMainFormLogic::GenerateLipFile() {
         if (Result.Success) {
             RememberWritten(OutputFile);
             Warnings = Result.Warnings;
-            SetStatus(Format(texts::Generated, {Result.FrameCount, Result.Duration, Result.ProcessingTime}));
+            const std::string Generated =
+                Format(texts::Generated, {Result.FrameCount, Result.Duration, Result.ProcessingTime});
+            if (!Result.AcmFile.empty()) RememberWritten(Result.AcmFile);
+            SetStatus(Result.AcmFile.empty() ? Generated : Format(texts::AcmWritten, {Generated, Result.AcmFile}));
             LoadLipFile(OutputFile, false);
             if (DebugReport) {
                 const std::string DebugFile = DebugReportPath(OutputFile);
@@ -527,7 +560,10 @@ void TMainFormLogic::btnProcessBatchClick() {
     // Taken now: the list may change while the batch runs.
     const std::vector<TBatchEntry> Entries = FBatchEntries;
     std::vector<std::string> Outputs;
-    for (const TBatchEntry& Entry : Entries) Outputs.push_back(Entry.OutputFile);
+    for (const TBatchEntry& Entry : Entries) {
+        Outputs.push_back(Entry.OutputFile);
+        if (FView.Checked(chkWriteAcm)) Outputs.push_back(AcmPathForLip(Entry.OutputFile));
+    }
     if (!MayReplace(Outputs)) {
         SetStatus(texts::KeptFiles);
         return;
@@ -557,6 +593,7 @@ void TMainFormLogic::btnProcessBatchClick() {
             if (Result.Success) {
                 ++Done;
                 RememberWritten(Entry.OutputFile);
+                if (!Result.AcmFile.empty()) RememberWritten(Result.AcmFile);
                 for (const std::string& Warning : Result.Warnings)
                     Details.push_back(Format(texts::BatchWarning, {Name, Warning}));
             } else {
@@ -658,6 +695,50 @@ void TMainFormLogic::actExportJSONExecute() {
 void TMainFormLogic::actExportDebugExecute() {
     ExportReport(texts::TextFilter, texts::DebugExtension, texts::DebugSaved, false);
 }
+
+// ---- The recording as game speech or WAV ----
+
+void TMainFormLogic::ExportRecording(bool Acm) {
+    if (FProcessing) return;
+    const std::string Input = FView.Text(edtInputFile);
+    if (!FRecording || Input.empty()) {
+        ShowError(texts::NoRecording);
+        return;
+    }
+    // Beside the recording; the ACM named as a LIP file of the recording would ask for it.
+    const TFileDialogRequest Request{Acm ? texts::AcmFilter : texts::WavSaveFilter, "",
+                                     Acm ? AcmPathForLip(Input) : ChangeFileExt(Input, texts::WavExtension)};
+    std::string Target;
+    if (!FView.ExecuteSaveDialog(Request, Target)) return;
+    try {
+        // Read again: the loaded buffer may be normalised.
+        const TRecording Source = LoadRecording(Input);
+        std::vector<std::string> Warnings;
+        std::vector<uint8_t> Bytes;
+        if (Acm && Source.Kind == TRecordingKind::rkAcm) {
+            Bytes = Source.AcmBytes;
+        } else if (Acm) {
+            TAcmEncodeResult Encoded =
+                TAcmEncoder(FGenerator->Options().AcmQuality).Encode(SpeechSamplesFor(*Source.Buffer));
+            Bytes = std::move(Encoded.Bytes);
+            Warnings = std::move(Encoded.Warnings);
+        } else {
+            Bytes = MonoWavBytes(SixteenBitSamples(*Source.Buffer), static_cast<uint32_t>(Source.SampleRate));
+        }
+        if (!SameFile(Target, Input))
+            SaveFileAtomically(Target, [&](TStream& S) { S.Write(Bytes.data(), static_cast<int64_t>(Bytes.size())); });
+        RememberWritten(Target);
+        std::string Status = Format(Acm ? texts::AcmExported : texts::WavExported, {Target});
+        for (const std::string& W : Warnings) Status += " Warning: " + W;
+        SetStatus(Status);
+    } catch (const std::exception& E) {
+        ShowError(Format(texts::ExportFailed, {E.what()}));
+    }
+}
+
+void TMainFormLogic::actExportAcmExecute() { ExportRecording(true); }
+
+void TMainFormLogic::actExportWavExecute() { ExportRecording(false); }
 
 // ---- Help ----
 

@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
+#include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uFalloutLipFormat.h"
@@ -58,7 +60,10 @@ public:
     void actCompareExecute();
     void actExportJSONExecute();
     void actExportDebugExecute();
-    // A .wav file dropped on the window loads as the recording, a .lip file as the LIP file.
+    // The loaded recording as the game's ACM speech (an ACM is copied as it is) or as mono 16-bit WAV.
+    void actExportAcmExecute();
+    void actExportWavExecute();
+    // A .wav or .acm file dropped on the window loads as the recording, a .lip file as the LIP file.
     // Ignored while a generation runs.
     void FilesDropped(const std::vector<std::string>& FileNames);
     // File > Recent files, entry Index (newest first).
@@ -93,6 +98,8 @@ public:
     [[nodiscard]] TLipGenerator& Generator() { return *FGenerator; }
     [[nodiscard]] const TWavReader* WavReader() const { return FWavReader.get(); }
     [[nodiscard]] const TAudioBuffer* AudioBuffer() const { return FAudioBuffer.get(); }
+    // What the loaded recording (WAV or ACM) is; its Buffer is AudioBuffer()'s.
+    [[nodiscard]] const TRecording* Recording() const { return FRecording ? &*FRecording : nullptr; }
     [[nodiscard]] const TFalloutLipFile* LipFile() const { return FLipFile.get(); }
     [[nodiscard]] const TFalloutLipFileV2* LipFileV2() const { return FLipFileV2.get(); }
     [[nodiscard]] const TDoubleArray& WaveformData() const { return FWaveformData; }
@@ -122,12 +129,14 @@ private:
     void SetStatusWithNotice(const std::string& Msg);
     [[nodiscard]] bool RequireOutputFile(std::string& Path);
     [[nodiscard]] long double TimelineTotalTime() const;
+    void ExportRecording(bool Acm);
     void ExportReport(const char* Filter, const char* Extension, const char* StatusText, bool Json);
 
     IMainFormView& FView;
     std::unique_ptr<TLipGenerator> FGenerator;
     std::unique_ptr<TWavReader> FWavReader;
     std::unique_ptr<TAudioBuffer> FAudioBuffer;
+    std::optional<TRecording> FRecording;  // its Buffer is moved to FAudioBuffer
     std::unique_ptr<TFalloutLipFile> FLipFile;
     std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
     TDoubleArray FWaveformData;

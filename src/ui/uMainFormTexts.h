@@ -37,7 +37,8 @@ inline constexpr const char* FPSValue = "%d FPS";
 inline constexpr const char* V2Value = "V2";
 
 // Loading.
-inline constexpr const char* WavFilter = "WAV files (*.wav)|*.wav|All files (*.*)|*.*";
+inline constexpr const char* WavFilter =
+    "Recordings (*.wav *.acm)|*.wav;*.acm|WAV files (*.wav)|*.wav|ACM files (*.acm)|*.acm|All files (*.*)|*.*";
 inline constexpr const char* WavDialogTitle = "Load WAV File";
 inline constexpr const char* LipFilter = "LIP files (*.lip)|*.lip|All files (*.*)|*.*";
 inline constexpr const char* LipDialogTitle = "Load LIP File";
@@ -58,6 +59,16 @@ inline constexpr const char* LengthNotice = "the recording lasts %.3f seconds, t
 inline constexpr const char* StatusWithNotice = "%s - %s";
 inline constexpr const char* LipExtension = ".lip";
 inline constexpr const char* WavExtension = ".wav";
+inline constexpr const char* AcmExtension = ".acm";
+
+// The game's ACM speech.
+inline constexpr const char* AcmWritten = "%s - ACM file written: %s";
+inline constexpr const char* AcmFilter = "ACM files (*.acm)|*.acm|All files (*.*)|*.*";
+inline constexpr const char* WavSaveFilter = "WAV files (*.wav)|*.wav|All files (*.*)|*.*";
+inline constexpr const char* AcmExported = "ACM file exported to: %s";
+inline constexpr const char* WavExported = "WAV file exported to: %s";
+inline constexpr const char* NoRecording = "No recording loaded. Load a WAV or ACM file first.";
+inline constexpr const char* ExportFailed = "Export failed: %s";
 
 // Generation and batch.
 inline constexpr const char* Generated =
@@ -117,6 +128,9 @@ inline constexpr const char* AlignToTextToolTip =
     "Aligned mode: the dialog text's sounds are placed where they are heard in the recording, as the game's own "
     "phonemes, with rest in the pauses; without text the voice alone opens and closes the mouth.\n"
     "FPS and Threshold do not apply to it.";
+inline constexpr const char* WriteAcmToolTip =
+    "Generate also writes the game's ACM speech beside the LIP file, named as the LIP file asks for it "
+    "(NAME.ACM); the LIP file is made from exactly the samples in it.";
 inline constexpr const char* DialogTextToolTip =
     "The spoken line (optional); it guides the mouth shapes. Tab moves on to the next control.";
 

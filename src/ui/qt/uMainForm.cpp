@@ -75,7 +75,8 @@ QString WithoutMnemonic(const QString& Text) {
 bool IsLoadableDrop(const QUrl& Url) {
     if (!Url.isLocalFile()) return false;
     const QString Name = Url.toLocalFile().toLower();
-    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".lip"));
+    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".acm")) ||
+           Name.endsWith(QStringLiteral(".lip"));
 }
 
 }  // namespace
@@ -311,6 +312,8 @@ void TfrmMain::ConnectEvents() {
         {actCompare, &TfrmMain::actCompareExecute},
         {actExportJSON, &TfrmMain::actExportJSONExecute},
         {actExportDebug, &TfrmMain::actExportDebugExecute},
+        {actExportAcm, &TfrmMain::actExportAcmExecute},
+        {actExportWav, &TfrmMain::actExportWavExecute},
         {actNew, &TfrmMain::actNewExecute},
         {actQuit, &TfrmMain::actQuitExecute},
     };
@@ -438,6 +441,12 @@ void TfrmMain::actExportJSONExecute() {
 }
 void TfrmMain::actExportDebugExecute() {
     Guarded([this] { FLogic->actExportDebugExecute(); });
+}
+void TfrmMain::actExportAcmExecute() {
+    Guarded([this] { FLogic->actExportAcmExecute(); });
+}
+void TfrmMain::actExportWavExecute() {
+    Guarded([this] { FLogic->actExportWavExecute(); });
 }
 void TfrmMain::actAboutExecute() {
     Guarded([this] { FLogic->actAboutExecute(); });

@@ -90,6 +90,8 @@ public slots:
     void actCompareExecute();
     void actExportJSONExecute();
     void actExportDebugExecute();
+    void actExportAcmExecute();
+    void actExportWavExecute();
     void actAboutExecute();
 
 public:

@@ -1,0 +1,165 @@
+#include "audio/uRecordingReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "audio/uAcmDecoder.h"
+#include "audio/uResampler.h"
+#include "audio/uWavReader.h"
+#include "base/DelphiFormat.h"
+#include "base/PathRules.h"
+#include "base/Rounding.h"
+#include "base/Streams.h"
+#include "base/StringUtils.h"
+
+namespace quorvane {
+
+namespace {
+
+bool HasAcmExtension(const std::string& FileName) {
+    const std::string Name = ExtractFileName(FileName);
+    return Name.size() > 4 && LowerCaseAscii(Name.substr(Name.size() - 4)) == ".acm";
+}
+
+TRecording LoadAcm(const std::string& FileName) {
+    const TAcmDecoder Decoder = TAcmDecoder::FromFile(FileName);
+    const std::vector<int16_t> Samples = Decoder.Decode();
+    TRecording R;
+    R.Kind = TRecordingKind::rkAcm;
+    R.Buffer = BufferFromSpeechSamples(Samples);
+    R.FormatName = "ACM";
+    R.SampleRate = GameSpeechRate;
+    R.BitsPerSample = 16;
+    R.Channels = 1;
+    R.SampleCount = static_cast<int64_t>(Samples.size());
+    R.Duration = R.Buffer->Duration();
+    const uint16_t HeaderRate = Decoder.Header().SampleRate;
+    if (HeaderRate != GameSpeechRate)
+        R.Warnings.push_back(
+            Format("The ACM file's header gives %d Hz; the game plays speech at 22050 Hz, so the "
+                   "file is timed at 22050 Hz.",
+                   {static_cast<int32_t>(HeaderRate)}));
+    // Kept for a copy: re-encoding a game file would only lose quality.
+    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
+    R.AcmBytes.resize(static_cast<size_t>(Stream.Size()));
+    if (Stream.Read(R.AcmBytes.data(), static_cast<int64_t>(R.AcmBytes.size())) !=
+        static_cast<int64_t>(R.AcmBytes.size()))
+        throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
+    return R;
+}
+
+TRecording LoadWav(const std::string& FileName) {
+    TWavReader Reader(FileName);
+    TRecording R;
+    R.Buffer = Reader.LoadToBuffer();
+    R.Kind = TRecordingKind::rkWav;
+    R.FormatName = Reader.FormatName();
+    R.SampleRate = Reader.SampleRate();
+    R.BitsPerSample = Reader.BitsPerSample();
+    R.Channels = Reader.Channels();
+    R.SampleCount = R.Buffer ? R.Buffer->SampleCount() : 0;
+    R.Duration = Reader.Duration();
+    R.Warnings = Reader.Warnings();
+    return R;
+}
+
+}  // namespace
+
+bool IsAcmRecording(const std::string& FileName) {
+    if (!FileExists(FileName)) return HasAcmExtension(FileName);
+    try {
+        TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
+        uint8_t Head[4] = {};
+        if (Stream.Read(Head, 4) == 4) {
+            if (std::memcmp(Head, AcmSignature, 4) == 0) return true;
+            // A RIFF file named .acm is still read as the WAV file it is.
+            if (std::memcmp(Head, "RIFF", 4) == 0 || std::memcmp(Head, "RF64", 4) == 0 ||
+                std::memcmp(Head, "BW64", 4) == 0)
+                return false;
+        }
+    } catch (const std::exception&) {
+        // The load that follows reports why the file cannot be read.
+    }
+    return HasAcmExtension(FileName);
+}
+
+TRecording LoadRecording(const std::string& FileName) {
+    return IsAcmRecording(FileName) ? LoadAcm(FileName) : LoadWav(FileName);
+}
+
+std::unique_ptr<TAudioBuffer> BufferFromSpeechSamples(const std::vector<int16_t>& Samples) {
+    std::vector<uint8_t> Bytes(Samples.size() * 2);
+    for (size_t I = 0; I < Samples.size(); ++I) {
+        const auto U = static_cast<uint16_t>(Samples[I]);
+        Bytes[2 * I] = static_cast<uint8_t>(U);
+        Bytes[2 * I + 1] = static_cast<uint8_t>(U >> 8);
+    }
+    auto Buffer = std::make_unique<TAudioBuffer>();
+    Buffer->LoadFrom16BitPCM(Bytes.data(), RangeChecked<int32_t>(Bytes.size()), GameSpeechRate);
+    return Buffer;
+}
+
+namespace {
+
+std::vector<int16_t> Rounded(const std::vector<double>& Samples) {
+    std::vector<int16_t> Out(Samples.size());
+    for (size_t I = 0; I < Samples.size(); ++I)
+        Out[I] = static_cast<int16_t>(std::clamp(std::lround(Samples[I] * 32768.0), -32768L, 32767L));
+    return Out;
+}
+
+std::vector<double> AllSamples(const TAudioBuffer& Buffer) {
+    std::vector<double> Samples(static_cast<size_t>(Buffer.SampleCount()));
+    for (int32_t I = 0; I < Buffer.SampleCount(); ++I) Samples[static_cast<size_t>(I)] = Buffer.Samples(I);
+    return Samples;
+}
+
+}  // namespace
+
+std::vector<int16_t> SixteenBitSamples(const TAudioBuffer& Buffer) { return Rounded(AllSamples(Buffer)); }
+
+std::vector<int16_t> SpeechSamplesFor(const TAudioBuffer& Buffer) {
+    std::vector<double> Samples = AllSamples(Buffer);
+    if (Buffer.SampleRate() != GameSpeechRate)
+        Samples = TResampler(Buffer.SampleRate(), GameSpeechRate).Process(Samples);
+    return Rounded(Samples);
+}
+
+std::vector<uint8_t> MonoWavBytes(const std::vector<int16_t>& Samples, uint32_t SampleRate) {
+    std::vector<uint8_t> B;
+    B.reserve(44 + Samples.size() * 2);
+    auto U32 = [&](uint32_t V) {
+        for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
+    };
+    auto U16 = [&](uint32_t V) {
+        B.push_back(static_cast<uint8_t>(V));
+        B.push_back(static_cast<uint8_t>(V >> 8));
+    };
+    auto Id = [&](const char* S) {
+        for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(S[I]));
+    };
+    const auto Size = static_cast<uint32_t>(Samples.size() * 2);
+    Id("RIFF");
+    U32(36 + Size);
+    Id("WAVE");
+    Id("fmt ");
+    U32(16);
+    U16(1);  // PCM
+    U16(1);  // mono
+    U32(SampleRate);
+    U32(SampleRate * 2);
+    U16(2);
+    U16(16);
+    Id("data");
+    U32(Size);
+    for (const int16_t S : Samples) U16(static_cast<uint16_t>(S));
+    return B;
+}
+
+void SilenceAcmStart(TAudioBuffer& Buffer) {
+    const int32_t End = std::min(AcmStartArtefactSamples, Buffer.SampleCount());
+    for (int32_t I = 0; I < End; ++I) Buffer.SetSamples(I, 0.0);
+}
+
+}  // namespace quorvane
