@@ -1,0 +1,126 @@
+// One loader for WAV and ACM recordings, and the sample conversions around the encoder.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "audio/AcmTestSupport.h"
+#include "audio/uAcmDecoder.h"
+#include "audio/uAcmEncoder.h"
+#include "audio/uRecordingReader.h"
+#include "audio/uWavReader.h"
+
+using namespace quorvane;
+using namespace quorvane::acmtest;
+
+namespace {
+
+class RecordingReader : public testing::Test {
+protected:
+    void SetUp() override {
+        Dir = std::filesystem::temp_directory_path() / ("quorvane-recording-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(Dir); }
+    std::string File(const std::string& Name) const { return (Dir / Name).string(); }
+    std::filesystem::path Dir;
+};
+
+std::vector<int16_t> Tone(size_t Count, size_t Quiet) {
+    std::vector<int16_t> S(Count);
+    for (size_t I = Quiet; I < Count; ++I) S[I] = static_cast<int16_t>(6000 * std::sin(0.06 * I));
+    return S;
+}
+
+TEST_F(RecordingReader, AnAcmLoadsAsItsDecodedSamplesAtTheGamesRate) {
+    const std::vector<int16_t> Samples = Tone(9001, 800);
+    std::vector<uint8_t> Bytes = TAcmEncoder().Encode(Samples).Bytes;
+    WriteBytes(File("a.acm"), Bytes);
+    const TRecording R = LoadRecording(File("a.acm"));
+    EXPECT_EQ(R.Kind, TRecordingKind::rkAcm);
+    EXPECT_EQ(R.FormatName, "ACM");
+    EXPECT_EQ(R.SampleCount, 9001);
+    EXPECT_EQ(R.SampleRate, 22050);
+    EXPECT_EQ(R.Channels, 1);
+    EXPECT_EQ(R.AcmBytes, Bytes);
+    EXPECT_TRUE(R.Warnings.empty());
+    const std::vector<int16_t> Decoded = TAcmDecoder(Bytes, "a").Decode();
+    ASSERT_EQ(R.Buffer->SampleCount(), 9001);
+    EXPECT_EQ(SixteenBitSamples(*R.Buffer), Decoded);
+    EXPECT_DOUBLE_EQ(R.Buffer->Duration(), 9001.0 / 22050);
+
+    // A header rate other than the game's: timed at 22050 Hz all the same, and said.
+    Bytes[10] = 0x44;
+    Bytes[11] = 0xAC;  // 44100
+    WriteBytes(File("b.acm"), Bytes);
+    const TRecording Odd = LoadRecording(File("b.acm"));
+    EXPECT_EQ(Odd.SampleRate, 22050);
+    EXPECT_THAT(Odd.Warnings, testing::ElementsAre("The ACM file's header gives 44100 Hz; the game plays speech at "
+                                                   "22050 Hz, so the file is timed at 22050 Hz."));
+}
+
+TEST_F(RecordingReader, WavFilesLoadMixedToMonoAtTheirOwnRate) {
+    std::vector<double> Frames;
+    for (int I = 0; I < 1000; ++I) {
+        Frames.push_back(0.5);
+        Frames.push_back(-0.25);
+    }
+    WriteBytes(File("st.wav"), test::WavBytes({.Channels = 2, .SampleRate = 44100}, test::EncodeSamples(Frames, 16)));
+    const TRecording R = LoadRecording(File("st.wav"));
+    EXPECT_EQ(R.Kind, TRecordingKind::rkWav);
+    EXPECT_EQ(R.Channels, 2);
+    EXPECT_EQ(R.SampleRate, 44100);
+    EXPECT_EQ(R.SampleCount, 1000);
+    EXPECT_DOUBLE_EQ(R.Buffer->Samples(10), 0.125);
+    // For the encoder: half as many samples at 22050 Hz, the level kept.
+    const std::vector<int16_t> Speech = SpeechSamplesFor(*R.Buffer);
+    EXPECT_EQ(Speech.size(), 500u);
+    EXPECT_NEAR(Speech[250], 4096, 2);
+}
+
+TEST_F(RecordingReader, RefusalsComeFromTheReaderTheContentOrExtensionChooses) {
+    WriteBytes(File("text.wav"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'});
+    WriteBytes(File("text.acm"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'});
+    WriteBytes(File("wavc.acm"), {'W', 'A', 'V', 'C', 'V', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_THROW((void)LoadRecording(File("text.wav")), EWavReadError);
+    struct TCase {
+        std::string Name;
+        std::string Message;
+    } const Cases[] = {
+        {"text.acm", "Invalid ACM file " + File("text.acm") + ": no ACM signature (97 28 03 01)"},
+        {"wavc.acm",
+         "Invalid ACM file " + File("wavc.acm") + ": an ACM inside a WAVC wrapper, which the game does not play"},
+        {"none.acm", "File not found: " + File("none.acm")},
+    };
+    for (const TCase& C : Cases) {
+        try {
+            (void)LoadRecording(File(C.Name));
+            ADD_FAILURE() << C.Name << " loaded";
+        } catch (const EAcmError& E) {
+            EXPECT_EQ(E.Message(), C.Message);
+        }
+    }
+}
+
+TEST(RecordingSamples, TheAnalysisSilenceCoversOnlyTheStartUpBurst) {
+    const std::unique_ptr<TAudioBuffer> B = BufferFromSpeechSamples(std::vector<int16_t>(300, 1000));
+    SilenceAcmStart(*B);
+    EXPECT_EQ(B->SampleCount(), 300);
+    EXPECT_EQ(B->Samples(255), 0.0);
+    EXPECT_EQ(B->Samples(256), 1000 / 32768.0);
+    const std::unique_ptr<TAudioBuffer> Short = BufferFromSpeechSamples(std::vector<int16_t>(10, -5));
+    SilenceAcmStart(*Short);
+    EXPECT_EQ(Short->SampleCount(), 10);
+    EXPECT_EQ(Short->Samples(9), 0.0);
+}
+
+TEST(RecordingSamples, MonoWavBytesReadBackExactly) {
+    const std::vector<int16_t> S = {0, 1, -1, 32767, -32768, 1234};
+    const std::vector<uint8_t> Bytes = MonoWavBytes(S, 11025);
+    ASSERT_EQ(Bytes.size(), 44 + 12u);
+    EXPECT_EQ(CanonicalWavBytes(S, 11025), Bytes);
+}
+
+}  // namespace
