@@ -124,6 +124,8 @@ std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursiv
         if (HasExtension(Path, ".wav")) {
             Wavs.push_back(Path);
             WavStems.insert(LowerCaseAscii(ChangeFileExt(Path, "")));
+            // And the ACM a game-ready run made from it (voice_take2.wav -> VOICE_TA.ACM).
+            WavStems.insert(LowerCaseAscii(ChangeFileExt(GameLipPathFor(Path), "")));
         } else if (HasExtension(Path, ".acm")) {
             Acms.push_back(Path);
         }
@@ -133,9 +135,20 @@ std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursiv
         for (const auto& Entry : fs::recursive_directory_iterator(Root)) Consider(Entry);
     else
         for (const auto& Entry : fs::directory_iterator(Root)) Consider(Entry);
-    // A WAV file beside an ACM of the same name is its source: the ACM is not a line of its own.
+    // A WAV file beside an ACM of its name is its source: the ACM is not a line of its own.
+    // Nor is the copy a game-ready run made of another ACM (line_take2.acm -> LINE_TAK.ACM),
+    // nor a second spelling of one name (only.acm, ONLY.ACM).
+    std::sort(Acms.begin(), Acms.end());
+    auto Stem = [](const std::string& Path) { return LowerCaseAscii(ChangeFileExt(Path, "")); };
+    auto GameStem = [](const std::string& Path) { return LowerCaseAscii(ChangeFileExt(GameLipPathFor(Path), "")); };
+    std::set<std::string> Taken = WavStems;
     for (const std::string& Acm : Acms)
-        if (!WavStems.contains(LowerCaseAscii(ChangeFileExt(Acm, "")))) Wavs.push_back(Acm);
+        if (Stem(Acm) != GameStem(Acm)) Taken.insert(GameStem(Acm));
+    for (const std::string& Acm : Acms) {
+        if (Taken.contains(Stem(Acm))) continue;
+        Taken.insert(Stem(Acm));
+        Wavs.push_back(Acm);
+    }
     std::sort(Wavs.begin(), Wavs.end());
     std::vector<TBatchItem> Items;
     Items.reserve(Wavs.size());
@@ -229,6 +242,7 @@ std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBa
         Item["frames"] = R.FrameCount;
         Item["duration"] = R.Duration;
         Item["warnings"] = R.Warnings;
+        if (!R.AcmFile.empty()) Item["acm"] = R.AcmFile;
         Items.push_back(Item);
     }
     nlohmann::ordered_json Report;

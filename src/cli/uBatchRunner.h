@@ -64,7 +64,8 @@ struct TBatchSummary {
 
 [[nodiscard]] TBatchSummary SummarizeBatch(const std::vector<TLipGenResult>& Results, double WallTime);
 [[nodiscard]] std::string BatchSummaryLine(const TBatchSummary& Summary);
-// Every item (input, output, success, message, frames, duration, warnings) and the summary.
+// Every item (input, output, success, message, frames, duration, warnings, and acm
+// when an ACM file was written) and the summary.
 [[nodiscard]] std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBatchSummary& Summary);
 
 // The progress line of an interactive terminal: bar, count, rate, time left.

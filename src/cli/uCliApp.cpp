@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <ostream>
 #include <thread>
@@ -304,7 +305,7 @@ int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
         << "Channels: " << Info.Channels << '\n'
         << "Format: " << Info.Format << '\n';
     // The game's speech is counted in samples (its LIP files give 2 x samples).
-    if (Info.Format == "ACM") Out << "Samples: " << Info.SampleCount << '\n';
+    if (Info.Format == "ACM") Out << "Samples: " << std::llround(Info.Duration * Info.SampleRate) << '\n';
     for (const std::string& W : Info.Warnings) Err << "warning: " << W << '\n';
     if (Info.Success) return ExitSuccess;
     Err << "error: " << Info.ErrorMessage << '\n';

@@ -409,7 +409,6 @@ TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
             Info.BitsPerSample = Recording.BitsPerSample;
             Info.Channels = Recording.Channels;
             Info.Format = Recording.FormatName;
-            Info.SampleCount = Recording.SampleCount;
             Info.Warnings = Recording.Warnings;
             AddRecordingWarnings(Info.Warnings, Info.Channels, Info.BitsPerSample, false, Info.SampleRate,
                                  Info.Duration, FOptions.FPS);
@@ -425,8 +424,6 @@ TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
         Info.BitsPerSample = Reader.BitsPerSample();
         Info.Channels = Reader.Channels();
         Info.Format = Reader.FormatName();
-        const int64_t FrameBytes = int64_t{Info.Channels} * ((Info.BitsPerSample + 7) / 8);
-        Info.SampleCount = FrameBytes > 0 ? Reader.AudioBytes() / FrameBytes : 0;
         Info.Warnings = Reader.Warnings();
         AddRecordingWarnings(Info.Warnings, Info.Channels, Info.BitsPerSample, Info.Format == "IEEE float",
                              Info.SampleRate, Info.Duration, FOptions.FPS);

@@ -82,7 +82,6 @@ struct TAudioInfo {
     int32_t BitsPerSample = 0;
     int32_t Channels = 0;
     std::string Format;                 // "PCM", "IEEE float" or "ACM"
-    int64_t SampleCount = 0;            // per channel
     std::vector<std::string> Warnings;  // what a generation from the file would warn about the recording
 };
 

@@ -120,7 +120,7 @@ constexpr std::array ActionKeys{
     TActionKeys{actExportJSON, "", 'J'},    TActionKeys{actExportDebug, "", 'D'},
     TActionKeys{actQuit, "Ctrl+Q", 'Q'},    TActionKeys{actValidate, "", 'V'},
     TActionKeys{actCompare, "", 'C'},       TActionKeys{actAbout, "F1", 'A'},
-    TActionKeys{actExportAcm, "", 'M'},     TActionKeys{actExportWav, "", 'X'},
+    TActionKeys{actExportAcm, "", 'M'},     TActionKeys{actExportWav, "", 'A'},
 };
 
 constexpr std::array ToolTips{

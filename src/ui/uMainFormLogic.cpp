@@ -462,7 +462,9 @@ void TMainFormLogic::GenerateLipFile() {
     const std::string OutputFile = FView.Text(edtOutputFile);
     const bool DebugReport = FView.Checked(chkDebug);
     std::vector<std::string> Writes{OutputFile};
-    if (FView.Checked(chkWriteAcm)) Writes.push_back(AcmPathForLip(OutputFile));
+    // An ACM recording written as its own ACM stays as it is.
+    if (FView.Checked(chkWriteAcm) && !SameFile(AcmPathForLip(OutputFile), InputFile))
+        Writes.push_back(AcmPathForLip(OutputFile));
     if (!MayReplace(Writes)) {
         SetStatus(Format(texts::KeptFile, {ExtractFileName(OutputFile)}));
         return;
@@ -562,7 +564,8 @@ void TMainFormLogic::btnProcessBatchClick() {
     std::vector<std::string> Outputs;
     for (const TBatchEntry& Entry : Entries) {
         Outputs.push_back(Entry.OutputFile);
-        if (FView.Checked(chkWriteAcm)) Outputs.push_back(AcmPathForLip(Entry.OutputFile));
+        if (FView.Checked(chkWriteAcm) && !SameFile(AcmPathForLip(Entry.OutputFile), Entry.InputFile))
+            Outputs.push_back(AcmPathForLip(Entry.OutputFile));
     }
     if (!MayReplace(Outputs)) {
         SetStatus(texts::KeptFiles);

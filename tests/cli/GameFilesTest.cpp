@@ -248,7 +248,7 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
     WriteBytes(Dir / "lines" / "BOTH.wav", CanonicalWavBytes(Samples));
     WriteBytes(Dir / "lines" / "tone.wav", StereoWav(Speech(44100, 44100, 2000), 44100));
 
-    const TResult R = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "2"});
+    const TResult R = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "2", "--report", File("r.json")});
     ASSERT_EQ(R.Code, 0) << R.Err;
     EXPECT_THAT(R.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
     for (const char* Name : {"ONLY", "BOTH", "TONE"}) {
@@ -257,10 +257,17 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
         ASSERT_TRUE(std::filesystem::exists(Lip)) << Name;
         EXPECT_EQ(LastMarker(LoadLip(Lip)), 2 * TAcmDecoder::FromFile(AcmFile).Header().SampleCount) << Name;
     }
+    const std::vector<uint8_t> Report = ReadBytes(Dir / "r.json");
+    EXPECT_THAT(std::string(Report.begin(), Report.end()),
+                HasSubstr("\"acm\": \"" + (Dir / "lines" / "ONLY.ACM").string() + "\""));
     // The WAV file beside both.acm was the item, not the ACM.
     EXPECT_THAT(R.Err, HasSubstr("BOTH.wav -> "));
     EXPECT_THAT(R.Err, testing::Not(HasSubstr("both.acm -> ")));
 
+    // Run again, the ACM files it wrote are no lines of their own.
+    const TResult Again = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "1"});
+    EXPECT_EQ(Again.Code, 0) << Again.Err;
+    EXPECT_THAT(Again.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
     // Without --acm the folder's ACM-only line is still taken, written as it was before.
     ASSERT_EQ(Run({"batch", (Dir / "lines").string(), "-j", "1"}).Code, 0);
     EXPECT_TRUE(std::filesystem::exists(Dir / "lines" / "only.lip"));

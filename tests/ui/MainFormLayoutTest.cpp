@@ -82,7 +82,9 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
         EXPECT_EQ(FindControlLayout(C.Button)->Action, C.Action);
         EXPECT_STREQ(ActionCaption(C.Action), C.Caption);
     }
-    EXPECT_EQ(MainFormActions().size(), 10u);
+    EXPECT_EQ(MainFormActions().size(), 12u);
+    EXPECT_STREQ(ActionCaption(actExportAcm), "Export ACM...");
+    EXPECT_STREQ(ActionCaption(actExportWav), "Export WAV...");
     EXPECT_STREQ(ActionCaption(actAbout), "About");
     EXPECT_STREQ(ActionCaption(actExportDebug), "Export Debug");
 }
@@ -92,14 +94,16 @@ TEST(MainFormLayout, TabOrderAndMenus) {
     EXPECT_EQ(Order.front(), edtInputFile);
     EXPECT_EQ(Order[9], btnGenerate);
     EXPECT_EQ(Order[16], btnCompareUI);
-    EXPECT_EQ(Order.back(), chkAlignToText);  // the additions come after the established order
+    EXPECT_EQ(Order[Order.size() - 2], chkAlignToText);  // the additions come after the established order
+    EXPECT_EQ(Order.back(), chkWriteAcm);
     ASSERT_EQ(MainFormMenus().size(), 3u);
     EXPECT_STREQ(MainFormMenus()[2].Caption, "&Help");
     const auto Help = MainFormMenus()[2].Actions;
     EXPECT_EQ(std::vector<TControlId>(Help.begin(), Help.end()), std::vector<TControlId>{actAbout});
     const auto File = MainFormMenus()[0].Actions;
     EXPECT_EQ(std::vector<TControlId>(File.begin(), File.end()),
-              (std::vector<TControlId>{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit}));
+              (std::vector<TControlId>{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actExportAcm,
+                                       actExportWav, actQuit}));
     const auto Tools = MainFormMenus()[1].Actions;
     EXPECT_EQ(std::vector<TControlId>(Tools.begin(), Tools.end()), (std::vector<TControlId>{actValidate, actCompare}));
 }
@@ -114,6 +118,7 @@ TEST(MainFormLayout, ShortcutsAndMenuMnemonics) {
         {actGenerate, "Ctrl+G", "Generate"},    {actNew, "Ctrl+N", "&New"},
         {actQuit, "Ctrl+Q", "&Quit"},           {actAbout, "F1", "&About"},
         {actExportJSON, "", "Export &JSON"},    {actValidate, "", "&Validate"},
+        {actExportAcm, "", "Export AC&M..."},   {actExportWav, "", "Export W&AV..."},
     };
     for (const auto& C : Cases) {
         const TActionKeys* Keys = FindActionKeys(C.Action);
@@ -151,7 +156,7 @@ TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
         WithTip.insert(Row.Control);
     }
     EXPECT_EQ(WithTip, (std::set<TControlId>{cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug,
-                                             chkAlignToText, memDialogText}));
+                                             chkAlignToText, memDialogText, chkWriteAcm}));
     auto TipOf = [](TControlId Id) {
         for (const TToolTip& Row : MainFormToolTips())
             if (Row.Control == Id) return std::string(Row.Text);

@@ -274,7 +274,9 @@ TEST_F(MainFormLoad, LoadCommandsShareTheOpenDialog) {
 
     ASSERT_EQ(View.DialogCalls.size(), 3u);
     EXPECT_FALSE(View.DialogCalls[0].Save);
-    EXPECT_EQ(View.DialogCalls[0].Request.Filter, "WAV files (*.wav)|*.wav|All files (*.*)|*.*");
+    EXPECT_EQ(
+        View.DialogCalls[0].Request.Filter,
+        "Recordings (*.wav *.acm)|*.wav;*.acm|WAV files (*.wav)|*.wav|ACM files (*.acm)|*.acm|All files (*.*)|*.*");
     EXPECT_EQ(View.DialogCalls[0].Request.Title, "Load WAV File");
     EXPECT_EQ(View.DialogCalls[0].Request.FileName, "");
     EXPECT_EQ(View.DialogCalls[1].Request.Filter, "LIP files (*.lip)|*.lip|All files (*.*)|*.*");
