@@ -94,10 +94,9 @@ std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameName
         Item.Input = ResolveFrom(Folder, Fields[0]);
         if (!Fields[1].empty())
             Item.Output = ResolveFrom(Folder, Fields[1]);
-        else if (GameNames) {
+        else if (GameNames)
             Item.Output = GameLipPathFor(Item.Input);
-            Item.NamedAfter = Item.Input;
-        } else
+        else
             Item.Output = ChangeFileExt(Item.Input, ".lip");
         if (Fields.size() == 3 && !Fields[2].empty()) Item.TextFile = ResolveFrom(Folder, Fields[2]);
         Items.push_back(Item);
@@ -109,7 +108,6 @@ TBatchItem BatchItemForWav(const std::string& WavFile, bool GameNames) {
     TBatchItem Item;
     Item.Input = WavFile;
     Item.Output = GameNames ? GameLipPathFor(WavFile) : ChangeFileExt(WavFile, ".lip");
-    if (GameNames) Item.NamedAfter = WavFile;
     Item.TextFile = DialogTextFileBeside(WavFile);
     return Item;
 }
@@ -187,7 +185,8 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
             Job.Output = Items[I].Output;
             Job.TextFile = Items[I].TextFile;
             Job.DebugReport = Settings.DebugReport;
-            Job.NamedAfter = Items[I].NamedAfter;
+            // A game-ready name made from the recording's: the game's name checks judge the recording's.
+            if (Settings.Options.WriteAcm && Job.Output == GameLipPathFor(Job.Input)) Job.NamedAfter = Job.Input;
             if (Clashes[I].empty()) {
                 Results[I] = RunGenerateJob(Engine, Job);
             } else {

@@ -18,7 +18,6 @@ struct TBatchItem {
     std::string Input;
     std::string Output;
     std::string TextFile;    // empty: no dialogue text
-    std::string NamedAfter;  // see TGenerateJob
 };
 
 // A list file: one item per line, input<TAB>output[<TAB>textfile]. Blank lines

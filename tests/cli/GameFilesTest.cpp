@@ -114,10 +114,15 @@ TEST_F(GameFiles, GenerateAcmWritesBothFilesFromTheSameSamples) {
     for (int32_t I = 0; I < Lip.PhonemeCount(); ++I) EXPECT_EQ(Again.GetPhoneme(I).Code, Lip.GetPhoneme(I).Code) << I;
 
     if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
-    const std::string Cmd = "ffmpeg -hide_banner -loglevel error -y -i '" + File("VOICE.ACM") + "' -c:a pcm_s16le '" +
-                            File("ffmpeg.wav") + "'";
+    // Raw samples: no header for ffmpeg to add chunks to.
+    const std::string Cmd = "ffmpeg -hide_banner -loglevel error -y -i '" + File("VOICE.ACM") +
+                            "' -f s16le -c:a pcm_s16le '" + File("ffmpeg.raw") + "' 2> /dev/null";
     ASSERT_EQ(std::system(Cmd.c_str()), 0);
-    EXPECT_EQ(CanonicalWavSamples(Dir / "ffmpeg.wav"), Decoded);
+    const std::vector<uint8_t> Raw = ReadBytes(Dir / "ffmpeg.raw");
+    std::vector<int16_t> FromFfmpeg(Raw.size() / 2);
+    for (size_t I = 0; I < FromFfmpeg.size(); ++I)
+        FromFfmpeg[I] = static_cast<int16_t>(Raw[2 * I] | (Raw[2 * I + 1] << 8));
+    EXPECT_EQ(FromFfmpeg, Decoded);
 }
 
 TEST_F(GameFiles, GameNamesAreShortUpperCaseAndTheLongNameIsWarnedAbout) {
@@ -172,7 +177,7 @@ TEST_F(GameFiles, AnAcmRecordingTimesTheLipFileBySampleCount) {
 
     const TResult Info = Run({"info", File("line.acm")});
     ASSERT_EQ(Info.Code, 0) << Info.Err;
-    EXPECT_THAT(Info.Out, HasSubstr("Duration: 1.3605442176870748\nSampleRate: 22050\nBitsPerSample: 16\n"
+    EXPECT_THAT(Info.Out, HasSubstr("Duration: 1.3605895691609977\nSampleRate: 22050\nBitsPerSample: 16\n"
                                     "Channels: 1\nFormat: ACM\nSamples: 30001\n"));
     EXPECT_EQ(Info.Err, "");
 
@@ -269,8 +274,9 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
     EXPECT_EQ(Again.Code, 0) << Again.Err;
     EXPECT_THAT(Again.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
     // Without --acm the folder's ACM-only line is still taken, written as it was before.
-    ASSERT_EQ(Run({"batch", (Dir / "lines").string(), "-j", "1"}).Code, 0);
-    EXPECT_TRUE(std::filesystem::exists(Dir / "lines" / "only.lip"));
+    const TResult Plain = Run({"batch", (Dir / "lines").string(), "-j", "1"});
+    EXPECT_EQ(Plain.Code, 0) << Plain.Err;
+    EXPECT_THAT(Plain.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
 }
 
 TEST_F(GameFiles, BatchRefusesItemsThatWouldWriteTheSameGameFiles) {
@@ -301,7 +307,7 @@ TEST_F(GameFiles, ConvertMixesStereoDownAndGoesBothWays) {
     ASSERT_EQ(Back.size(), Left.size());
     double Worst = 0;
     for (size_t I = 0; I < Back.size(); ++I)
-        Worst = std::max(Worst, std::fabs(Back[I] - 16384.0 * std::sin(0.05 * I) * (I >= 1024)));
+        Worst = std::max(Worst, std::fabs(Back[I] - 8192.0 * std::sin(0.05 * I) * (I >= 1024)));
     EXPECT_LT(Worst, 20.0);  // half of the left channel, within the format's error at step 1
 }
 
