@@ -58,12 +58,13 @@ constexpr std::array Layout{
     TControlLayout{pbWaveform, ckPaintBox, gbWaveform, 12, 24, 608, 272, "", NoAction, false},
     TControlLayout{gbGeneration, ckGroupBox, frmMain, 16, 451, 280, 128, "Generation Options", NoAction, false},
     TControlLayout{lblDialogText, ckLabel, gbGeneration, 12, 24, 0, 0, "Dialog Text:", NoAction, false},
-    TControlLayout{memDialogText, ckMemo, gbGeneration, 12, 40, 256, 73, "", NoAction, false},
+    // 18 pixels lower than at first, for the Write ACM box under it.
+    TControlLayout{memDialogText, ckMemo, gbGeneration, 12, 40, 256, 55, "", NoAction, false},
     // The aligned mode's switch, in the free space right of the "Dialog Text:" caption;
     // checked at start: with typed text it follows the game's own files far more closely.
     TControlLayout{chkAlignToText, ckCheckBox, gbGeneration, 168, 20, 100, 17, "Align to text", NoAction, true},
     // Game-ready files: Generate also writes the ACM beside the LIP file.
-    TControlLayout{chkWriteAcm, ckCheckBox, gbGeneration, 88, 20, 76, 17, "Write ACM", NoAction, false},
+    TControlLayout{chkWriteAcm, ckCheckBox, gbGeneration, 12, 101, 256, 17, "Write ACM", NoAction, false},
     TControlLayout{btnGenerate, ckButton, frmMain, 674, 34, 120, 25, "Generate", NoAction, false},
     TControlLayout{btnAddToBatch, ckButton, frmMain, 802, 34, 120, 25, "Add To Batch", NoAction, false},
     TControlLayout{btnClearBatch, ckButton, frmMain, 674, 66, 120, 25, "Clear Batch", NoAction, false},
