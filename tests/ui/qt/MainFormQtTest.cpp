@@ -213,7 +213,7 @@ void MainFormQtTest::controlsFollowTheLayout() {
     QStringList FileEntries;
     for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
     QCOMPARE(FileEntries, (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug",
-                                       "mnuRecentFiles", "", "actQuit"}));
+                                       "actExportAcm", "actExportWav", "mnuRecentFiles", "", "actQuit"}));
     QCOMPARE(Menus[1]->menu()->actions().size(), 2);
     // Focus moves through the controls in the layout's order.
     const auto Order = MainFormTabOrder();
