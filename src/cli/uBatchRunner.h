@@ -17,7 +17,7 @@ namespace quorvane {
 struct TBatchItem {
     std::string Input;
     std::string Output;
-    std::string TextFile;    // empty: no dialogue text
+    std::string TextFile;  // empty: no dialogue text
 };
 
 // A list file: one item per line, input<TAB>output[<TAB>textfile]. Blank lines
