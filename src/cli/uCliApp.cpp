@@ -182,8 +182,15 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         TLipGenerator Engine;
         Engine.SetOptions(A.Flags.ToOptions());
         // Trimmed as the file generation stores it.
-        const TLipFrameArray Frames = Engine.GenerateStandardFrames(*Buffer, Trim(Text));
-        Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
+        if (A.Flags.Mode == "aligned") {
+            // Built as generate builds the file; the name and --fps do not change the phonemes.
+            TFalloutLipFileV2 Lip;
+            Lip.FromPhonemeSegments(GenerateAlignedSegments(*Buffer, Trim(Text)), "", Buffer->Duration());
+            Out << (A.Format == "json" ? PhonemesToJson(Lip) : PhonemesToTsv(Lip));
+        } else {
+            const TLipFrameArray Frames = Engine.GenerateStandardFrames(*Buffer, Trim(Text));
+            Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
+        }
         for (const std::string& W : Reader.Warnings()) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {
@@ -331,6 +338,12 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     auto* FramesTextFile = FramesCmd->add_option("--text-file", Frames.TextFile, "File holding the dialogue text");
     FramesText->excludes(FramesTextFile);
     FramesCmd->add_flag("--no-normalize", Frames.Flags.NoNormalize, "Do not normalise the recording first");
+    FramesCmd
+        ->add_option("--mode", Frames.Flags.Mode,
+                     "standard: the lip frames; aligned: the phonemes generate --mode aligned writes (time, code, "
+                     "head frame, mouth state, duration)")
+        ->check(CLI::IsMember({"standard", "aligned"}))
+        ->capture_default_str();
     FramesCmd->add_option("--format", Frames.Format, "Output format")
         ->check(CLI::IsMember({"tsv", "json"}))
         ->capture_default_str();

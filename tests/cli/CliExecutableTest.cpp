@@ -299,6 +299,52 @@ TEST_F(CliTest, FramesPrintsWhatTheGenerationWouldWrite) {
     EXPECT_EQ(Missing.Err, "error: File not found: none.wav\n");
 }
 
+TEST_F(CliTest, FramesInAlignedModePrintsThePhonemesGenerateWrites) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    for (const bool WithText : {true, false}) {
+        std::vector<std::string> Args = {"--mode", "aligned"};
+        if (WithText) Args.insert(Args.end(), {"--text", " Go south, stranger. "});
+        std::vector<std::string> Gen = {"generate", Wav, "-o", Dir.File("voice.lip")};
+        Gen.insert(Gen.end(), Args.begin(), Args.end());
+        ASSERT_EQ(Run(Gen).Code, 0) << WithText;
+        TFalloutLipFileV2 Written;
+        ASSERT_TRUE(Written.LoadFromFile(Dir.File("voice.lip")));
+
+        std::vector<std::string> Tsv = {"frames", Wav};
+        Tsv.insert(Tsv.end(), Args.begin(), Args.end());
+        const TRun R = Run(Tsv);
+        EXPECT_EQ(R.Code, 0) << R.Err;
+        EXPECT_EQ(R.Out, PhonemesToTsv(Written)) << WithText;
+
+        Tsv.insert(Tsv.end(), {"--format", "json"});
+        const TRun J = Run(Tsv);
+        EXPECT_EQ(J.Code, 0) << J.Err;
+        const nlohmann::json Rows = nlohmann::json::parse(J.Out);
+        ASSERT_EQ(static_cast<int32_t>(Rows.size()), Written.PhonemeCount()) << WithText;
+        ASSERT_GE(Rows.size(), 2u);
+        EXPECT_EQ(Rows[0]["time"].get<double>(), 0.0);
+        EXPECT_EQ(Rows[0]["code"], 0);  // rest before the voice
+        for (size_t I = 0; I < Rows.size(); ++I) {
+            const int32_t Code = Written.GetPhoneme(static_cast<int32_t>(I)).Code;
+            EXPECT_EQ(Rows[I]["code"], Code);
+            EXPECT_EQ(Rows[I]["headFrame"], PhonemeGameFrames[static_cast<size_t>(Code)]);
+            EXPECT_EQ(Rows[I]["time"].get<double>(),
+                      Written.GetMarker(static_cast<int32_t>(I)).SampleOffset / double{LipGamePositionsPerSecond});
+        }
+    }
+    // The lips pressed together show as a closed mouth, rest too; a wide vowel as wide open.
+    TFalloutLipFileV2 Built;
+    Built.FromPhonemeSegments({{0.0, 0}, {0.1, 32}, {0.2, 8}, {0.4, 0}}, "", 0.5);
+    EXPECT_EQ(PhonemesToTsv(Built),
+              "time\tcode\theadFrame\tmouthState\tduration\n"
+              "0\t0\t0\tClosed\t0.10000000000000001\n"
+              "0.10000000000000001\t32\t6\tClosed\t0.10000000000000001\n"
+              "0.20000000000000001\t8\t7\tWideOpen\t0.20000000000000001\n"
+              // the game wants six markers: the last rest is cut in two
+              "0.40000000000000002\t0\t0\tClosed\t0.049999999999999989\n"
+              "0.45000000000000001\t0\t0\tClosed\t0.049999999999999989\n");
+}
+
 // ---- validate, compare, export, info ----
 
 TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
