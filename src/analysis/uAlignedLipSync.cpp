@@ -669,6 +669,40 @@ void VoiceOnly(const TFrameFeatures& F, double StartSeconds, double VoiceLevel, 
     }
 }
 
+// The loudest few frames of a vowel: its nucleus, whatever the transitions.
+double VowelLevel(const TFrameFeatures& F, size_t Start, size_t End) {
+    if (End <= Start || Start >= F.Loudness.size()) return -1e9;
+    return *std::max_element(F.Loudness.begin() + static_cast<std::ptrdiff_t>(Start),
+                             F.Loudness.begin() + static_cast<std::ptrdiff_t>(std::min(End, F.Loudness.size())));
+}
+
+// A vowel whose nucleus stays this far below the line's voice level is
+// unstressed: the mouth opens less than the vowel's full shape.
+constexpr double kReducedVowelDrop = 4;
+
+// How far a vowel opens: its identity sets the shape and its loudness against
+// the line's voice level whether it opens fully. Raising loud vowels a grade
+// was tried and measured worse on the game's own files, whose grades follow
+// the vowel's identity: only quiet vowels change, to their reduced form.
+uint8_t GradeVowel(uint8_t Code, double Relative) {
+    if (Relative >= -kReducedVowelDrop) return Code;
+    switch (Code) {
+        case 1:  // iy -> ih
+            return 2;
+        case 4:  // eh -> ey
+            return 3;
+        case 8:  // ow, uw -> uh
+        case 9:
+            return 7;
+        case 10:  // ao -> aa
+            return 6;
+        case 11:  // ah -> ax
+            return 12;
+        default:
+            return Code;
+    }
+}
+
 }  // namespace
 
 std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness) {
@@ -777,8 +811,14 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::st
             for (size_t W = Groups[S].First; W < Groups[S].Last; ++W)
                 Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
             const std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
-            for (size_t K = 0; K < Sounds.size(); ++K)
-                Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Sounds[K].Code});
+            for (size_t K = 0; K < Sounds.size(); ++K) {
+                uint8_t Code = Sounds[K].Code;
+                if (Sounds[K].SoundClass == scVowel) {
+                    const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();
+                    Code = GradeVowel(Code, VowelLevel(F, Starts[K], End) - VoiceLevel);
+                }
+                Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Code});
+            }
         }
         Out.push_back({St.End, 0});
     }
