@@ -54,16 +54,19 @@ TEST(WordToSounds, SoundClassesAndWeights) {
 
 TEST(TextToSpokenWords, WordsPunctuationAndCase) {
     const auto Words = TextToSpokenWords("Don't go, Chosen! 42 times...\r\nGo");
-    ASSERT_EQ(Words.size(), 5u);
+    ASSERT_EQ(Words.size(), 7u);
     EXPECT_EQ(Words[0].Text, "dont");
     EXPECT_FALSE(Words[0].PauseAfter);
     EXPECT_EQ(Words[1].Text, "go");
     EXPECT_TRUE(Words[1].PauseAfter);
     EXPECT_TRUE(Words[2].PauseAfter);
-    EXPECT_EQ(Words[3].Text, "times");  // digits carry no letters to speak
-    EXPECT_TRUE(Words[3].PauseAfter);
+    EXPECT_EQ(Words[3].Text, "forty");  // numbers are read as words
+    EXPECT_EQ(Words[4].Text, "two");
     EXPECT_FALSE(Words[4].PauseAfter);
-    EXPECT_TRUE(TextToSpokenWords(" 12 -- ?").empty());
+    EXPECT_EQ(Words[5].Text, "times");
+    EXPECT_TRUE(Words[5].PauseAfter);
+    EXPECT_FALSE(Words[6].PauseAfter);
+    EXPECT_TRUE(TextToSpokenWords(" -- ?").empty());
 }
 
 std::vector<double> Loudness(std::initializer_list<std::pair<double, int>> Runs) {
