@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "cli/uBatchRunner.h"
@@ -107,6 +108,38 @@ void BM_Line_Whole(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_Line_Whole)->Unit(benchmark::kMicrosecond);
+
+// ---- The aligned mode's cost against the standard generation ----
+
+constexpr const char* LineText = "Keep your water close, stranger. The wasteland bites, and the ones who forget it";
+
+double SecondsPerGeneration(TLipGenerator& Engine, const TBatchItem& Item, const std::string& Text, int32_t Runs) {
+    const auto Start = std::chrono::steady_clock::now();
+    for (int32_t I = 0; I < Runs; ++I) (void)Engine.Generate(Item.Input, Item.Output, Text);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Runs;
+}
+
+// The whole file generation of one five-second line in the aligned mode (on
+// the voice alone, and with the text); "x standard" is its time over the
+// standard generation's on the same recording with the same text.
+void BM_Line_WholeAligned(benchmark::State& State) {
+    const std::string Text = State.range(0) != 0 ? LineText : "";
+    const TBatchItem& Item = Lines().Items.front();
+    TLipGenerator Standard;
+    const double StandardSeconds = SecondsPerGeneration(Standard, Item, Text, 200);
+    TLipGenerator Engine;
+    TLipGenOptions Options = Engine.Options();
+    Options.Mode = gmAligned;
+    Engine.SetOptions(Options);
+    const auto Start = std::chrono::steady_clock::now();
+    for (auto _ : State) {
+        const TLipGenResult R = Engine.Generate(Item.Input, Item.Output, Text);
+        if (!R.Success) State.SkipWithError(R.ErrorMessage.c_str());
+    }
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    State.counters["x standard"] = Seconds / static_cast<double>(State.iterations()) / StandardSeconds;
+}
+BENCHMARK(BM_Line_WholeAligned)->ArgName("text")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorvane
