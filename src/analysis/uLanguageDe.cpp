@@ -42,6 +42,7 @@ const TLanguageTable& GermanTable() {
         .Alphabet = "abcdefghijklmnopqrstuvwxyzäöüß",
         .Vowels = "aeiouyäöü",
         .Classes = {{'B', "aou"}},  // back vowels: ch after them is the ach sound
+        // clang-format off
         .Words =
             {
                 {"der", "D EH R"},
@@ -57,48 +58,87 @@ const TLanguageTable& GermanTable() {
                 {"vom", "F AO M"},
                 {"von", "F AO N"},
             },
+        // clang-format on
+        // clang-format off
         .Rules =
             {
-                {"", "tsch", "", "CH"},   {"", "sch", "", "SH"},
+                {"", "tsch", "", "CH"},
+                {"", "sch", "", "SH"},
                 {"", "chs", "", "K S"},  // sechs, Fuchs
-                {"#", "ch", "", "K"},    // Chor, Charakter
-                {"", "ch", "", "HH"},    // ich, ach
-                {"", "ck", "", "K"},      {"", "ph", "", "F"},
-                {"", "th", "", "T"},      {"", "qu", "", "K V"},
-                {"", "tz", "", "T S"},    {"", "ng", "", "NG"},
-                {"", "nk", "", "NG K"},   {"#", "sp", "", "SH P"},
-                {"#", "st", "", "SH T"},  {"", "ei", "", "AY"},
-                {"", "ai", "", "AY"},     {"", "ey", "", "AY"},
-                {"", "eu", "", "OY"},     {"", "äu", "", "OY"},
-                {"", "au", "", "AW"},     {"", "ie", "", "IY"},
-                {"", "aa", "", "AA"},     {"", "ee", "", "EY"},
-                {"", "oo", "", "OW"},     {"", "ah", "", "AA"},  // h after a vowel lengthens it
-                {"", "eh", "", "EY"},     {"", "ih", "", "IY"},
-                {"", "oh", "", "OW"},     {"", "uh", "", "UW"},
-                {"", "äh", "", "EH"},     {"", "öh", "", "ER"},
-                {"", "üh", "", "UW"},     {"", "er", "#", "ER"},  // unstressed -er: Vater
-                {"?", "en", "#", "AX N"}, {"?", "el", "#", "AX L"},
-                {"?", "e", "#", "AX"},    {"", "C", "=", ""},  // a doubled consonant sounds once
-                {"", "a", "", "AA"},      {"", "e", "", "EH"},
-                {"", "i", "", "IH"},      {"", "o", "", "AO"},
-                {"", "u", "", "UH"},      {"", "y", "", "UW"},
-                {"", "ä", "", "EH"},      {"", "ö", "", "ER"},  // rounded e
-                {"", "ü", "", "UW"},                            // rounded i
-                {"", "b", "#", "P"},                            // final devoicing
-                {"", "b", "", "B"},       {"", "c", "", "K"},
-                {"", "d", "#", "T"},      {"", "d", "", "D"},
-                {"", "f", "", "F"},       {"", "g", "#", "K"},
-                {"", "g", "", "G"},       {"", "h", "V", "HH"},
-                {"", "h", "", ""},        {"", "j", "", "Y"},
-                {"", "k", "", "K"},       {"", "l", "", "L"},
-                {"", "m", "", "M"},       {"", "n", "", "N"},
-                {"", "p", "", "P"},       {"", "q", "", "K"},
-                {"", "r", "", "R"},       {"", "s", "V", "Z"},  // voiced before a vowel: Sonne, Rose
-                {"", "s", "", "S"},       {"", "ß", "", "S"},
-                {"", "t", "", "T"},       {"", "v", "", "F"},
-                {"", "w", "", "V"},       {"", "x", "", "K S"},
+                {"#", "ch", "", "K"},  // Chor, Charakter
+                {"", "ch", "", "HH"},  // ich, ach
+                {"", "ck", "", "K"},
+                {"", "dt", "", "T"},  // Stadt
+                {"", "ss", "", "S"},
+                {"", "ph", "", "F"},
+                {"", "th", "", "T"},
+                {"", "qu", "", "K V"},
+                {"", "tz", "", "T S"},
+                {"", "ng", "", "NG"},
+                {"", "nk", "", "NG K"},
+                {"#", "sp", "", "SH P"},
+                {"#", "st", "", "SH T"},
+                {"", "ei", "", "AY"},
+                {"", "ai", "", "AY"},
+                {"", "ey", "", "AY"},
+                {"", "eu", "", "OY"},
+                {"", "äu", "", "OY"},
+                {"", "au", "", "AW"},
+                {"", "ie", "", "IY"},
+                {"", "aa", "", "AA"},
+                {"", "ee", "", "EY"},
+                {"", "oo", "", "OW"},
+                {"", "ah", "", "AA"},  // h after a vowel lengthens it
+                {"", "eh", "", "EY"},
+                {"", "ih", "", "IY"},
+                {"", "oh", "", "OW"},
+                {"", "uh", "", "UW"},
+                {"", "äh", "", "EH"},
+                {"", "öh", "", "ER"},
+                {"", "üh", "", "UW"},
+                {"", "ig", "#", "IH HH"},  // König, zwanzig
+                {"", "er", "#", "ER"},  // unstressed -er: Vater
+                {"?", "en", "#", "AX N"},
+                {"?", "el", "#", "AX L"},
+                {"?", "e", "#", "AX"},
+                {"", "C", "=", ""},  // a doubled consonant sounds once
+                {"", "a", "", "AA"},
+                {"", "e", "", "EH"},
+                {"", "i", "", "IH"},
+                {"", "o", "", "AO"},
+                {"", "u", "", "UH"},
+                {"", "y", "", "UW"},
+                {"", "ä", "", "EH"},
+                {"", "ö", "", "ER"},  // rounded e
+                {"", "ü", "", "UW"},  // rounded i
+                {"", "b", "#", "P"},  // final devoicing
+                {"", "b", "", "B"},
+                {"", "c", "", "K"},
+                {"", "d", "#", "T"},
+                {"", "d", "", "D"},
+                {"", "f", "", "F"},
+                {"", "g", "#", "K"},
+                {"", "g", "", "G"},
+                {"", "h", "V", "HH"},
+                {"", "h", "", ""},
+                {"", "j", "", "Y"},
+                {"", "k", "", "K"},
+                {"", "l", "", "L"},
+                {"", "m", "", "M"},
+                {"", "n", "", "N"},
+                {"", "p", "", "P"},
+                {"", "q", "", "K"},
+                {"", "r", "", "R"},
+                {"", "s", "V", "Z"},  // voiced before a vowel: Sonne, Rose
+                {"", "s", "", "S"},
+                {"", "ß", "", "S"},
+                {"", "t", "", "T"},
+                {"", "v", "", "F"},
+                {"", "w", "", "V"},
+                {"", "x", "", "K S"},
                 {"", "z", "", "T S"},
             },
+        // clang-format on
         .MarkLetters = "ßäöü",
         .FunctionWords = {"der", "die", "das", "und", "ist", "ich",  "nicht", "du",  "ein", "eine", "zu",   "mit",
                           "sie", "es",  "den", "auf", "wir", "sind", "hier",  "was", "wie", "bin",  "habe", "kein"},

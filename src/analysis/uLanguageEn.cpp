@@ -28,6 +28,7 @@ const TLanguageTable& EnglishTable() {
         .Classes = {{'F', "eiy"}, {'D', "bdglmnrvw"}},  // front vowels; voiced consonants
         // Short words whose spelling misleads the rules; most are unstressed in
         // running speech. The th of function words is voiced.
+        // clang-format off
         .Words =
             {
                 {"a", "AX"},
@@ -98,6 +99,8 @@ const TLanguageTable& EnglishTable() {
                 {"thou", "DH AW"},
                 {"with", "W IH DH"},
             },
+        // clang-format on
+        // clang-format off
         .Rules =
             {
                 // letter groups
@@ -114,7 +117,7 @@ const TLanguageTable& EnglishTable() {
                 {"", "ng", "", "NG"},
                 {"", "qu", "", "K W"},
                 {"#", "gh", "", "G"},  // ghost
-                {"", "gh", "", ""},    // night, though
+                {"", "gh", "", ""},  // night, though
                 {"#", "kn", "", "N"},
                 {"#", "wr", "", "R"},
                 {"", "mb", "#", "M"},  // lamb
@@ -126,7 +129,7 @@ const TLanguageTable& EnglishTable() {
                 {"", "oo", "", "UW"},
                 {"", "ou", "", "AW"},
                 {"", "ow", "#", "OW"},  // show
-                {"", "ow", "", "AW"},   // town
+                {"", "ow", "", "AW"},  // town
                 {"", "ai", "", "EY"},
                 {"", "ay", "", "EY"},
                 {"", "ei", "", "EY"},
@@ -143,8 +146,8 @@ const TLanguageTable& EnglishTable() {
                 {"", "or", "!V", "AO R"},
                 {"", "all", "", "AO L"},
                 {"", "al", "[k#]", "AO L"},  // walk
-                {"", "C", "=", ""},          // a doubled consonant sounds once
-                                     // vowels; before one consonant and a final e the vowel says its name
+                {"", "C", "=", ""},  // a doubled consonant sounds once
+                // vowels; before one consonant and a final e the vowel says its name
                 {"", "a", "Ce#", "EY"},
                 {"", "a", "#", "AX"},
                 {"", "a", "", "AE"},
@@ -188,6 +191,7 @@ const TLanguageTable& EnglishTable() {
                 {"", "x", "", "K S"},
                 {"", "z", "", "Z"},
             },
+        // clang-format on
         .MarkLetters = "",
         .FunctionWords = {"the",  "and", "of",  "to",   "is", "you", "that", "it", "in",   "what", "i",  "this", "not",
                           "with", "for", "are", "have", "be", "was", "my",   "we", "your", "me",   "he", "she"},

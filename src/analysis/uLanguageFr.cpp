@@ -49,9 +49,18 @@ const TLanguageTable& FrenchTable() {
         .Alphabet = "abcdefghijklmnopqrstuvwxyzàâæçéèêëîïôœùûüÿ",
         .Vowels = "aeiouyàâæéèêëîïôœùûüÿ",
         .Classes = {{'F', "eiyéèêë"}, {'N', "mn"}},  // front vowels; nasal consonants
+        // clang-format off
         .Words =
             {
                 {"est", "EH"},
+                {"que", "K AX"},
+                {"mille", "M IY L"},
+                {"ville", "V IY L"},
+                {"dix", "D IY S"},
+                {"six", "S IY S"},
+                {"cinq", "S EH K"},
+                {"sept", "S EH T"},
+                {"huit", "W IY T"},
                 {"et", "EY"},
                 {"les", "L EY"},
                 {"des", "D EY"},
@@ -66,13 +75,17 @@ const TLanguageTable& FrenchTable() {
                 {"oui", "W IY"},
                 {"fils", "F IY S"},
             },
+        // clang-format on
+        // clang-format off
         .Rules =
             {
                 {"", "eaux", "#", "OW"},
                 {"", "eau", "", "OW"},
                 {"", "tion", "", "S Y AO"},  // nation
-                {"", "ille", "", "IY Y"},    // fille
-                {"?", "ent", "#", ""},       // ils parlent
+                {"", "ille", "", "IY Y"},  // fille
+                {"", "ment", "#", "M AA"},  // moment, vraiment
+                {"??", "ent", "#", ""},  // ils parlent
+                {"?", "est", "#", "EH"},  // c'est, n'est
                 {"", "aim", "!V", "EH"},
                 {"", "ain", "!V", "EH"},
                 {"", "ein", "!V", "EH"},
@@ -106,8 +119,11 @@ const TLanguageTable& FrenchTable() {
                 {"", "ez", "#", "EY"},
                 {"", "et", "#", "EH"},
                 {"?", "es", "#", ""},  // silent plural ending
-                {"?", "e", "#", ""},   // silent final e
-                {"", "s", "#", ""},    // silent final consonants
+                {"??", "e", "#", ""},  // silent final e; je, le and de keep theirs
+                {"", "[tdpxz]", "s#", ""},  // enfants
+                {"", "gt", "#", ""},  // vingt
+                {"", "gts", "#", ""},  // quatre-vingts
+                {"", "s", "#", ""},  // silent final consonants
                 {"", "t", "#", ""},
                 {"", "d", "#", ""},
                 {"", "x", "#", ""},
@@ -163,6 +179,7 @@ const TLanguageTable& FrenchTable() {
                 {"", "x", "", "K S"},
                 {"", "z", "", "Z"},
             },
+        // clang-format on
         .MarkLetters = "çœèêëâîôû",
         .FunctionWords = {"le",   "la", "les", "et",  "est",  "je",   "vous", "un",   "une",  "des", "pas", "que",
                           "qui",  "du", "ce",  "il",  "nous", "pour", "dans", "avec", "mais", "sur", "au",  "ne",

@@ -55,16 +55,22 @@ const TLanguageTable& RussianTable() {
         .Alphabet = "абвгдеёжзийклмнопрстуфхцчшщъыьэюяabcdefghijklmnopqrstuvwxyz",
         .Vowels = "аеёиоуыэюяaeiouy",
         .Classes = {{'J', "аеёиоуыэюяьъ"}},  // after these, е ё ю я begin with a y glide
-        .Words = {{"что", "SH T AO"},
-                  {"чтобы", "SH T AO B IH"},
-                  {"конечно", "K AO N EH SH N AO"},
-                  {"сегодня", "S EH V AO D N Y AA"},
-                  {"его", "Y EH V AO"}},
+        // clang-format off
+        .Words = {
+                {"что", "SH T AO"},
+                {"чтобы", "SH T AO B IH"},
+                {"конечно", "K AO N EH SH N AO"},
+                {"сегодня", "S EH V AO D N Y AA"},
+                {"его", "Y EH V AO"},
+            },
+        // clang-format on
+        // clang-format off
         .Rules =
             {
                 {"", "ться", "#", "T S AA"},  // the reflexive ending
                 {"", "тся", "#", "T S AA"},
                 {"[ое]", "г", "о#", "V"},  // -ого, -его: the g is a v
+                {"", "C", "=", ""},  // a doubled consonant: one longer sound
                 {"#", "е", "", "Y EH"},
                 {"J", "е", "", "Y EH"},
                 {"", "е", "", "EH"},
@@ -145,6 +151,7 @@ const TLanguageTable& RussianTable() {
                 {"", "x", "", "K S"},
                 {"", "z", "", "Z"},
             },
+        // clang-format on
         .MarkLetters = "",
         .FunctionWords = {"и", "в", "не", "на", "что", "я", "ты", "он", "она", "это", "с", "как"},
         .NumberWords = RussianNumber,

@@ -303,10 +303,10 @@ public:
     void Say(const std::string& Words) {
         Flush();
         for (const char32_t C : FoldCase(DecodeText(Words))) {
-            if (C == U' ')
-                Flush();
-            else
+            if (IsLetter(C))
                 FWord.push_back(C);
+            else
+                Flush();  // spaces and hyphens: quatre-vingts
         }
         Flush();
     }

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "analysis/uAlignedLipSync.h"
+#include "analysis/uLanguageRules.h"
+#include "analysis/uLanguageTables.h"
+#include "analysis/uTextFolding.h"
 
 using namespace quorvane;
 
@@ -541,7 +544,411 @@ const TWordCodes kEnglishPinned[] = {
 };
 
 TEST(EnglishRules, ReadTheBroadWordListAsBefore) {
-    for (const auto& C : kEnglishPinned) EXPECT_EQ(CodesOf(WordToSounds(C.Word)), C.Codes) << C.Word;
+    for (const auto& C : kEnglishPinned) {
+        EXPECT_EQ(CodesOf(WordToSounds(C.Word)), C.Codes) << C.Word;
+        EXPECT_EQ(CodesOf(WordToSounds(C.Word, lgEnglish)), C.Codes) << C.Word;
+    }
+}
+
+// The game's phoneme code of each speech sound the tables name; OY glides in two.
+std::vector<int> Codes(std::string_view Phones) {
+    static const std::pair<std::string_view, std::vector<int>> Table[] = {
+        {"IY", {1}},  {"IH", {2}},     {"EY", {3}},  {"EH", {4}},  {"AE", {5}},  {"AA", {6}},  {"UH", {7}},
+        {"OW", {8}},  {"UW", {9}},     {"AO", {10}}, {"AH", {11}}, {"AX", {12}}, {"AY", {14}}, {"AW", {15}},
+        {"ER", {11}}, {"OY", {10, 1}}, {"P", {17}},  {"B", {18}},  {"T", {19}},  {"D", {20}},  {"K", {21}},
+        {"G", {22}},  {"F", {23}},     {"V", {24}},  {"TH", {25}}, {"DH", {26}}, {"S", {27}},  {"Z", {28}},
+        {"SH", {29}}, {"ZH", {30}},    {"HH", {31}}, {"M", {32}},  {"N", {33}},  {"NG", {34}}, {"L", {35}},
+        {"W", {36}},  {"Y", {37}},     {"R", {38}},  {"CH", {39}}, {"JH", {40}},
+    };
+    std::vector<int> Out;
+    size_t I = 0;
+    while (I < Phones.size()) {
+        size_t J = Phones.find(' ', I);
+        if (J == std::string_view::npos) J = Phones.size();
+        const std::string_view Name = Phones.substr(I, J - I);
+        bool Found = false;
+        for (const auto& [N, C] : Table)
+            if (N == Name) {
+                Out.insert(Out.end(), C.begin(), C.end());
+                Found = true;
+            }
+        EXPECT_TRUE(Found) << Name;
+        I = J + 1;
+    }
+    return Out;
+}
+
+struct TLanguageWord {
+    TLanguage Language;
+    const char* Word;
+    const char* Phones;
+};
+
+// A row per rule that matters, irregular words included.
+const TLanguageWord kWords[] = {
+    // German
+    {lgGerman, "Schule", "SH UH L AX"},
+    {lgGerman, "Deutsch", "D OY CH"},
+    {lgGerman, "Häuser", "HH OY Z ER"},
+    {lgGerman, "weiß", "V AY S"},
+    {lgGerman, "Straße", "SH T R AA S AX"},
+    {lgGerman, "Spiel", "SH P IY L"},
+    {lgGerman, "Wasser", "V AA S ER"},
+    {lgGerman, "Stadt", "SH T AA T"},
+    {lgGerman, "Tag", "T AA K"},
+    {lgGerman, "König", "K ER N IH HH"},
+    {lgGerman, "Jahr", "Y AA R"},
+    {lgGerman, "Sohn", "Z OW N"},
+    {lgGerman, "sechs", "Z EH K S"},
+    {lgGerman, "Zeit", "T S AY T"},
+    {lgGerman, "Quelle", "K V EH L AX"},
+    {lgGerman, "gehen", "G EY AX N"},
+    {lgGerman, "Mädchen", "M EH D HH AX N"},
+    {lgGerman, "über", "UW B ER"},
+    {lgGerman, "nicht", "N IH HH T"},
+    // French
+    {lgFrench, "chat", "SH AA"},
+    {lgFrench, "beaucoup", "B OW K UW"},
+    {lgFrench, "maison", "M EH Z AO"},
+    {lgFrench, "enfants", "AA F AA"},
+    {lgFrench, "parlent", "P AA R L"},
+    {lgFrench, "parler", "P AA R L EY"},
+    {lgFrench, "nation", "N AA S Y AO"},
+    {lgFrench, "fille", "F IY Y"},
+    {lgFrench, "garçon", "G AA R S AO"},
+    {lgFrench, "agneau", "AA N Y OW"},
+    {lgFrench, "je", "ZH AX"},
+    {lgFrench, "voir", "V W AA R"},
+    {lgFrench, "peu", "P ER"},
+    {lgFrench, "été", "EY T EY"},
+    {lgFrench, "gens", "ZH AA"},
+    {lgFrench, "homme", "AO M"},
+    {lgFrench, "est", "EH"},
+    {lgFrench, "mille", "M IY L"},
+    {lgFrench, "vingt", "V EH"},
+    // Spanish
+    {lgSpanish, "chico", "CH IY K AO"},
+    {lgSpanish, "llama", "Y AA M AA"},
+    {lgSpanish, "niño", "N IY N Y AO"},
+    {lgSpanish, "perro", "P EH R AO"},
+    {lgSpanish, "queso", "K EH S AO"},
+    {lgSpanish, "guerra", "G EH R AA"},
+    {lgSpanish, "pingüino", "P IY N G W IY N AO"},
+    {lgSpanish, "cielo", "TH Y EH L AO"},
+    {lgSpanish, "zapato", "TH AA P AA T AO"},
+    {lgSpanish, "gente", "HH EH N T EH"},
+    {lgSpanish, "jamás", "HH AA M AA S"},
+    {lgSpanish, "hablar", "AA B L AA R"},
+    {lgSpanish, "vaca", "B AA K AA"},
+    {lgSpanish, "nueve", "N W EH B EH"},
+    {lgSpanish, "muy", "M UW IY"},
+    // Italian
+    {lgItalian, "ciao", "CH AA AO"},
+    {lgItalian, "cena", "CH EH N AA"},
+    {lgItalian, "chiesa", "K Y EH Z AA"},
+    {lgItalian, "giorno", "JH AO R N AO"},
+    {lgItalian, "ghiaccio", "G Y AA CH AO"},
+    {lgItalian, "scena", "SH EH N AA"},
+    {lgItalian, "sciopero", "SH AO P EH R AO"},
+    {lgItalian, "figlio", "F IY L Y AO"},
+    {lgItalian, "gnocchi", "N Y AO K IY"},
+    {lgItalian, "pizza", "P IY T S AA"},
+    {lgItalian, "quando", "K W AA N D AO"},
+    {lgItalian, "uomo", "W AO M AO"},
+    {lgItalian, "hotel", "AO T EH L"},
+    {lgItalian, "perché", "P EH R K EY"},
+    {lgItalian, "gli", "L Y IY"},
+    // Polish
+    {lgPolish, "szkoła", "SH K AO W AA"},
+    {lgPolish, "czas", "CH AA S"},
+    {lgPolish, "rzeka", "ZH EH K AA"},
+    {lgPolish, "żaba", "ZH AA B AA"},
+    {lgPolish, "szczęście", "SH CH EH N SH CH EH"},
+    {lgPolish, "dziecko", "JH EH T S K AO"},
+    {lgPolish, "niebo", "N Y EH B AO"},
+    {lgPolish, "koń", "K AO N Y"},
+    {lgPolish, "ząb", "Z AO M B"},
+    {lgPolish, "się", "SH EH"},
+    {lgPolish, "góra", "G UW R AA"},
+    {lgPolish, "woda", "V AO D AA"},
+    {lgPolish, "chleb", "HH L EH B"},
+    {lgPolish, "ryba", "R IH B AA"},
+    // Czech
+    {lgCzech, "řeka", "R ZH EH K AA"},
+    {lgCzech, "čaj", "CH AA Y"},
+    {lgCzech, "šest", "SH EH S T"},
+    {lgCzech, "život", "ZH IH V AO T"},
+    {lgCzech, "chata", "HH AA T AA"},
+    {lgCzech, "děti", "D Y EH T Y IH"},
+    {lgCzech, "město", "M N Y EH S T AO"},
+    {lgCzech, "věc", "V Y EH T S"},
+    {lgCzech, "kůň", "K UW N Y"},
+    {lgCzech, "dům", "D UW M"},
+    {lgCzech, "ďábel", "D Y AA B EH L"},
+    {lgCzech, "mouka", "M OW K AA"},
+    {lgCzech, "dobrý", "D AO B R IY"},
+    // Russian
+    {lgRussian, "привет", "P R IY V EH T"},
+    {lgRussian, "ПРИВЕТ", "P R IY V EH T"},
+    {lgRussian, "ель", "Y EH L"},
+    {lgRussian, "съесть", "S Y EH S T"},
+    {lgRussian, "тебя", "T EH B AA"},
+    {lgRussian, "юг", "Y UW G"},
+    {lgRussian, "ещё", "Y EH SH AO"},
+    {lgRussian, "щука", "SH UW K AA"},
+    {lgRussian, "цирк", "T S IY R K"},
+    {lgRussian, "хорошо", "HH AO R AO SH AO"},
+    {lgRussian, "нового", "N AO V AO V AO"},
+    {lgRussian, "учиться", "UW CH IY T S AA"},
+    {lgRussian, "ванна", "V AA N AA"},
+    {lgRussian, "что", "SH T AO"},
+    {lgRussian, "khorosho", "HH AO R AO SH AO"},
+    {lgRussian, "zhizn", "ZH IY Z N"},
+    {lgRussian, "tebya", "T EH B Y AA"},
+};
+
+TEST(LanguageRules, WordsReadAsTheGrammarSays) {
+    for (const auto& W : kWords)
+        EXPECT_EQ(CodesOf(WordToSounds(W.Word, W.Language)), Codes(W.Phones))
+            << LanguageName(W.Language) << ": " << W.Word;
+}
+
+TEST(LanguageRules, UpperCaseReadsLikeLowerCase) {
+    const std::pair<TLanguage, const char*> Cases[][2] = {
+        {{lgGerman, "ÄRGER ÜBER STRASSE"}, {lgGerman, "ärger über strasse"}},
+        {{lgPolish, "ŁÓDŹ ŻÓŁW"}, {lgPolish, "łódź żółw"}},
+        {{lgCzech, "ŘEKA ČAJ ŮL"}, {lgCzech, "řeka čaj ůl"}},
+        {{lgFrench, "ÇA ÉTÉ ŒUVRE"}, {lgFrench, "ça été œuvre"}},
+        {{lgRussian, "ЁЖИК ЮЛА"}, {lgRussian, "ёжик юла"}},
+    };
+    for (const auto& [Upper, Lower] : Cases) {
+        const TTextReading A = ReadDialogText(Upper.second, Upper.first);
+        const TTextReading B = ReadDialogText(Lower.second, Lower.first);
+        ASSERT_EQ(A.Words.size(), B.Words.size()) << Upper.second;
+        for (size_t K = 0; K < A.Words.size(); ++K) {
+            EXPECT_EQ(A.Words[K].Text, B.Words[K].Text);
+            EXPECT_EQ(CodesOf(A.Words[K].Sounds), CodesOf(B.Words[K].Sounds)) << A.Words[K].Text;
+        }
+        EXPECT_TRUE(A.Warnings.empty()) << Upper.second;
+    }
+}
+
+// Every letter of a language's alphabet is read by some rule (none falls
+// through unread), and every table parses.
+TEST(LanguageRules, EveryLetterOfEveryAlphabetHasARule) {
+    for (const TLanguage L : kLanguages) {
+        if (L == lgAuto) continue;
+        const TLanguageTable& T = TableFor(L);
+        EXPECT_EQ(T.Language, L);
+        for (const char32_t Letter : DecodeText(T.Alphabet)) {
+            bool Covered = false;
+            for (const TSpellingRule& R : T.Rules) {
+                const std::u32string Match = DecodeText(R.Match);
+                Covered = Covered || (!Match.empty() &&
+                                      (Match[0] == Letter ||
+                                       (Match[0] == U'C' && std::u32string_view(DecodeText(T.Vowels)).find(Letter) ==
+                                                                std::u32string_view::npos)));
+            }
+            EXPECT_TRUE(Covered) << LanguageName(L) << ": " << EncodeUtf8(std::u32string(1, Letter));
+        }
+        EXPECT_FALSE(WordToSounds(T.Alphabet, L).empty());
+    }
+}
+
+TEST(ReadDialogText, UnknownCharactersFallBackAndAreListedOnce) {
+    const TTextReading R = ReadDialogText("Café au lait, Øre, café \xE2\x98\xBA \xE4\xB8\xAD!", lgEnglish);
+    ASSERT_EQ(R.Warnings.size(), 1u);
+    EXPECT_EQ(R.Warnings[0],
+              "Unknown characters in the dialog text for English: \"é\" (read as \"e\"), \"ø\" (read as \"o\"), "
+              "\"☺\" (skipped), \"中\" (skipped).");
+    ASSERT_EQ(R.Words.size(), 5u);
+    EXPECT_EQ(R.Words[0].Text, "cafe");
+    EXPECT_EQ(CodesOf(R.Words[0].Sounds), CodesOf(WordToSounds("cafe")));
+    EXPECT_EQ(R.Words[3].Text, "ore");
+    EXPECT_TRUE(R.Words[4].PauseAfter);  // the symbols part words, the ! still pauses
+    // The language's own letters are no strangers.
+    EXPECT_TRUE(ReadDialogText("Café crème, garçon!", lgFrench).Warnings.empty());
+    // Russian letters in an English line are read by their transliteration.
+    const TTextReading Mixed = ReadDialogText("Say да", lgEnglish);
+    ASSERT_EQ(Mixed.Words.size(), 2u);
+    EXPECT_EQ(Mixed.Words[1].Text, "da");
+    ASSERT_EQ(Mixed.Warnings.size(), 1u);
+    EXPECT_EQ(Mixed.Warnings[0],
+              "Unknown characters in the dialog text for English: \"д\" (read as \"d\"), \"а\" (read as \"a\").");
+}
+
+TEST(ReadDialogText, PlainTextWarnsAboutNothing) {
+    for (const auto& [Language, Line] : std::vector<std::pair<TLanguage, const char*>>{
+             {lgEnglish, "\"Well,\" he said -- (quietly) -- \u201cit's 5 o'clock.\u201d"},
+             {lgSpanish, "¿Qué tal? ¡Muy bien!"},
+             {lgRussian, "«Привет» — сказал он…"},
+             {lgGerman, "„Grüß Gott“, sagte sie."}})
+        EXPECT_TRUE(ReadDialogText(Line, Language).Warnings.empty()) << Line;
+}
+
+TEST(ReadDialogText, TextInTheAnsiCodePageIsRead) {
+    // "Café" in Windows-1252: not UTF-8, so taken as the system's 8-bit code page.
+    const TTextReading R = ReadDialogText("Caf\xE9 cr\xE8me", lgFrench);
+    ASSERT_EQ(R.Words.size(), 2u);
+    EXPECT_EQ(R.Words[0].Text, "café");
+    EXPECT_EQ(R.Words[1].Text, "crème");
+    EXPECT_TRUE(R.Warnings.empty());
+}
+
+struct TDetectCase {
+    const char* Line;
+    TLanguage Expected;
+};
+
+TEST(DetectLanguage, FromScriptLettersAndShortWords) {
+    const TDetectCase Cases[] = {
+        {"War never changes.", lgEnglish},
+        {"I need the water chip, and you will bring it to me.", lgEnglish},
+        {"", lgEnglish},
+        {"12345 !!!", lgEnglish},
+        {"Война никогда не меняется.", lgRussian},
+        {"Привет, Chosen One, как у тебя дела?", lgRussian},
+        {"Der Krieg ändert sich nie.", lgGerman},
+        {"Ich bin hier, und du bist nicht da.", lgGerman},
+        {"Die Straße ist lang.", lgGerman},
+        {"La guerre ne change jamais.", lgFrench},
+        {"C'est un garçon très sympa.", lgFrench},
+        {"Je ne sais pas, mais nous sommes là.", lgFrench},
+        {"¿Dónde está el chip de agua?", lgSpanish},
+        {"La guerra nunca cambia, pero el niño no lo sabe.", lgSpanish},
+        {"La guerra non cambia mai, e questo è vero.", lgItalian},
+        {"Non so che cosa vuoi, ma sono qui per te.", lgItalian},
+        {"Wojna nigdy się nie zmienia.", lgPolish},
+        {"Gdzie jest żółw? Tak, to jest ten.", lgPolish},
+        {"Válka se nikdy nemění.", lgCzech},
+        {"Dobrý den, jak se máte? Děkuji, jsem tady.", lgCzech},
+    };
+    for (const auto& C : Cases) EXPECT_EQ(LanguageName(DetectLanguage(C.Line)), LanguageName(C.Expected)) << C.Line;
+    EXPECT_EQ(ReadDialogText("Der Krieg ändert sich nie.", lgAuto).Language, lgGerman);
+    EXPECT_EQ(ReadDialogText("Der Krieg ändert sich nie.", lgFrench).Language, lgFrench);  // a choice is kept
+}
+
+struct TNumberCase {
+    TLanguage Language;
+    uint64_t Number;
+    const char* Words;
+};
+
+TEST(NumberToWords, WholeNumbersInEachLanguage) {
+    const TNumberCase Cases[] = {
+        {lgEnglish, 0, "zero"},
+        {lgEnglish, 13, "thirteen"},
+        {lgEnglish, 42, "forty two"},
+        {lgEnglish, 100, "one hundred"},
+        {lgEnglish, 1999, "one thousand nine hundred ninety nine"},
+        {lgEnglish, 9999, "nine thousand nine hundred ninety nine"},
+        {lgEnglish, 20000, "twenty thousand"},
+        {lgEnglish, 1234567, "one two three four five six seven"},
+        {lgGerman, 1, "eins"},
+        {lgGerman, 21, "einundzwanzig"},
+        {lgGerman, 101, "einhunderteins"},
+        {lgGerman, 1999, "eintausendneunhundertneunundneunzig"},
+        {lgGerman, 3000, "dreitausend"},
+        {lgFrench, 21, "vingt et un"},
+        {lgFrench, 71, "soixante et onze"},
+        {lgFrench, 80, "quatre-vingts"},
+        {lgFrench, 99, "quatre-vingt-dix-neuf"},
+        {lgFrench, 200, "deux cents"},
+        {lgFrench, 1984, "mille neuf cent quatre-vingt-quatre"},
+        {lgFrench, 2000, "deux mille"},
+        {lgSpanish, 16, "dieciséis"},
+        {lgSpanish, 21, "veintiuno"},
+        {lgSpanish, 35, "treinta y cinco"},
+        {lgSpanish, 100, "cien"},
+        {lgSpanish, 101, "ciento uno"},
+        {lgSpanish, 500, "quinientos"},
+        {lgSpanish, 1999, "mil novecientos noventa y nueve"},
+        {lgSpanish, 2024, "dos mil veinticuatro"},
+        {lgItalian, 21, "ventuno"},
+        {lgItalian, 28, "ventotto"},
+        {lgItalian, 33, "trentatré"},
+        {lgItalian, 100, "cento"},
+        {lgItalian, 1000, "mille"},
+        {lgItalian, 1993, "millenovecentonovantatré"},
+        {lgItalian, 2000, "duemila"},
+        {lgPolish, 5, "pięć"},
+        {lgPolish, 22, "dwadzieścia dwa"},
+        {lgPolish, 1000, "tysiąc"},
+        {lgPolish, 1999, "tysiąc dziewięćset dziewięćdziesiąt dziewięć"},
+        {lgPolish, 2000, "dwa tysiące"},
+        {lgPolish, 5000, "pięć tysięcy"},
+        {lgPolish, 12000, "dwanaście tysięcy"},
+        {lgCzech, 1, "jedna"},
+        {lgCzech, 21, "dvacet jedna"},
+        {lgCzech, 200, "dvě stě"},
+        {lgCzech, 1999, "tisíc devět set devadesát devět"},
+        {lgCzech, 3000, "tři tisíce"},
+        {lgCzech, 5000, "pět tisíc"},
+        {lgRussian, 0, "ноль"},
+        {lgRussian, 21, "двадцать один"},
+        {lgRussian, 1999, "тысяча девятьсот девяносто девять"},
+        {lgRussian, 2000, "две тысячи"},
+        {lgRussian, 5000, "пять тысяч"},
+        {lgRussian, 11000, "одиннадцать тысяч"},
+        {lgRussian, 21000, "двадцать одна тысяча"},
+    };
+    for (const auto& C : Cases)
+        EXPECT_EQ(NumberToWords(C.Number, C.Language), C.Words) << LanguageName(C.Language) << " " << C.Number;
+}
+
+TEST(ReadDialogText, NumbersAndSymbolsAreSpoken) {
+    struct TCase {
+        TLanguage Language;
+        const char* Line;
+        std::vector<std::string> Words;
+    } Cases[] = {
+        {lgEnglish, "50% & 3", {"fifty", "percent", "and", "three"}},
+        {lgGerman, "50% & 3", {"fünfzig", "prozent", "und", "drei"}},
+        {lgFrench, "80% & 2", {"quatre", "vingts", "pour", "cent", "et", "deux"}},
+        {lgSpanish, "50% & 3", {"cincuenta", "por", "ciento", "y", "tres"}},
+        {lgItalian, "50% & 3", {"cinquanta", "per", "cento", "e", "tre"}},
+        {lgPolish, "50% & 3", {"pięćdziesiąt", "procent", "i", "trzy"}},
+        {lgCzech, "50% & 3", {"padesát", "procent", "a", "tři"}},
+        {lgRussian, "50% & 3", {"пятьдесят", "процентов", "и", "три"}},
+        {lgEnglish, "Vault13", {"vault", "thirteen"}},
+    };
+    for (const auto& C : Cases) {
+        const TTextReading R = ReadDialogText(C.Line, C.Language);
+        std::vector<std::string> Got;
+        for (const auto& W : R.Words) Got.push_back(W.Text);
+        EXPECT_EQ(Got, C.Words) << LanguageName(C.Language);
+        EXPECT_TRUE(R.Warnings.empty()) << LanguageName(C.Language);
+        for (const auto& W : R.Words) EXPECT_FALSE(W.Sounds.empty()) << W.Text;
+    }
+}
+
+TEST(TextFolding, CaseFoldingAndBaseLetters) {
+    const std::pair<char32_t, char32_t> Folds[] = {
+        {U'A', U'a'}, {U'Ä', U'ä'}, {U'Ø', U'ø'}, {U'×', U'×'}, {U'Ł', U'ł'}, {U'Ń', U'ń'}, {U'Ř', U'ř'}, {U'Ů', U'ů'},
+        {U'Ž', U'ž'}, {U'Ÿ', U'ÿ'}, {U'Œ', U'œ'}, {U'Я', U'я'}, {U'Ё', U'ё'}, {U'ẞ', U'ß'}, {U'ł', U'ł'}, {U'1', U'1'},
+    };
+    for (const auto& [Upper, Lower] : Folds) EXPECT_EQ(FoldCase(Upper), Lower) << static_cast<uint32_t>(Upper);
+    const std::pair<char32_t, std::u32string> Bases[] = {
+        {U'é', U"e"},  {U'Ł', U"l"},  {U'ř', U"r"}, {U'ů', U"u"}, {U'ß', U"ss"},
+        {U'æ', U"ae"}, {U'ж', U"zh"}, {U'ь', U""},  {U'中', U""},
+    };
+    for (const auto& [Letter, Base] : Bases) EXPECT_EQ(BaseLetters(Letter), Base) << static_cast<uint32_t>(Letter);
+    EXPECT_TRUE(IsValidUtf8("plain \xC3\xA9"));
+    EXPECT_FALSE(IsValidUtf8("caf\xE9"));
+    EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
+    EXPECT_EQ(EncodeUtf8(DecodeText("Žluťoučký кот ☺")), "Žluťoučký кот ☺");
+}
+
+TEST(Language, CodesAndNames) {
+    for (const TLanguage L : kLanguages) {
+        EXPECT_EQ(LanguageFromText(LanguageCode(L)), L);
+        EXPECT_EQ(LanguageFromText(LanguageName(L)), L);
+    }
+    EXPECT_EQ(LanguageFromText("DE"), lgGerman);
+    EXPECT_EQ(LanguageCode(lgCzech), "cs");
+    EXPECT_EQ(LanguageName(lgRussian), "Russian");
+    EXPECT_FALSE(LanguageFromText("klingon").has_value());
+    EXPECT_FALSE(LanguageFromText("").has_value());
 }
 
 }  // namespace
