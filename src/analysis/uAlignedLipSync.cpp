@@ -51,12 +51,25 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
     std::vector<std::vector<double>> Cost(S + 1, std::vector<double>(N + 1, Inf));
     std::vector<std::vector<size_t>> Back(S + 1, std::vector<size_t>(N + 1, 0));
     Cost[0][0] = 0;
+    // Where the words of a stretch end lies near the stretch's share of the
+    // voice; in long recordings only ends within 3 % of the text of that
+    // are tried (a line's few dozen words are all tried), which keeps the cost
+    // linear in the recording's length.
+    const double Band = std::max(200.0, 0.03 * Cum[N]);
+    double VoicedSoFar = 0;
     for (size_t St = 1; St <= S; ++St) {
         const double Len = Stretches[St - 1].End - Stretches[St - 1].Start;
+        VoicedSoFar += Len;
+        const double ExpectedEnd = VoicedSoFar / std::max(Voiced, 1e-9) * Cum[N];
+        const auto FirstEnd =
+            static_cast<size_t>(std::lower_bound(Cum.begin(), Cum.end(), ExpectedEnd - Band) - Cum.begin());
+        const auto LastEnd =
+            static_cast<size_t>(std::upper_bound(Cum.begin(), Cum.end(), ExpectedEnd + Band) - Cum.begin());
         // A stretch holds at most a few times the words its length suggests:
         // this keeps long recordings with long texts tractable.
         const double MostWeight = 4.0 * Len / SecondsPerWeight + 6.0;
-        for (size_t J = 0; J <= N; ++J) {
+        for (size_t J = FirstEnd; J < LastEnd; ++J) {
+            const double EndBonus = J > 0 && J < N ? (Words[J - 1].PauseAfter ? -0.5 : 0.3) : 0.0;
             for (size_t I = J + 1; I-- > 0;) {
                 if (I < J && Cum[J] - Cum[I] > MostWeight) break;
                 if (Cost[St - 1][I] == Inf) continue;
@@ -64,9 +77,10 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
                 if (I == J) {
                     C = 1.0 + 8.0 * Len;  // voice without words: a sigh, a laugh, an unwritten word
                 } else {
+                    // The length term is never negative: a split that cannot win is not weighed.
+                    if (Cost[St - 1][I] + EndBonus >= Cost[St][J]) continue;
                     const double Ratio = std::log(Len / ((Cum[J] - Cum[I]) * SecondsPerWeight));
-                    C = 4.0 * Ratio * Ratio;
-                    if (J < N) C += Words[J - 1].PauseAfter ? -0.5 : 0.3;
+                    C = 4.0 * Ratio * Ratio + EndBonus;
                 }
                 if (Cost[St - 1][I] + C < Cost[St][J]) {
                     Cost[St][J] = Cost[St - 1][I] + C;
@@ -325,7 +339,9 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
     if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return Out;
     const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
     const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
-    const std::vector<double> Loudness = Features(Buffer, Hop, 0, Frames).Loudness;
+    // One pass over the samples serves the stretches and the placement.
+    const TFrameFeatures All = Features(Buffer, Hop, 0, Frames);
+    const std::vector<double>& Loudness = All.Loudness;
     const std::vector<TSpeechStretch> Stretches = DetectSpeechStretches(Loudness);
     if (Stretches.empty()) return Out;
     const double VoiceLevel = Percentile(Loudness, 0.95);
@@ -334,7 +350,10 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
     auto FrameOf = [](double Seconds) { return static_cast<size_t>(std::lround(Seconds / kFrameSeconds)); };
     for (size_t S = 0; S < Stretches.size(); ++S) {
         const TSpeechStretch& St = Stretches[S];
-        const TFrameFeatures F = Features(Buffer, Hop, FrameOf(St.Start), FrameOf(St.End));
+        const auto First = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
+        const auto Last = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.End), Frames));
+        const TFrameFeatures F{{Loudness.begin() + First, Loudness.begin() + Last},
+                               {All.Noisiness.begin() + First, All.Noisiness.begin() + Last}};
         if (Groups[S].First == Groups[S].Last) {
             VoiceOnly(F, St.Start, VoiceLevel, Out);
         } else {
