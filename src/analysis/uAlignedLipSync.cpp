@@ -177,8 +177,13 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
             const double Loud = std::clamp((F.Loudness[K] - (VoiceLevel - 30.0)) / 30.0, 0.0, 1.0);
             Cum[C][K + 1] = Cum[C][K] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[K]);
         }
+    // Consonants take a larger part of a stretch than the word weights give
+    // them: placed by those alone, they came out about half as long as
+    // measured ones (espeak-ng's phone timing and the game's own files).
+    constexpr double kConsonantShare = 1.5;
+    auto Share = [](const TSpeechSound& S) { return S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare; };
     double Total = 0;
-    for (const auto& S : Sounds) Total += S.Weight;
+    for (const auto& S : Sounds) Total += Share(S);
     constexpr double Sigma = 0.35;
     constexpr double NegInf = -std::numeric_limits<double>::infinity();
     // Row K holds the best split of the first K sounds ending at each frame of
@@ -197,9 +202,9 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     const double Band = std::max(30.0, std::min(0.3 * static_cast<double>(T), 60.0));
     double Before = 0;
     for (size_t K = 0; K < P; ++K) {
-        const double Expected = Sounds[K].Weight / Total * static_cast<double>(T);
-        const double Centre = (Before + Sounds[K].Weight) / Total * static_cast<double>(T);
-        Before += Sounds[K].Weight;
+        const double Expected = Share(Sounds[K]) / Total * static_cast<double>(T);
+        const double Centre = (Before + Share(Sounds[K])) / Total * static_cast<double>(T);
+        Before += Share(Sounds[K]);
         const auto Lo = static_cast<size_t>(std::max(1.0, std::floor(Centre - Band)));
         const auto Hi = K + 1 == P ? T : static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
         const auto MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
