@@ -155,6 +155,39 @@ TEST(GenerateAlignedSegments, FarMoreTextThanVoiceStillFitsTheVoice) {
     for (size_t K = 1; K < Segs.size(); ++K) EXPECT_GE(Segs[K].Start, Segs[K - 1].Start);
 }
 
+// The same word spoken twice, the second time Drop dB below the first.
+std::unique_ptr<TAudioBuffer> LoudThenQuiet(double DropDb) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(2.0 * Rate), 0.0);
+    const double Quiet = 0.5 * std::pow(10.0, -DropDb / 20.0);
+    for (size_t K = 0; K < S.size(); ++K) {
+        const double T = static_cast<double>(K) / Rate;
+        const double Amplitude = T >= 0.2 && T < 0.8 ? 0.5 : T >= 1.2 && T < 1.8 ? Quiet : 0.0;
+        S[K] = Amplitude * std::sin(2 * std::numbers::pi * 140 * T);
+    }
+    return BufferOf(S, Rate);
+}
+
+TEST(GenerateAlignedSegments, QuietVowelsOpenLessThanLoudOnes) {
+    struct Case {
+        const char* Word;
+        double DropDb;
+        int Loud, Quiet;  // the vowel's code each time
+    } Cases[] = {
+        {"go", 10, 8, 7},  // oh, then the short u: wide to slight
+        {"me", 10, 1, 2},  // ee, then i: open to slight
+        {"go", 2, 8, 8},   // a little quieter is still stressed
+        {"me", 2, 1, 1},
+    };
+    for (const Case& C : Cases) {
+        const std::string Text = std::string(C.Word) + ". " + C.Word + ".";
+        const auto Segs = GenerateAlignedSegments(*LoudThenQuiet(C.DropDb), Text);
+        // The vowel ends the word: it holds the end of each stretch.
+        EXPECT_EQ(CodeAt(Segs, 0.75)->Code, C.Loud) << C.Word << ' ' << C.DropDb;
+        EXPECT_EQ(CodeAt(Segs, 1.75)->Code, C.Quiet) << C.Word << ' ' << C.DropDb;
+    }
+}
+
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {
     const auto Silent = BufferOf(std::vector<double>(22050, 0.0), 22050);
     const auto Empty = BufferOf({}, 22050);
