@@ -142,7 +142,11 @@ TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFra
 double Fit(TSoundClass C, double Loud, double Noisy) {
     switch (C) {
         case scVowel:
-            return 2.0 * Loud - 1.5 * Noisy;
+            // A frame at the voice's level fits a vowel about as well as a
+            // voiced consonant (loudness barely tells them apart); quieter
+            // frames favour the consonant. Without the offset every vowel
+            // swallowed the voiced consonants around it.
+            return 2.0 * Loud - 1.5 * Noisy - 0.9;
         case scSonorant:
             return 1.2 * Loud - 1.5 * Noisy - 0.2;
         case scNasalLabial:
