@@ -2,8 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include "cli/uBatchRunner.h"
 #include "cli/uConsole.h"
@@ -113,15 +113,18 @@ BENCHMARK(BM_Line_Whole)->Unit(benchmark::kMicrosecond);
 
 constexpr const char* LineText = "Keep your water close, stranger. The wasteland bites, and the ones who forget it";
 
+// Processor time, so that other work on the machine does not sway the ratio.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
 double SecondsPerGeneration(TLipGenerator& Engine, const TBatchItem& Item, const std::string& Text, int32_t Runs) {
-    const auto Start = std::chrono::steady_clock::now();
+    const double Start = CpuSeconds();
     for (int32_t I = 0; I < Runs; ++I) (void)Engine.Generate(Item.Input, Item.Output, Text);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count() / Runs;
+    return (CpuSeconds() - Start) / Runs;
 }
 
 // The whole file generation of one five-second line in the aligned mode (on
 // the voice alone, and with the text); "x standard" is its time over the
-// standard generation's on the same recording with the same text.
+// standard generation's on the same recording with the same text (processor time).
 void BM_Line_WholeAligned(benchmark::State& State) {
     const std::string Text = State.range(0) != 0 ? LineText : "";
     const TBatchItem& Item = Lines().Items.front();
@@ -131,12 +134,12 @@ void BM_Line_WholeAligned(benchmark::State& State) {
     TLipGenOptions Options = Engine.Options();
     Options.Mode = gmAligned;
     Engine.SetOptions(Options);
-    const auto Start = std::chrono::steady_clock::now();
+    const double Start = CpuSeconds();
     for (auto _ : State) {
         const TLipGenResult R = Engine.Generate(Item.Input, Item.Output, Text);
         if (!R.Success) State.SkipWithError(R.ErrorMessage.c_str());
     }
-    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    const double Seconds = CpuSeconds() - Start;
     State.counters["x standard"] = Seconds / static_cast<double>(State.iterations()) / StandardSeconds;
 }
 BENCHMARK(BM_Line_WholeAligned)->ArgName("text")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
