@@ -31,6 +31,7 @@ struct TGenFlags {
     bool NoNormalize = false;
     bool DebugReport = false;
     std::string Mode = "standard";
+    std::string Lang = "auto";
 
     [[nodiscard]] TLipGenOptions ToOptions() const {
         TLipGenOptions Options;
@@ -38,6 +39,7 @@ struct TGenFlags {
         Options.Threshold = Threshold;
         Options.Normalize = !NoNormalize;
         Options.Mode = Mode == "aligned" ? gmAligned : gmStandard;
+        Options.Language = LanguageFromText(Lang).value_or(lgAuto);
         return Options;
     }
 };
@@ -52,6 +54,14 @@ void AddFpsFlag(CLI::App& Cmd, TGenFlags& Flags) {
         ->capture_default_str();
 }
 
+void AddLanguageFlag(CLI::App& Cmd, TGenFlags& Flags) {
+    Cmd.add_option("--lang", Flags.Lang,
+                   "Language of the dialogue text for the aligned mode: auto (decided from the text), en, de, fr, es, "
+                   "it, pl, cs or ru")
+        ->check(CLI::IsMember({"auto", "en", "de", "fr", "es", "it", "pl", "cs", "ru"}))
+        ->capture_default_str();
+}
+
 void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
     AddFpsFlag(Cmd, Flags);
     Cmd.add_option("--threshold", Flags.Threshold, "Threshold option, 0 to 1 (checked, not used by the analysis)")
@@ -63,6 +73,7 @@ void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
                    "sounds placed where they are heard (without text, the voice alone), rest in the pauses")
         ->check(CLI::IsMember({"standard", "aligned"}))
         ->capture_default_str();
+    AddLanguageFlag(Cmd, Flags);
     Cmd.add_flag("--debug-report", Flags.DebugReport, "Also write the LIP file's debug report beside it as .debug.txt");
 }
 
@@ -107,9 +118,10 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
     }
     Out << Format(
                "LIP file generated successfully: %s (frames: %d, duration: %.3f seconds, processing time: %.3f "
-               "seconds)",
+               "seconds",
                {R.OutputFile, R.FrameCount, R.Duration, R.ProcessingTime})
-        << '\n';
+        << (R.Language == lgAuto ? std::string() : Format(", language: %s", {std::string(LanguageName(R.Language))}))
+        << ")\n";
     if (A.Flags.DebugReport) Out << Format("Debug info saved to: %s", {FullPath(DebugReportPath(Job.Output))}) << '\n';
     for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
     return ExitSuccess;
@@ -314,7 +326,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     TBatchArgs Batch;
     CLI::App* BatchCmd = App.add_subcommand(
         "batch",
-        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile]), a folder of WAV files "
+        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile[<TAB>language]]), a folder of WAV files "
         "(each written beside its input; a .txt of the same name is its text) or WAV files");
     BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav ...")->required();
     BatchCmd->add_option("-j,--jobs", Batch.Jobs, "Parallel workers (default: the number of cores)")
@@ -331,6 +343,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     auto* FramesTextFile = FramesCmd->add_option("--text-file", Frames.TextFile, "File holding the dialogue text");
     FramesText->excludes(FramesTextFile);
     FramesCmd->add_flag("--no-normalize", Frames.Flags.NoNormalize, "Do not normalise the recording first");
+    AddLanguageFlag(*FramesCmd, Frames.Flags);
     FramesCmd->add_option("--format", Frames.Format, "Output format")
         ->check(CLI::IsMember({"tsv", "json"}))
         ->capture_default_str();
