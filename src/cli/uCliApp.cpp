@@ -7,6 +7,7 @@
 #include <ostream>
 #include <thread>
 
+#include "analysis/uLanguageRules.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
@@ -31,6 +32,7 @@ struct TGenFlags {
     bool NoNormalize = false;
     bool DebugReport = false;
     std::string Mode = "standard";
+    std::string Lang = "auto";
 
     [[nodiscard]] TLipGenOptions ToOptions() const {
         TLipGenOptions Options;
@@ -38,6 +40,7 @@ struct TGenFlags {
         Options.Threshold = Threshold;
         Options.Normalize = !NoNormalize;
         Options.Mode = Mode == "aligned" ? gmAligned : gmStandard;
+        Options.Language = LanguageFromText(Lang).value_or(lgAuto);
         return Options;
     }
 };
@@ -52,6 +55,14 @@ void AddFpsFlag(CLI::App& Cmd, TGenFlags& Flags) {
         ->capture_default_str();
 }
 
+void AddLanguageFlag(CLI::App& Cmd, TGenFlags& Flags) {
+    Cmd.add_option("--lang", Flags.Lang,
+                   "Language of the dialogue text for the aligned mode: auto (decided from the text), en, de, fr, es, "
+                   "it, pl, cs or ru")
+        ->check(CLI::IsMember({"auto", "en", "de", "fr", "es", "it", "pl", "cs", "ru"}))
+        ->capture_default_str();
+}
+
 void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
     AddFpsFlag(Cmd, Flags);
     Cmd.add_option("--threshold", Flags.Threshold, "Threshold option, 0 to 1 (checked, not used by the analysis)")
@@ -63,6 +74,7 @@ void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
                    "sounds placed where they are heard (without text, the voice alone), rest in the pauses")
         ->check(CLI::IsMember({"standard", "aligned"}))
         ->capture_default_str();
+    AddLanguageFlag(Cmd, Flags);
     Cmd.add_flag("--debug-report", Flags.DebugReport, "Also write the LIP file's debug report beside it as .debug.txt");
 }
 
@@ -107,9 +119,10 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
     }
     Out << Format(
                "LIP file generated successfully: %s (frames: %d, duration: %.3f seconds, processing time: %.3f "
-               "seconds)",
+               "seconds",
                {R.OutputFile, R.FrameCount, R.Duration, R.ProcessingTime})
-        << '\n';
+        << (R.Language == lgAuto ? std::string() : Format(", language: %s", {std::string(LanguageName(R.Language))}))
+        << ")\n";
     if (A.Flags.DebugReport) Out << Format("Debug info saved to: %s", {FullPath(DebugReportPath(Job.Output))}) << '\n';
     for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
     return ExitSuccess;
@@ -182,16 +195,20 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         TLipGenerator Engine;
         Engine.SetOptions(A.Flags.ToOptions());
         // Trimmed as the file generation stores it.
+        std::vector<std::string> Warnings = Reader.Warnings();
         if (A.Flags.Mode == "aligned") {
             // Built as generate builds the file; the name and --fps do not change the phonemes.
+            TTextReading Reading;
+            if (HasDialogText(Trim(Text))) Reading = ReadDialogText(Trim(Text), Engine.Options().Language);
             TFalloutLipFileV2 Lip;
-            Lip.FromPhonemeSegments(GenerateAlignedSegments(*Buffer, Trim(Text)), "", Buffer->Duration());
+            Lip.FromPhonemeSegments(GenerateAlignedSegments(*Buffer, Reading.Words), "", Buffer->Duration());
             Out << (A.Format == "json" ? PhonemesToJson(Lip) : PhonemesToTsv(Lip));
+            Warnings.insert(Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
         } else {
             const TLipFrameArray Frames = Engine.GenerateStandardFrames(*Buffer, Trim(Text));
             Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
         }
-        for (const std::string& W : Reader.Warnings()) Err << "warning: " << W << '\n';
+        for (const std::string& W : Warnings) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';
@@ -321,7 +338,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     TBatchArgs Batch;
     CLI::App* BatchCmd = App.add_subcommand(
         "batch",
-        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile]), a folder of WAV files "
+        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile[<TAB>language]]), a folder of WAV files "
         "(each written beside its input; a .txt of the same name is its text) or WAV files");
     BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav ...")->required();
     BatchCmd->add_option("-j,--jobs", Batch.Jobs, "Parallel workers (default: the number of cores)")
@@ -338,6 +355,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     auto* FramesTextFile = FramesCmd->add_option("--text-file", Frames.TextFile, "File holding the dialogue text");
     FramesText->excludes(FramesTextFile);
     FramesCmd->add_flag("--no-normalize", Frames.Flags.NoNormalize, "Do not normalise the recording first");
+    AddLanguageFlag(*FramesCmd, Frames.Flags);
     FramesCmd
         ->add_option("--mode", Frames.Flags.Mode,
                      "standard: the lip frames; aligned: the phonemes generate --mode aligned writes (time, code, "

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/uAlignedLipSync.h"
+#include "analysis/uLanguage.h"
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
@@ -52,6 +53,7 @@ struct TLipGenOptions {
     bool DebugMode = false;
     std::string DialogText;  // non-blank: generations from a buffer are text-guided
     TLipGenMode Mode = gmStandard;
+    TLanguage Language = lgAuto;  // the aligned mode's language of DialogText; lgAuto: decided from the text
 };
 
 struct TLipGenResult {
@@ -63,6 +65,9 @@ struct TLipGenResult {
     int32_t FrameCount = 0;     // lip frames generated (phonemes written, in the aligned mode)
     double ProcessingTime = 0;  // seconds
     std::vector<std::string> Warnings;
+    // The language the aligned mode read the dialogue text in; lgAuto when
+    // no text was read (the standard mode, or a blank text).
+    TLanguage Language = lgAuto;
 };
 
 using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;

@@ -62,6 +62,8 @@ constexpr std::array Layout{
     // The aligned mode's switch, in the free space right of the "Dialog Text:" caption;
     // checked at start: with typed text it follows the game's own files far more closely.
     TControlLayout{chkAlignToText, ckCheckBox, gbGeneration, 168, 20, 100, 17, "Align to text", NoAction, true},
+    // The aligned mode's language of the text, between the caption and the switch.
+    TControlLayout{cmbLanguage, ckComboBox, gbGeneration, 88, 16, 76, 22, "", NoAction, false},
     TControlLayout{btnGenerate, ckButton, frmMain, 674, 34, 120, 25, "Generate", NoAction, false},
     TControlLayout{btnAddToBatch, ckButton, frmMain, 802, 34, 120, 25, "Add To Batch", NoAction, false},
     TControlLayout{btnClearBatch, ckButton, frmMain, 674, 66, 120, 25, "Clear Batch", NoAction, false},
@@ -93,7 +95,7 @@ constexpr std::array Actions{
 constexpr std::array TabOrder{
     edtInputFile, edtOutputFile, cmbFPS,       edtThreshold,    chkNormalize,   chkExtendedData,    chkDebug,
     lbBatchList,  memDialogText, btnGenerate,  btnAddToBatch,   btnClearBatch,  btnRemoveFromBatch, btnLoadWavUI,
-    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText,
+    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText, cmbLanguage,
 };
 
 constexpr std::array FileMenu{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actQuit};
@@ -124,6 +126,7 @@ constexpr std::array ToolTips{
     TToolTip{chkExtendedData, texts::ExtendedDataToolTip},
     TToolTip{chkDebug, texts::DebugToolTip},
     TToolTip{chkAlignToText, texts::AlignToTextToolTip},
+    TToolTip{cmbLanguage, texts::LanguageToolTip},
     TToolTip{memDialogText, texts::DialogTextToolTip},
 };
 

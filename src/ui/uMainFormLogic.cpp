@@ -31,6 +31,7 @@ constexpr const char* KeyThreshold = "Options/Threshold";
 constexpr const char* KeyNormalize = "Options/Normalize";
 constexpr const char* KeyDebug = "Options/Debug";
 constexpr const char* KeyAlignToText = "Options/AlignToText";
+constexpr const char* KeyLanguage = "Options/Language";
 constexpr const char* KeyRecentFiles = "RecentFiles";
 constexpr size_t MaxRecentFiles = 8;
 
@@ -59,6 +60,8 @@ TMainFormLogic::TMainFormLogic(IMainFormView& View, IMainFormSettings* Settings)
     : FView(View), FGenerator(std::make_unique<TLipGenerator>()), FSettings(Settings) {
     for (const char* Choice : texts::FPSChoices) FView.AddItem(cmbFPS, Choice);
     FView.SetItemIndex(cmbFPS, texts::FPSDefaultIndex);
+    for (const TLanguage L : kLanguages) FView.AddItem(cmbLanguage, std::string(LanguageName(L)));
+    FView.SetItemIndex(cmbLanguage, 0);
     FView.SetText(edtThreshold, texts::ThresholdDefault);
     RestoreOptions();
     UpdateControlStates();
@@ -102,6 +105,8 @@ void TMainFormLogic::RestoreOptions() {
         for (int32_t I = 0; I < static_cast<int32_t>(std::size(texts::FPSChoices)); ++I)
             if (*Fps == texts::FPSChoices[I]) FView.SetItemIndex(cmbFPS, I);
     if (const auto Threshold = FSettings->ReadText(KeyThreshold)) FView.SetText(edtThreshold, *Threshold);
+    if (const auto Code = FSettings->ReadText(KeyLanguage))
+        if (const auto Language = LanguageFromText(*Code)) FView.SetItemIndex(cmbLanguage, *Language);
     for (const auto& Row : KeptBoxes)
         if (const auto Value = FSettings->ReadText(Row.Key)) FView.SetChecked(Row.Box, *Value == "1");
     for (const std::string& File : FSettings->ReadList(KeyRecentFiles))
@@ -113,6 +118,7 @@ void TMainFormLogic::SaveOptions() {
     if (!FSettings) return;
     FSettings->WriteText(KeyFPS, FView.Text(cmbFPS));
     FSettings->WriteText(KeyThreshold, FView.Text(edtThreshold));
+    FSettings->WriteText(KeyLanguage, std::string(LanguageCode(SelectedLanguage())));
     for (const auto& Row : KeptBoxes) FSettings->WriteText(Row.Key, FView.Checked(Row.Box) ? "1" : "0");
 }
 
@@ -182,7 +188,8 @@ void TMainFormLogic::UpdateControlStates() {
     FView.SetEnabled(btnClearBatch, HasEntries && !Busy);
     FView.SetEnabled(btnRemoveFromBatch, FView.ItemIndex(lbBatchList) >= 0 && !Busy);
     FView.SetEnabled(btnProcessBatch, HasEntries && !Busy);
-    for (TControlId Id : {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText})
+    for (TControlId Id :
+         {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText, cmbLanguage})
         FView.SetEnabled(Id, !Busy);
     FView.SetEnabled(ProgressBar1, Busy);
     for (TControlId Id : {sbMain, pbWaveform, pbLipSync}) FView.SetEnabled(Id, true);
@@ -398,6 +405,7 @@ void TMainFormLogic::ApplyOptionsFromControls() {
     Options.IncludeExtendedData = FView.Checked(chkExtendedData);
     Options.DebugMode = FView.Checked(chkDebug);
     Options.Mode = FView.Checked(chkAlignToText) ? gmAligned : gmStandard;
+    Options.Language = SelectedLanguage();
     FGenerator->SetOptions(Options);
     FGenerator->SetOnProgress(
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });
@@ -426,6 +434,10 @@ bool TMainFormLogic::MayReplace(const std::vector<std::string>& OutputFiles) {
 
 void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileKey(FileName)); }
 
+TLanguage TMainFormLogic::SelectedLanguage() const {
+    return LanguageFromText(FView.Text(cmbLanguage)).value_or(lgAuto);
+}
+
 void TMainFormLogic::GenerateLipFile() {
     if (FProcessing) return;
     // Taken now: a load or an edit while the progress handler lets events run
@@ -440,6 +452,7 @@ void TMainFormLogic::GenerateLipFile() {
     FProcessing = true;
     FCurrentProgress = 0;
     std::vector<std::string> Warnings;
+    TLanguage ReadIn = lgAuto;
     try {
         // Loads and the other commands that depend on busy are off from the start.
         UpdateControlStates();
@@ -449,11 +462,12 @@ void TMainFormLogic::GenerateLipFile() {
         if (Result.Success) {
             RememberWritten(OutputFile);
             Warnings = Result.Warnings;
+            ReadIn = Result.Language;
             SetStatus(Format(texts::Generated, {Result.FrameCount, Result.Duration, Result.ProcessingTime}));
             LoadLipFile(OutputFile, false);
             if (DebugReport) {
                 const std::string DebugFile = DebugReportPath(OutputFile);
-                SaveTextFile(DebugFile, FGenerator->ExportDebugInfo(OutputFile));
+                SaveTextFile(DebugFile, DebugReportText(*FGenerator, Result));
                 SetStatus(Format(texts::DebugSaved, {DebugFile}));
             }
         } else {
@@ -463,12 +477,15 @@ void TMainFormLogic::GenerateLipFile() {
         FinishProcessing(texts::Ready);
         throw;
     }
+    const std::string ReadInName = std::string(LanguageName(ReadIn));
     if (Warnings.empty()) {
-        FinishProcessing(texts::Ready);
+        FinishProcessing(ReadIn == lgAuto ? std::string(texts::Ready) : Format(texts::ReadyLanguage, {ReadInName}));
         return;
     }
     FinishProcessing(Format(texts::WarningsStatus, {static_cast<int32_t>(Warnings.size()), Warnings.front()}));
-    std::vector<std::string> Lines{texts::WarningsHeading};
+    std::vector<std::string> Lines;
+    if (ReadIn != lgAuto) Lines.push_back(Format(texts::LanguageLine, {ReadInName}));
+    Lines.push_back(texts::WarningsHeading);
     Lines.insert(Lines.end(), Warnings.begin(), Warnings.end());
     FView.ShowMessageBox(JoinLines(Lines));
 }

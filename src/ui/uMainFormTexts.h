@@ -63,6 +63,8 @@ inline constexpr const char* WavExtension = ".wav";
 inline constexpr const char* Generated =
     "LIP file generated successfully!\r\nFrames: %d\r\nDuration: %.3f seconds\r\nProcessing time: %.3f seconds";
 inline constexpr const char* GenerationFailed = "Generation failed: %s";
+inline constexpr const char* ReadyLanguage = "Ready (dialog text read as %s)";
+inline constexpr const char* LanguageLine = "Dialog text read as %s.";
 inline constexpr const char* DebugExtension = ".debug.txt";
 inline constexpr const char* DebugSaved = "Debug info saved to: %s";
 inline constexpr const char* BatchEntry = "%s -> %s";
@@ -117,6 +119,9 @@ inline constexpr const char* AlignToTextToolTip =
     "Aligned mode: the dialog text's sounds are placed where they are heard in the recording, as the game's own "
     "phonemes, with rest in the pauses; without text the voice alone opens and closes the mouth.\n"
     "FPS and Threshold do not apply to it.";
+inline constexpr const char* LanguageToolTip =
+    "Language of the dialog text for the aligned mode. Auto decides from the text: Cyrillic is Russian, letters "
+    "such as ł, ř, ß, ñ or ç tell the others, then frequent short words; English when nothing tells.";
 inline constexpr const char* DialogTextToolTip =
     "The spoken line (optional); it guides the mouth shapes. Tab moves on to the next control.";
 

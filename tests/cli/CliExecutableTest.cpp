@@ -25,6 +25,7 @@ using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct TRun {
@@ -73,12 +74,13 @@ protected:
 
     // The same generation in this process, written under the same name elsewhere.
     test::TBytes EngineOutput(const std::string& Wav, const std::string& Name, const std::string* Text = nullptr,
-                              TLipGenMode Mode = gmStandard) {
+                              TLipGenMode Mode = gmStandard, TLanguage Language = lgAuto) {
         std::filesystem::create_directories(Dir.Path() / "expected");
         const std::string Lip = (Dir.Path() / "expected" / Name).string();
         TLipGenerator Engine;
         TLipGenOptions Options = Engine.Options();
         Options.Mode = Mode;
+        Options.Language = Language;
         Engine.SetOptions(Options);
         const TLipGenResult R =
             Text ? Engine.GenerateFromFileWithText(Wav, Lip, *Text) : Engine.GenerateFromFile(Wav, Lip);
@@ -108,6 +110,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
         {{"export", "a.lip", "--json", "--hex"}, "error: --json excludes --hex"},
         {{"compare", "a.lip"}, "error: B is required"},
         {{"generate", "a.wav", "--mode", "fast"}, "error: --mode: fast not in {standard,aligned}"},
+        {{"generate", "a.wav", "--lang", "xx"}, "error: --lang: xx not in {auto,en,de,fr,es,it,pl,cs,ru}"},
+        {{"batch", "a.wav", "--lang", "german"}, "error: --lang: german not in {auto,en,de,fr,es,it,pl,cs,ru}"},
+        {{"frames", "a.wav", "--lang", "EN"}, "error: --lang: EN not in {auto,en,de,fr,es,it,pl,cs,ru}"},
     };
     for (const TCase& C : Cases) {
         const TRun R = Run(C.Args);
@@ -201,6 +206,37 @@ TEST_F(CliTest, GenerateAndBatchTakeTheAlignedMode) {
     const TRun B = Run({"batch", "--mode", "aligned", Wav});
     EXPECT_EQ(B.Code, 0) << B.Err;
     EXPECT_EQ(test::ReadBytes(Dir.File("voice.lip")), EngineOutput(Wav, "voice.lip", &Text, gmAligned));
+}
+
+// --lang chooses the aligned mode's language; the summary line names the one read in.
+TEST_F(CliTest, GenerateAndBatchTakeTheLanguage) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Text = "Chat. Jour.";
+    const TRun Auto = Run({"generate", Wav, "-o", "auto.lip", "--mode", "aligned", "--text", Text});
+    EXPECT_EQ(Auto.Code, 0) << Auto.Err;
+    EXPECT_THAT(Auto.Out, HasSubstr(" seconds, language: English)\n"));
+    const TRun French = Run({"generate", Wav, "-o", "french.lip", "--mode", "aligned", "--lang", "fr", "--text", Text});
+    EXPECT_EQ(French.Code, 0) << French.Err;
+    EXPECT_THAT(French.Out, HasSubstr(" seconds, language: French)\n"));
+    const test::TBytes Expected = EngineOutput(Wav, "french.lip", &Text, gmAligned, lgFrench);
+    EXPECT_EQ(test::ReadBytes(Dir.File("french.lip")), Expected);
+    EXPECT_NE(test::ReadBytes(Dir.File("auto.lip")), Expected);
+    // The standard mode reads no language and says none.
+    const TRun Standard = Run({"generate", Wav, "-o", "standard.lip", "--lang", "fr", "--text", Text});
+    EXPECT_THAT(Standard.Out, Not(HasSubstr("language")));
+
+    // A list's fourth column overrides the batch's --lang for its line.
+    Dir.Write("text.txt", {'C', 'h', 'a', 't', '.', ' ', 'J', 'o', 'u', 'r', '.'});
+    const std::string List = "voice.wav\tlist-fr.lip\ttext.txt\tfr\nvoice.wav\tlist-en.lip\ttext.txt\n";
+    Dir.Write("list.tsv", test::TBytes(List.begin(), List.end()));
+    const TRun B = Run({"batch", "--mode", "aligned", "--lang", "en", "list.tsv", "--report", "report.json"});
+    EXPECT_EQ(B.Code, 0) << B.Err;
+    EXPECT_EQ(test::ReadBytes(Dir.File("list-fr.lip")), EngineOutput(Wav, "list-fr.lip", &Text, gmAligned, lgFrench));
+    EXPECT_EQ(test::ReadBytes(Dir.File("list-en.lip")), EngineOutput(Wav, "list-en.lip", &Text, gmAligned, lgEnglish));
+    const test::TBytes Report = test::ReadBytes(Dir.File("report.json"));
+    const std::string ReportText(Report.begin(), Report.end());
+    EXPECT_THAT(ReportText, HasSubstr("\"language\": \"fr\""));
+    EXPECT_THAT(ReportText, HasSubstr("\"language\": \"en\""));
 }
 
 TEST_F(CliTest, GenerateHandsOnTheOptionsAndPrintsWarnings) {
@@ -301,9 +337,12 @@ TEST_F(CliTest, FramesPrintsWhatTheGenerationWouldWrite) {
 
 TEST_F(CliTest, FramesInAlignedModePrintsThePhonemesGenerateWrites) {
     const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
-    for (const bool WithText : {true, false}) {
+    const std::vector<std::vector<std::string>> Variants = {
+        {"--text", " Go south, stranger. "}, {}, {"--text", "Geh nach Süden!", "--lang", "de"}};
+    for (const auto& Variant : Variants) {
+        const std::string WithText = Variant.empty() ? "no text" : Variant[1];
         std::vector<std::string> Args = {"--mode", "aligned"};
-        if (WithText) Args.insert(Args.end(), {"--text", " Go south, stranger. "});
+        Args.insert(Args.end(), Variant.begin(), Variant.end());
         std::vector<std::string> Gen = {"generate", Wav, "-o", Dir.File("voice.lip")};
         Gen.insert(Gen.end(), Args.begin(), Args.end());
         ASSERT_EQ(Run(Gen).Code, 0) << WithText;
@@ -667,7 +706,7 @@ TEST_F(CliTest, BatchRefusesAMalformedListAndFailsOnAMissingFile) {
     Dir.Write("bad.tsv", test::TBytes(List.begin(), List.end()));
     const TRun Bad = Run({"batch", "bad.tsv"});
     EXPECT_EQ(Bad.Code, 1);
-    EXPECT_EQ(Bad.Err, "error: bad.tsv, line 2: expected input<TAB>output[<TAB>textfile]\n");
+    EXPECT_EQ(Bad.Err, "error: bad.tsv, line 2: expected input<TAB>output[<TAB>textfile[<TAB>language]]\n");
     EXPECT_EQ(Bad.Out, "");
 
     const std::string Wav = Dir.Write("ok.wav", test::SpeechWav(0.5));

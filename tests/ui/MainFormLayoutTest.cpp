@@ -92,7 +92,8 @@ TEST(MainFormLayout, TabOrderAndMenus) {
     EXPECT_EQ(Order.front(), edtInputFile);
     EXPECT_EQ(Order[9], btnGenerate);
     EXPECT_EQ(Order[16], btnCompareUI);
-    EXPECT_EQ(Order.back(), chkAlignToText);  // the additions come after the established order
+    EXPECT_EQ(Order[Order.size() - 2], chkAlignToText);  // the additions come after the established order
+    EXPECT_EQ(Order.back(), cmbLanguage);
     ASSERT_EQ(MainFormMenus().size(), 3u);
     EXPECT_STREQ(MainFormMenus()[2].Caption, "&Help");
     const auto Help = MainFormMenus()[2].Actions;
@@ -151,7 +152,7 @@ TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
         WithTip.insert(Row.Control);
     }
     EXPECT_EQ(WithTip, (std::set<TControlId>{cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug,
-                                             chkAlignToText, memDialogText}));
+                                             chkAlignToText, memDialogText, cmbLanguage}));
     auto TipOf = [](TControlId Id) {
         for (const TToolTip& Row : MainFormToolTips())
             if (Row.Control == Id) return std::string(Row.Text);
