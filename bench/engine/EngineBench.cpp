@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "cli/uBatchRunner.h"
 #include "cli/uConsole.h"
@@ -107,6 +108,41 @@ void BM_Line_Whole(benchmark::State& State) {
     }
 }
 BENCHMARK(BM_Line_Whole)->Unit(benchmark::kMicrosecond);
+
+// ---- The aligned mode's cost against the standard generation ----
+
+constexpr const char* LineText = "Keep your water close, stranger. The wasteland bites, and the ones who forget it";
+
+// Processor time, so that other work on the machine does not sway the ratio.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+double SecondsPerGeneration(TLipGenerator& Engine, const TBatchItem& Item, const std::string& Text, int32_t Runs) {
+    const double Start = CpuSeconds();
+    for (int32_t I = 0; I < Runs; ++I) (void)Engine.Generate(Item.Input, Item.Output, Text);
+    return (CpuSeconds() - Start) / Runs;
+}
+
+// The whole file generation of one five-second line in the aligned mode (on
+// the voice alone, and with the text); "x standard" is its time over the
+// standard generation's on the same recording with the same text (processor time).
+void BM_Line_WholeAligned(benchmark::State& State) {
+    const std::string Text = State.range(0) != 0 ? LineText : "";
+    const TBatchItem& Item = Lines().Items.front();
+    TLipGenerator Standard;
+    const double StandardSeconds = SecondsPerGeneration(Standard, Item, Text, 200);
+    TLipGenerator Engine;
+    TLipGenOptions Options = Engine.Options();
+    Options.Mode = gmAligned;
+    Engine.SetOptions(Options);
+    const double Start = CpuSeconds();
+    for (auto _ : State) {
+        const TLipGenResult R = Engine.Generate(Item.Input, Item.Output, Text);
+        if (!R.Success) State.SkipWithError(R.ErrorMessage.c_str());
+    }
+    const double Seconds = CpuSeconds() - Start;
+    State.counters["x standard"] = Seconds / static_cast<double>(State.iterations()) / StandardSeconds;
+}
+BENCHMARK(BM_Line_WholeAligned)->ArgName("text")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quorvane

@@ -40,5 +40,27 @@ TEST(LipTiming, AgreementCountsCellsAlike) {
     }
 }
 
+TEST(LipTiming, OpeningsCountWhenTheCandidateOpensWithin200Ms) {
+    // Two openings: at 0.1 s and at 0.7 s.
+    const auto Reference = Lip({{0.0, 0}, {0.1, 8}, {0.5, 0}, {0.7, 1}, {0.9, 0}}, 1.0);
+    struct Case {
+        const char* Name;
+        TFalloutLipFileV2 Candidate;
+        int32_t Found;
+    } Cases[] = {
+        {"both on time", Lip({{0.0, 0}, {0.1, 19}, {0.5, 0}, {0.7, 19}, {0.9, 0}}, 1.0), 2},
+        {"just within", Lip({{0.0, 0}, {0.3, 19}, {0.5, 0}, {0.51, 19}, {0.9, 0}}, 1.0), 2},
+        {"one too late", Lip({{0.0, 0}, {0.32, 19}, {0.9, 0}}, 1.0), 0},
+        {"open all along", Lip({{0.0, 19}}, 1.0), 0},
+        // Closing on lips pressed (frame 6) and opening again is an opening too.
+        {"after a closure", Lip({{0.0, 17}, {0.12, 8}, {0.6, 32}, {0.68, 8}}, 1.0), 2},
+    };
+    for (const auto& C : Cases) {
+        const TLipTimingAgreement A = CompareLipTiming(Reference, C.Candidate);
+        EXPECT_EQ(A.Openings, 2) << C.Name;
+        EXPECT_EQ(A.OpeningsFound, C.Found) << C.Name;
+    }
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -1,5 +1,6 @@
 #include "timing/uLipTiming.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "lipformat/uFalloutLipFormatV2.h"
@@ -9,6 +10,7 @@ namespace quorvane {
 namespace {
 
 constexpr double kCellSeconds = 0.01;
+constexpr size_t kOpeningReach = 20;  // cells: 200 ms either way
 
 bool IsClosed(int32_t Frame) { return Frame == 0 || Frame == 6; }
 
@@ -46,6 +48,16 @@ TLipTimingAgreement CompareLipTiming(const TFalloutLipFileV2& Reference, const T
     for (size_t K = 0; K < R.size(); ++K) {
         Same += IsClosed(R[K]) == IsClosed(C[K]);
         SameGrade += Grade(R[K]) == Grade(C[K]);
+    }
+    std::vector<size_t> CandidateOpenings;
+    for (size_t K = 1; K < C.size(); ++K)
+        if (IsClosed(C[K - 1]) && !IsClosed(C[K])) CandidateOpenings.push_back(K);
+    for (size_t K = 1; K < R.size(); ++K) {
+        if (!IsClosed(R[K - 1]) || IsClosed(R[K])) continue;
+        ++A.Openings;
+        const auto Near = std::lower_bound(CandidateOpenings.begin(), CandidateOpenings.end(),
+                                           K >= kOpeningReach ? K - kOpeningReach : 0);
+        A.OpeningsFound += Near != CandidateOpenings.end() && *Near <= K + kOpeningReach;
     }
     A.OpenClosed = static_cast<double>(Same) / static_cast<double>(R.size());
     A.FourLevel = static_cast<double>(SameGrade) / static_cast<double>(R.size());

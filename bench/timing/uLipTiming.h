@@ -15,6 +15,8 @@ struct TLipTimingAgreement {
     double OpenClosed = 0;  // share of cells where both show a closed mouth (frames 0, 6) or both an open one
     double FourLevel = 0;   // share where both grade alike: closed, slight (1, 2), open (3, 4, 5), wide (7, 8)
     int32_t Cells = 0;
+    int32_t Openings = 0;       // the reference's openings: a closed cell followed by an open one
+    int32_t OpeningsFound = 0;  // those with an opening of the candidate within 200 ms
 };
 
 // The head frame shown in each 10 ms cell from 0 to Seconds (cell centres).

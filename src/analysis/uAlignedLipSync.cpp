@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
 #include <numeric>
 
+#include "analysis/uLanguageRules.h"
 #include "audio/uAudioBuffer.h"
 
 namespace quorvane {
@@ -20,436 +20,6 @@ constexpr double kFaintDrop = 14;     // a stretch never louder than this is bre
 constexpr double kMinPause = 0.15;    // shorter gaps are stops and closures inside speech
 constexpr double kMinVoice = 0.04;
 constexpr double kQuietest = -60;  // dBFS: nothing below this is voice, however level the file
-
-// ---- speech sounds ----
-
-enum TPhone : uint8_t {
-    phIY,
-    phIH,
-    phEY,
-    phEH,
-    phAE,
-    phAA,
-    phUH,
-    phOW,
-    phUW,
-    phAO,
-    phAH,
-    phAX,
-    phAY,
-    phAW,
-    phER,
-    phOY,
-    phP,
-    phB,
-    phT,
-    phD,
-    phK,
-    phG,
-    phF,
-    phV,
-    phTH,
-    phDH,
-    phS,
-    phZ,
-    phSH,
-    phZH,
-    phHH,
-    phM,
-    phN,
-    phNG,
-    phL,
-    phW,
-    phY,
-    phR,
-    phCH,
-    phJH,
-};
-
-struct TPhoneInfo {
-    uint8_t Code;
-    TSoundClass SoundClass;
-    double Weight;
-};
-
-// Game phoneme codes by the head frame they show: rest 0; lips pressed 17, 18, 32;
-// teeth on lip 23, 24; tongue 25, 26, 35; widest 8, 10, 15; widest round 9, 36.
-const TPhoneInfo& Info(TPhone P) {
-    static const TPhoneInfo Table[] = {
-        {1, scVowel, 1.0},       {2, scVowel, 1.0},       {3, scVowel, 1.2},       {4, scVowel, 1.0},
-        {5, scVowel, 1.0},       {6, scVowel, 1.0},       {7, scVowel, 1.0},       {8, scVowel, 1.2},
-        {9, scVowel, 1.0},       {10, scVowel, 1.0},      {11, scVowel, 1.0},      {12, scVowel, 1.0},
-        {14, scVowel, 1.2},      {15, scVowel, 1.2},      {11, scVowel, 1.0},      {10, scVowel, 1.2},
-        {17, scLabialStop, 0.6}, {18, scLabialStop, 0.6}, {19, scStop, 0.6},       {20, scStop, 0.6},
-        {21, scStop, 0.6},       {22, scStop, 0.6},       {23, scFricative, 0.75}, {24, scFricative, 0.75},
-        {25, scFricative, 0.75}, {26, scFricative, 0.75}, {27, scSibilant, 0.75},  {28, scSibilant, 0.75},
-        {29, scSibilant, 0.75},  {30, scSibilant, 0.75},  {31, scFricative, 0.5},  {32, scNasalLabial, 0.6},
-        {33, scSonorant, 0.6},   {34, scSonorant, 0.6},   {35, scSonorant, 0.6},   {36, scSonorant, 0.5},
-        {37, scSonorant, 0.5},   {38, scSonorant, 0.6},   {39, scSibilant, 0.75},  {40, scSibilant, 0.75},
-    };
-    return Table[P];
-}
-
-bool IsVowelPhone(TPhone P) { return P <= phOY; }
-
-// Short words whose spelling misleads the letter rules; most are unstressed
-// in running speech.
-const std::map<std::string_view, std::vector<TPhone>>& Exceptions() {
-    static const std::map<std::string_view, std::vector<TPhone>> Map = {
-        {"a", {phAX}},
-        {"the", {phDH, phAX}},
-        {"of", {phAX, phV}},
-        {"to", {phT, phUW}},
-        {"you", {phY, phUW}},
-        {"i", {phAY}},
-        {"is", {phIH, phZ}},
-        {"was", {phW, phAH, phZ}},
-        {"are", {phAA, phR}},
-        {"were", {phW, phER}},
-        {"my", {phM, phAY}},
-        {"by", {phB, phAY}},
-        {"do", {phD, phUW}},
-        {"be", {phB, phIY}},
-        {"he", {phHH, phIY}},
-        {"we", {phW, phIY}},
-        {"me", {phM, phIY}},
-        {"she", {phSH, phIY}},
-        {"no", {phN, phOW}},
-        {"go", {phG, phOW}},
-        {"so", {phS, phOW}},
-        {"one", {phW, phAH, phN}},
-        {"your", {phY, phAO, phR}},
-        {"our", {phAW, phR}},
-        {"have", {phHH, phAE, phV}},
-        {"said", {phS, phEH, phD}},
-        {"some", {phS, phAH, phM}},
-        {"come", {phK, phAH, phM}},
-        {"done", {phD, phAH, phN}},
-        {"gone", {phG, phAO, phN}},
-        {"been", {phB, phIH, phN}},
-        {"there", {phDH, phEH, phR}},
-        {"where", {phW, phEH, phR}},
-        {"what", {phW, phAH, phT}},
-        {"who", {phHH, phUW}},
-        {"all", {phAO, phL}},
-        {"many", {phM, phEH, phN, phIY}},
-        {"any", {phEH, phN, phIY}},
-        {"eye", {phAY}},
-        {"people", {phP, phIY, phP, phAX, phL}},
-        {"through", {phTH, phR, phUW}},
-        {"though", {phDH, phOW}},
-        {"again", {phAX, phG, phEH, phN}},
-        {"does", {phD, phAH, phZ}},
-        {"into", {phIH, phN, phT, phUW}},
-        {"and", {phAX, phN, phD}},
-        {"an", {phAX, phN}},
-        {"for", {phF, phER}},
-        {"from", {phF, phR, phAH, phM}},
-        {"or", {phAO, phR}},
-        {"his", {phHH, phIH, phZ}},
-        {"has", {phHH, phAE, phZ}},
-        {"as", {phAE, phZ}},
-        {"they", {phDH, phEY}},
-        {"their", {phDH, phEH, phR}},
-    };
-    return Map;
-}
-
-bool IsVowelLetter(char C) { return C == 'a' || C == 'e' || C == 'i' || C == 'o' || C == 'u' || C == 'y'; }
-
-// A final s sounds z after a voiced consonant (dogs, hills); after a vowel it
-// mostly stays s (this, bus); the short exceptions are in the word list.
-bool IsVoicedEnd(char C) { return std::string_view("bdglmnrvw").find(C) != std::string_view::npos; }
-
-const char* const kDhWords[] = {"this", "that", "then", "them",  "these", "those", "than",  "thus",  "thee",
-                                "thy",  "thou", "with", "there", "the",   "they",  "their", "though"};
-
-std::vector<TPhone> SpellingToPhones(std::string_view W) {
-    std::vector<TPhone> Out;
-    const size_t N = W.size();
-    const bool DhWord = std::any_of(std::begin(kDhWords), std::end(kDhWords), [&](const char* S) { return W == S; });
-    size_t I = 0;
-    auto At = [&](size_t K) { return K < N ? W[K] : '\0'; };
-    auto Starts = [&](std::string_view S) { return W.substr(I, S.size()) == S; };
-    while (I < N) {
-        const char C = W[I];
-        // vowel + one consonant + final e: the vowel says its name
-        const bool Magic = I + 3 == N && W[N - 1] == 'e' && !IsVowelLetter(At(I + 1));
-        if (Starts("tch")) {
-            Out.push_back(phCH);
-            I += 3;
-            continue;
-        }
-        if (Starts("dge")) {
-            Out.push_back(phJH);
-            I += 3;
-            continue;
-        }
-        if (Starts("igh")) {
-            Out.push_back(phAY);
-            I += 3;
-            continue;
-        }
-        if (Starts("ough")) {
-            Out.push_back(phAO);
-            I += 4;
-            continue;
-        }
-        if (Starts("ch")) {
-            Out.push_back(phCH);
-            I += 2;
-            continue;
-        }
-        if (Starts("sh")) {
-            Out.push_back(phSH);
-            I += 2;
-            continue;
-        }
-        if (Starts("th")) {
-            Out.push_back(DhWord ? phDH : phTH);
-            I += 2;
-            continue;
-        }
-        if (Starts("ph")) {
-            Out.push_back(phF);
-            I += 2;
-            continue;
-        }
-        if (Starts("wh")) {
-            Out.push_back(phW);
-            I += 2;
-            continue;
-        }
-        if (Starts("ck")) {
-            Out.push_back(phK);
-            I += 2;
-            continue;
-        }
-        if (Starts("ng")) {
-            Out.push_back(phNG);
-            I += 2;
-            continue;
-        }
-        if (Starts("qu")) {
-            Out.push_back(phK);
-            Out.push_back(phW);
-            I += 2;
-            continue;
-        }
-        if (Starts("gh")) {
-            if (I == 0) Out.push_back(phG);
-            I += 2;
-            continue;
-        }
-        if (I == 0 && Starts("kn")) {
-            Out.push_back(phN);
-            I += 2;
-            continue;
-        }
-        if (I == 0 && Starts("wr")) {
-            Out.push_back(phR);
-            I += 2;
-            continue;
-        }
-        if (I + 2 == N && Starts("mb")) {
-            Out.push_back(phM);
-            I += 2;
-            continue;
-        }
-        if (Starts("ee") || Starts("ea") || Starts("ie")) {
-            Out.push_back(phIY);
-            I += 2;
-            continue;
-        }
-        if (Starts("ey")) {
-            Out.push_back(I + 2 == N ? phIY : phEY);
-            I += 2;
-            continue;
-        }
-        if (Starts("oo")) {
-            Out.push_back(phUW);
-            I += 2;
-            continue;
-        }
-        if (Starts("ou")) {
-            Out.push_back(phAW);
-            I += 2;
-            continue;
-        }
-        if (Starts("ow")) {
-            Out.push_back(I + 2 == N ? phOW : phAW);
-            I += 2;
-            continue;
-        }
-        if (Starts("ai") || Starts("ay") || Starts("ei")) {
-            Out.push_back(phEY);
-            I += 2;
-            continue;
-        }
-        if (Starts("oa")) {
-            Out.push_back(phOW);
-            I += 2;
-            continue;
-        }
-        if (Starts("oi") || Starts("oy")) {
-            Out.push_back(phOY);
-            I += 2;
-            continue;
-        }
-        if (Starts("au") || Starts("aw")) {
-            Out.push_back(phAO);
-            I += 2;
-            continue;
-        }
-        if (Starts("ew")) {
-            Out.push_back(phUW);
-            I += 2;
-            continue;
-        }
-        const bool VowelAfterPair = IsVowelLetter(At(I + 2));
-        if ((Starts("er") || Starts("ir") || Starts("ur")) && !VowelAfterPair) {
-            Out.push_back(phER);
-            I += 2;
-            continue;
-        }
-        if (Starts("ar") && !VowelAfterPair) {
-            Out.push_back(phAA);
-            Out.push_back(phR);
-            I += 2;
-            continue;
-        }
-        if (Starts("or") && !VowelAfterPair) {
-            Out.push_back(phAO);
-            Out.push_back(phR);
-            I += 2;
-            continue;
-        }
-        if (Starts("al") && (At(I + 2) == 'l' || At(I + 2) == 'k' || At(I + 2) == '\0')) {
-            Out.push_back(phAO);
-            Out.push_back(phL);
-            I += At(I + 2) == 'l' ? 3 : 2;
-            continue;
-        }
-        if (!IsVowelLetter(C) && At(I + 1) == C) {
-            ++I;
-            continue;
-        }  // doubled consonant sounds once
-        switch (C) {
-            case 'a':
-                Out.push_back(Magic ? phEY : (I + 1 == N ? phAX : phAE));
-                break;
-            case 'e':
-                if (I + 1 == N && N > 2) break;  // silent final e
-                if (I + 2 == N && N > 3 && At(I + 1) == 's') {
-                    Out.push_back(phZ);
-                    ++I;
-                    break;
-                }
-                if (I + 2 == N && N > 3 && At(I + 1) == 'd') {
-                    Out.push_back(phD);
-                    ++I;
-                    break;
-                }
-                Out.push_back(I + 1 == N ? phIY : phEH);
-                break;
-            case 'i':
-                Out.push_back(Magic ? phAY : phIH);
-                break;
-            case 'o':
-                Out.push_back(Magic || I + 1 == N ? phOW : phAA);
-                break;
-            case 'u':
-                Out.push_back(Magic ? phUW : phAH);
-                break;
-            case 'y':
-                Out.push_back(I == 0 ? phY : (I + 1 == N ? phIY : phIH));
-                break;
-            case 'b':
-                Out.push_back(phB);
-                break;
-            case 'c':
-                Out.push_back(At(I + 1) == 'e' || At(I + 1) == 'i' || At(I + 1) == 'y' ? phS : phK);
-                break;
-            case 'd':
-                Out.push_back(phD);
-                break;
-            case 'f':
-                Out.push_back(phF);
-                break;
-            case 'g':
-                Out.push_back(I > 0 && (At(I + 1) == 'e' || At(I + 1) == 'i') ? phJH : phG);
-                break;
-            case 'h':
-                Out.push_back(phHH);
-                break;
-            case 'j':
-                Out.push_back(phJH);
-                break;
-            case 'k':
-                Out.push_back(phK);
-                break;
-            case 'l':
-                Out.push_back(phL);
-                break;
-            case 'm':
-                Out.push_back(phM);
-                break;
-            case 'n':
-                Out.push_back(phN);
-                break;
-            case 'p':
-                Out.push_back(phP);
-                break;
-            case 'q':
-                Out.push_back(phK);
-                break;
-            case 'r':
-                Out.push_back(phR);
-                break;
-            case 's':
-                Out.push_back(I + 1 == N && N > 2 && IsVoicedEnd(W[I - 1]) ? phZ : phS);
-                break;
-            case 't':
-                Out.push_back(phT);
-                break;
-            case 'v':
-                Out.push_back(phV);
-                break;
-            case 'w':
-                Out.push_back(phW);
-                break;
-            case 'x':
-                Out.push_back(phK);
-                Out.push_back(phS);
-                break;
-            case 'z':
-                Out.push_back(phZ);
-                break;
-            default:
-                break;
-        }
-        ++I;
-    }
-    return Out;
-}
-
-// Only one vowel of a word carries the stress; short vowels elsewhere fall to
-// the neutral schwa, as they do in running speech.
-void ReduceUnstressed(std::string_view W, std::vector<TPhone>& Phones) {
-    std::vector<size_t> Vowels;
-    for (size_t K = 0; K < Phones.size(); ++K)
-        if (IsVowelPhone(Phones[K])) Vowels.push_back(K);
-    if (Vowels.size() < 2) return;
-    auto IsShort = [](TPhone P) { return P == phAE || P == phEH || P == phAA || P == phAH || P == phIH; };
-    size_t Stressed = Vowels[0];
-    static const std::string_view Prefixes[] = {"be", "de", "re", "a", "e", "un", "in", "con", "com", "pro"};
-    const bool Prefixed = std::any_of(std::begin(Prefixes), std::end(Prefixes),
-                                      [&](std::string_view P) { return W.substr(0, P.size()) == P; });
-    if (Prefixed && (IsShort(Phones[Vowels[0]]) || Phones[Vowels[0]] == phIY || Phones[Vowels[0]] == phAX))
-        Stressed = Vowels[1];
-    for (size_t K : Vowels)
-        if (K != Stressed && IsShort(Phones[K])) Phones[K] = phAX;
-}
 
 double Percentile(std::vector<double> V, double P) {
     if (V.empty()) return 0;
@@ -481,12 +51,25 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
     std::vector<std::vector<double>> Cost(S + 1, std::vector<double>(N + 1, Inf));
     std::vector<std::vector<size_t>> Back(S + 1, std::vector<size_t>(N + 1, 0));
     Cost[0][0] = 0;
+    // Where the words of a stretch end lies near the stretch's share of the
+    // voice; in long recordings only ends within 3 % of the text of that
+    // are tried (a line's few dozen words are all tried), which keeps the cost
+    // linear in the recording's length.
+    const double Band = std::max(200.0, 0.03 * Cum[N]);
+    double VoicedSoFar = 0;
     for (size_t St = 1; St <= S; ++St) {
         const double Len = Stretches[St - 1].End - Stretches[St - 1].Start;
+        VoicedSoFar += Len;
+        const double ExpectedEnd = VoicedSoFar / std::max(Voiced, 1e-9) * Cum[N];
+        const auto FirstEnd =
+            static_cast<size_t>(std::lower_bound(Cum.begin(), Cum.end(), ExpectedEnd - Band) - Cum.begin());
+        const auto LastEnd =
+            static_cast<size_t>(std::upper_bound(Cum.begin(), Cum.end(), ExpectedEnd + Band) - Cum.begin());
         // A stretch holds at most a few times the words its length suggests:
         // this keeps long recordings with long texts tractable.
         const double MostWeight = 4.0 * Len / SecondsPerWeight + 6.0;
-        for (size_t J = 0; J <= N; ++J) {
+        for (size_t J = FirstEnd; J < LastEnd; ++J) {
+            const double EndBonus = J > 0 && J < N ? (Words[J - 1].PauseAfter ? -0.5 : 0.3) : 0.0;
             for (size_t I = J + 1; I-- > 0;) {
                 if (I < J && Cum[J] - Cum[I] > MostWeight) break;
                 if (Cost[St - 1][I] == Inf) continue;
@@ -494,9 +77,10 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
                 if (I == J) {
                     C = 1.0 + 8.0 * Len;  // voice without words: a sigh, a laugh, an unwritten word
                 } else {
+                    // The length term is never negative: a split that cannot win is not weighed.
+                    if (Cost[St - 1][I] + EndBonus >= Cost[St][J]) continue;
                     const double Ratio = std::log(Len / ((Cum[J] - Cum[I]) * SecondsPerWeight));
-                    C = 4.0 * Ratio * Ratio;
-                    if (J < N) C += Words[J - 1].PauseAfter ? -0.5 : 0.3;
+                    C = 4.0 * Ratio * Ratio + EndBonus;
                 }
                 if (Cost[St - 1][I] + C < Cost[St][J]) {
                     Cost[St][J] = Cost[St - 1][I] + C;
@@ -558,7 +142,11 @@ TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFra
 double Fit(TSoundClass C, double Loud, double Noisy) {
     switch (C) {
         case scVowel:
-            return 2.0 * Loud - 1.5 * Noisy;
+            // A frame at the voice's level fits a vowel about as well as a
+            // voiced consonant (loudness barely tells them apart); quieter
+            // frames favour the consonant. Without the offset every vowel
+            // swallowed the voiced consonants around it.
+            return 2.0 * Loud - 1.5 * Noisy - 0.9;
         case scSonorant:
             return 1.2 * Loud - 1.5 * Noisy - 0.2;
         case scNasalLabial:
@@ -593,8 +181,13 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
             const double Loud = std::clamp((F.Loudness[K] - (VoiceLevel - 30.0)) / 30.0, 0.0, 1.0);
             Cum[C][K + 1] = Cum[C][K] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[K]);
         }
+    // Consonants take a larger part of a stretch than the word weights give
+    // them: placed by those alone, they came out about half as long as
+    // measured ones (espeak-ng's phone timing and the game's own files).
+    constexpr double kConsonantShare = 1.5;
+    auto Share = [](const TSpeechSound& S) { return S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare; };
     double Total = 0;
-    for (const auto& S : Sounds) Total += S.Weight;
+    for (const auto& S : Sounds) Total += Share(S);
     constexpr double Sigma = 0.35;
     constexpr double NegInf = -std::numeric_limits<double>::infinity();
     // Row K holds the best split of the first K sounds ending at each frame of
@@ -613,9 +206,9 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     const double Band = std::max(30.0, std::min(0.3 * static_cast<double>(T), 60.0));
     double Before = 0;
     for (size_t K = 0; K < P; ++K) {
-        const double Expected = Sounds[K].Weight / Total * static_cast<double>(T);
-        const double Centre = (Before + Sounds[K].Weight) / Total * static_cast<double>(T);
-        Before += Sounds[K].Weight;
+        const double Expected = Share(Sounds[K]) / Total * static_cast<double>(T);
+        const double Centre = (Before + Share(Sounds[K])) / Total * static_cast<double>(T);
+        Before += Share(Sounds[K]);
         const auto Lo = static_cast<size_t>(std::max(1.0, std::floor(Centre - Band)));
         const auto Hi = K + 1 == P ? T : static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
         const auto MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
@@ -669,6 +262,40 @@ void VoiceOnly(const TFrameFeatures& F, double StartSeconds, double VoiceLevel, 
     }
 }
 
+// The loudest few frames of a vowel: its nucleus, whatever the transitions.
+double VowelLevel(const TFrameFeatures& F, size_t Start, size_t End) {
+    if (End <= Start || Start >= F.Loudness.size()) return -1e9;
+    return *std::max_element(F.Loudness.begin() + static_cast<std::ptrdiff_t>(Start),
+                             F.Loudness.begin() + static_cast<std::ptrdiff_t>(std::min(End, F.Loudness.size())));
+}
+
+// A vowel whose nucleus stays this far below the line's voice level is
+// unstressed: the mouth opens less than the vowel's full shape.
+constexpr double kReducedVowelDrop = 4;
+
+// How far a vowel opens: its identity sets the shape and its loudness against
+// the line's voice level whether it opens fully. Raising loud vowels a grade
+// was tried and measured worse on the game's own files, whose grades follow
+// the vowel's identity: only quiet vowels change, to their reduced form.
+uint8_t GradeVowel(uint8_t Code, double Relative) {
+    if (Relative >= -kReducedVowelDrop) return Code;
+    switch (Code) {
+        case 1:  // iy -> ih
+            return 2;
+        case 4:  // eh -> ey
+            return 3;
+        case 8:  // ow, uw -> uh
+        case 9:
+            return 7;
+        case 10:  // ao -> aa
+            return 6;
+        case 11:  // ah -> ax
+            return 12;
+        default:
+            return Code;
+    }
+}
+
 }  // namespace
 
 std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness) {
@@ -708,68 +335,34 @@ std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Lou
     return Out;
 }
 
-std::vector<TSpeechSound> WordToSounds(std::string_view Word) {
-    std::vector<TPhone> Phones;
-    if (const auto It = Exceptions().find(Word); It != Exceptions().end()) {
-        Phones = It->second;
-    } else {
-        Phones = SpellingToPhones(Word);
-        ReduceUnstressed(Word, Phones);
-    }
-    std::vector<TSpeechSound> Out;
-    for (TPhone P : Phones) {
-        const TPhoneInfo& I = Info(P);
-        if (P == phOY) {  // a glide from open-round to spread
-            Out.push_back({10, scVowel, 0.7});
-            Out.push_back({1, scVowel, 0.5});
-            continue;
-        }
-        Out.push_back({I.Code, I.SoundClass, I.Weight});
-    }
-    return Out;
-}
+std::vector<TSpeechSound> WordToSounds(std::string_view Word) { return WordToSounds(Word, lgEnglish); }
 
-std::vector<TSpokenWord> TextToSpokenWords(std::string_view Text) {
-    std::vector<TSpokenWord> Words;
-    std::string Current;
-    auto Flush = [&] {
-        if (Current.empty()) return;
-        TSpokenWord W{Current, WordToSounds(Current), false};
-        if (!W.Sounds.empty()) Words.push_back(std::move(W));
-        Current.clear();
-    };
-    for (const char Ch : Text) {
-        const char L = (Ch >= 'A' && Ch <= 'Z') ? static_cast<char>(Ch + 32) : Ch;
-        if (L >= 'a' && L <= 'z') {
-            Current.push_back(L);
-        } else if (L == '\'') {
-            continue;  // don't -> dont
-        } else {
-            Flush();
-            if ((L == '.' || L == ',' || L == ';' || L == ':' || L == '!' || L == '?') && !Words.empty())
-                Words.back().PauseAfter = true;
-        }
-    }
-    Flush();
-    return Words;
-}
+std::vector<TSpokenWord> TextToSpokenWords(std::string_view Text) { return ReadDialogText(Text, lgAuto).Words; }
 
 TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::string_view DialogText) {
+    return GenerateAlignedSegments(Buffer, TextToSpokenWords(DialogText));
+}
+
+TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words) {
     TPhonemeSegmentArray Out{{0.0, 0}};
     if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return Out;
     const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
     const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
-    const std::vector<double> Loudness = Features(Buffer, Hop, 0, Frames).Loudness;
+    // One pass over the samples serves the stretches and the placement.
+    const TFrameFeatures All = Features(Buffer, Hop, 0, Frames);
+    const std::vector<double>& Loudness = All.Loudness;
     const std::vector<TSpeechStretch> Stretches = DetectSpeechStretches(Loudness);
     if (Stretches.empty()) return Out;
     const double VoiceLevel = Percentile(Loudness, 0.95);
-    const std::vector<TSpokenWord> Words = TextToSpokenWords(DialogText);
     std::vector<TGroup> Groups(Stretches.size());
     if (!Words.empty()) Groups = AssignWords(Words, Stretches);
     auto FrameOf = [](double Seconds) { return static_cast<size_t>(std::lround(Seconds / kFrameSeconds)); };
     for (size_t S = 0; S < Stretches.size(); ++S) {
         const TSpeechStretch& St = Stretches[S];
-        const TFrameFeatures F = Features(Buffer, Hop, FrameOf(St.Start), FrameOf(St.End));
+        const auto First = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
+        const auto Last = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.End), Frames));
+        const TFrameFeatures F{{Loudness.begin() + First, Loudness.begin() + Last},
+                               {All.Noisiness.begin() + First, All.Noisiness.begin() + Last}};
         if (Groups[S].First == Groups[S].Last) {
             VoiceOnly(F, St.Start, VoiceLevel, Out);
         } else {
@@ -777,8 +370,14 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::st
             for (size_t W = Groups[S].First; W < Groups[S].Last; ++W)
                 Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
             const std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
-            for (size_t K = 0; K < Sounds.size(); ++K)
-                Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Sounds[K].Code});
+            for (size_t K = 0; K < Sounds.size(); ++K) {
+                uint8_t Code = Sounds[K].Code;
+                if (Sounds[K].SoundClass == scVowel) {
+                    const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();
+                    Code = GradeVowel(Code, VowelLevel(F, Starts[K], End) - VoiceLevel);
+                }
+                Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Code});
+            }
         }
         Out.push_back({St.End, 0});
     }

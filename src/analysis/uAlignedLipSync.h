@@ -44,12 +44,16 @@ struct TSpokenWord {
 // Voice stretches from the loudness, with hysteresis, short pauses bridged,
 // short blips and faint stretches (breath, room noise) dropped.
 [[nodiscard]] std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness);
-// Letters and letter groups of one word (a to z) to speech sounds.
+// One English word to speech sounds (other languages: uLanguageRules.h).
 [[nodiscard]] std::vector<TSpeechSound> WordToSounds(std::string_view Word);
-// Words of a line, with the punctuation that follows them.
+// Words of a line, with the punctuation that follows them, in the language
+// the text is detected to be in.
 [[nodiscard]] std::vector<TSpokenWord> TextToSpokenWords(std::string_view Text);
 
 // The whole generation: segments from 0 on, ordered, beginning with rest.
 [[nodiscard]] TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::string_view DialogText);
+// The same for words already read (see ReadDialogText in uLanguageRules.h).
+[[nodiscard]] TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer,
+                                                           const std::vector<TSpokenWord>& Words);
 
 }  // namespace quorvane

@@ -87,8 +87,8 @@ std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameName
     for (size_t I = 0; I < Lines.size(); ++I) {
         if (Trim(Lines[I]).empty() || Trim(Lines[I]).starts_with('#')) continue;
         const std::vector<std::string> Fields = SplitTabs(Lines[I]);
-        if (Fields.size() < 2 || Fields.size() > 3 || Fields[0].empty())
-            throw Exception(Format("%s, line %d: expected input<TAB>output[<TAB>textfile]",
+        if (Fields.size() < 2 || Fields.size() > 4 || Fields[0].empty())
+            throw Exception(Format("%s, line %d: expected input<TAB>output[<TAB>textfile[<TAB>language]]",
                                    {ListFile, static_cast<int64_t>(I + 1)}));
         TBatchItem Item;
         Item.Input = ResolveFrom(Folder, Fields[0]);
@@ -98,7 +98,13 @@ std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameName
             Item.Output = GameLipPathFor(Item.Input);
         else
             Item.Output = ChangeFileExt(Item.Input, ".lip");
-        if (Fields.size() == 3 && !Fields[2].empty()) Item.TextFile = ResolveFrom(Folder, Fields[2]);
+        if (Fields.size() >= 3 && !Fields[2].empty()) Item.TextFile = ResolveFrom(Folder, Fields[2]);
+        if (Fields.size() == 4 && !Fields[3].empty()) {
+            Item.Language = LanguageFromText(Fields[3]);
+            if (!Item.Language)
+                throw Exception(
+                    Format("%s, line %d: unknown language \"%s\"", {ListFile, static_cast<int64_t>(I + 1), Fields[3]}));
+        }
         Items.push_back(Item);
     }
     return Items;
@@ -178,8 +184,10 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
     std::mutex ReportLock;
     auto Worker = [&] {
         TLipGenerator Engine;
-        Engine.SetOptions(Settings.Options);
         for (size_t I = Next++; I < Items.size(); I = Next++) {
+            TLipGenOptions Options = Settings.Options;
+            if (Items[I].Language) Options.Language = *Items[I].Language;
+            Engine.SetOptions(Options);
             TGenerateJob Job;
             Job.Input = Items[I].Input;
             Job.Output = Items[I].Output;
@@ -242,6 +250,7 @@ std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBa
         Item["duration"] = R.Duration;
         Item["warnings"] = R.Warnings;
         if (!R.AcmFile.empty()) Item["acm"] = R.AcmFile;
+        if (R.Language != lgAuto) Item["language"] = LanguageCode(R.Language);
         Items.push_back(Item);
     }
     nlohmann::ordered_json Report;

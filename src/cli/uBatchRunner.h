@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,16 @@ namespace quorvane {
 struct TBatchItem {
     std::string Input;
     std::string Output;
-    std::string TextFile;  // empty: no dialogue text
+    std::string TextFile;                 // empty: no dialogue text
+    std::optional<TLanguage> Language{};  // the aligned mode's language of the text, over the batch's
 };
 
-// A list file: one item per line, input<TAB>output[<TAB>textfile]. Blank lines
+// A list file: one item per line, input<TAB>output[<TAB>textfile[<TAB>language]]
+// (language: auto, en, de, fr, es, it, pl, cs or ru). Blank lines
 // and lines starting with # are skipped; relative paths are taken from the
 // list's folder; an empty output means the input with the extension .lip.
-// Raises Exception "File not found: %s" or "%s, line %d: expected
-// input<TAB>output[<TAB>textfile]".
+// Raises Exception "File not found: %s", "%s, line %d: expected
+// input<TAB>output[<TAB>textfile[<TAB>language]]" or "%s, line %d: unknown language \"%s\"".
 // GameNames: an empty output is the game-ready LIP path (GameLipPathFor).
 [[nodiscard]] std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameNames = false);
 // A recording written beside itself as .lip (GameNames: as NAME.LIP, see

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <thread>
 
+#include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
@@ -36,6 +37,7 @@ struct TGenFlags {
     bool Acm = false;
     double AcmStep = 0;  // 0: not given
     double AcmBits = 0;  // 0: not given
+    std::string Lang = "auto";
 
     [[nodiscard]] TLipGenOptions ToOptions() const {
         TLipGenOptions Options;
@@ -45,6 +47,7 @@ struct TGenFlags {
         Options.Mode = Mode == "aligned" ? gmAligned : gmStandard;
         Options.WriteAcm = Acm;
         Options.AcmQuality = AcmQualityFrom(AcmStep, AcmBits);
+        Options.Language = LanguageFromText(Lang).value_or(lgAuto);
         return Options;
     }
 };
@@ -59,6 +62,14 @@ void AddFpsFlag(CLI::App& Cmd, TGenFlags& Flags) {
         ->capture_default_str();
 }
 
+void AddLanguageFlag(CLI::App& Cmd, TGenFlags& Flags) {
+    Cmd.add_option("--lang", Flags.Lang,
+                   "Language of the dialogue text for the aligned mode: auto (decided from the text), en, de, fr, es, "
+                   "it, pl, cs or ru")
+        ->check(CLI::IsMember({"auto", "en", "de", "fr", "es", "it", "pl", "cs", "ru"}))
+        ->capture_default_str();
+}
+
 void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
     AddFpsFlag(Cmd, Flags);
     Cmd.add_option("--threshold", Flags.Threshold, "Threshold option, 0 to 1 (checked, not used by the analysis)")
@@ -70,6 +81,7 @@ void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
                    "sounds placed where they are heard (without text, the voice alone), rest in the pauses")
         ->check(CLI::IsMember({"standard", "aligned"}))
         ->capture_default_str();
+    AddLanguageFlag(Cmd, Flags);
     Cmd.add_flag("--debug-report", Flags.DebugReport, "Also write the LIP file's debug report beside it as .debug.txt");
 }
 
@@ -127,9 +139,10 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
     }
     Out << Format(
                "LIP file generated successfully: %s (frames: %d, duration: %.3f seconds, processing time: %.3f "
-               "seconds)",
+               "seconds",
                {R.OutputFile, R.FrameCount, R.Duration, R.ProcessingTime})
-        << '\n';
+        << (R.Language == lgAuto ? std::string() : Format(", language: %s", {std::string(LanguageName(R.Language))}))
+        << ")\n";
     if (!R.AcmFile.empty()) Out << Format("ACM file written: %s", {R.AcmFile}) << '\n';
     if (A.Flags.DebugReport) Out << Format("Debug info saved to: %s", {FullPath(DebugReportPath(Job.Output))}) << '\n';
     for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
@@ -205,9 +218,20 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         TLipGenerator Engine;
         Engine.SetOptions(A.Flags.ToOptions());
         // Trimmed as the file generation stores it.
-        const TLipFrameArray Frames = Engine.GenerateStandardFrames(Buffer, Trim(Text));
-        Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
-        for (const std::string& W : Recording.Warnings) Err << "warning: " << W << '\n';
+        std::vector<std::string> Warnings = Recording.Warnings;
+        if (A.Flags.Mode == "aligned") {
+            // Built as generate builds the file; the name and --fps do not change the phonemes.
+            TTextReading Reading;
+            if (HasDialogText(Trim(Text))) Reading = ReadDialogText(Trim(Text), Engine.Options().Language);
+            TFalloutLipFileV2 Lip;
+            Lip.FromPhonemeSegments(GenerateAlignedSegments(Buffer, Reading.Words), "", Buffer.Duration());
+            Out << (A.Format == "json" ? PhonemesToJson(Lip) : PhonemesToTsv(Lip));
+            Warnings.insert(Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
+        } else {
+            const TLipFrameArray Frames = Engine.GenerateStandardFrames(Buffer, Trim(Text));
+            Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
+        }
+        for (const std::string& W : Warnings) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';
@@ -342,7 +366,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     TBatchArgs Batch;
     CLI::App* BatchCmd = App.add_subcommand(
         "batch",
-        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile]), a folder of WAV files "
+        "Generate many LIP files: a TSV list (input<TAB>output[<TAB>textfile[<TAB>language]]), a folder of WAV files "
         "and ACM files without a WAV file of the same name (each written beside its input; a .txt of the same name "
         "is its text) or recordings");
     BatchCmd->add_option("SOURCES", Batch.Sources, "LIST.tsv, DIR or INPUT.wav / INPUT.acm ...")->required();
@@ -361,6 +385,13 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     auto* FramesTextFile = FramesCmd->add_option("--text-file", Frames.TextFile, "File holding the dialogue text");
     FramesText->excludes(FramesTextFile);
     FramesCmd->add_flag("--no-normalize", Frames.Flags.NoNormalize, "Do not normalise the recording first");
+    AddLanguageFlag(*FramesCmd, Frames.Flags);
+    FramesCmd
+        ->add_option("--mode", Frames.Flags.Mode,
+                     "standard: the lip frames; aligned: the phonemes generate --mode aligned writes (time, code, "
+                     "head frame, mouth state, duration)")
+        ->check(CLI::IsMember({"standard", "aligned"}))
+        ->capture_default_str();
     FramesCmd->add_option("--format", Frames.Format, "Output format")
         ->check(CLI::IsMember({"tsv", "json"}))
         ->capture_default_str();

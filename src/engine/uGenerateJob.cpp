@@ -16,6 +16,13 @@ std::string ReadTextFile(const std::string& FileName) {
     return Text;
 }
 
+std::string DebugReportText(TLipGenerator& Engine, const TLipGenResult& Result) {
+    std::string Report = Engine.ExportDebugInfo(Result.OutputFile);
+    if (Result.Language != lgAuto)
+        Report += Format("Dialog text language: %s\r\n", {std::string(LanguageName(Result.Language))});
+    return Report;
+}
+
 std::string DebugReportPath(const std::string& OutputLip) { return ChangeFileExt(OutputLip, ".debug.txt"); }
 
 std::string DialogTextFileBeside(const std::string& WavFile) {
@@ -45,7 +52,7 @@ TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
     }
     if (Result.Success && Job.DebugReport) {
         try {
-            SaveTextFile(DebugReportPath(Job.Output), Engine.ExportDebugInfo(Job.Output));
+            SaveTextFile(DebugReportPath(Job.Output), DebugReportText(Engine, Result));
         } catch (const std::exception& E) {
             Result.Success = false;
             Result.ErrorMessage = E.what();

@@ -30,6 +30,10 @@ struct TGenerateJob {
 // Exception "File not found: %s", or the stream layer's open error.
 [[nodiscard]] std::string ReadTextFile(const std::string& FileName);
 
+// The debug report of a generation's written file; after the file's own report
+// a line names the language the aligned mode read the dialogue text in.
+[[nodiscard]] std::string DebugReportText(TLipGenerator& Engine, const TLipGenResult& Result);
+
 // The debug report's path beside a LIP file: voice.lip -> voice.debug.txt.
 [[nodiscard]] std::string DebugReportPath(const std::string& OutputLip);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "analysis/uLanguageRules.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
@@ -33,6 +34,7 @@ void MarkFailed(TLipGenResult& Result, const std::string& Message) {
     Result.FrameCount = 0;
     Result.ProcessingTime = 0;
     Result.Warnings.clear();
+    Result.Language = lgAuto;
 }
 
 // The game's speech files are found by DOS-style names.
@@ -249,9 +251,15 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
     try {
         DoProgress(60, "Analyzing signal...");
         int32_t Generated;
+        TTextReading Reading;
+        Reading.Language = lgAuto;
         if (ChooseGeneration(FOptions.Mode, FOptions.DialogText) == gkAligned) {
+            if (HasDialogText(FOptions.DialogText)) {
+                Reading = ReadDialogText(FOptions.DialogText, FOptions.Language);
+                LogDebug("Dialog text language: " + std::string(LanguageName(Reading.Language)));
+            }
             // Timed phonemes go straight into the file: no frame grid in between.
-            const TPhonemeSegmentArray Segments = GenerateAlignedSegments(Buffer, FOptions.DialogText);
+            const TPhonemeSegmentArray Segments = GenerateAlignedSegments(Buffer, Reading.Words);
             DoProgress(80, "Saving LIP V2...");
             FLipFileV2->FromPhonemeSegments(Segments, AcmNameForOutput(OutputLip), Buffer.Duration());
             Generated = FLipFileV2->PhonemeCount();
@@ -278,6 +286,8 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
             Result.ProcessingTime =
                 static_cast<double>(std::fabs(static_cast<long double>(NowAsDateTime()) - StartTime) * 86400.0L);
             AddWarnings(Result, Buffer, OutputLip);
+            Result.Language = Reading.Language;
+            Result.Warnings.insert(Result.Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
         } else {
             Result.ErrorMessage = "Failed to write LIP file to disk";
         }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/uAlignedLipSync.h"
+#include "analysis/uLanguage.h"
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAcmEncoder.h"
 #include "audio/uAudioBuffer.h"
@@ -56,7 +57,8 @@ struct TLipGenOptions {
     // A file generation also writes the game's ACM speech beside the LIP file
     // (see AcmPathForLip), and the LIP file is made from its decoded samples.
     bool WriteAcm = false;
-    TAcmQuality AcmQuality;  // for a recording that is not an ACM already
+    TAcmQuality AcmQuality;       // for a recording that is not an ACM already
+    TLanguage Language = lgAuto;  // the aligned mode's language of DialogText; lgAuto: decided from the text
 };
 
 struct TLipGenResult {
@@ -69,6 +71,9 @@ struct TLipGenResult {
     double ProcessingTime = 0;  // seconds
     std::vector<std::string> Warnings;
     std::string AcmFile;  // the ACM file written beside the LIP file; empty for none
+    // The language the aligned mode read the dialogue text in; lgAuto when
+    // no text was read (the standard mode, or a blank text).
+    TLanguage Language = lgAuto;
 };
 
 using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;

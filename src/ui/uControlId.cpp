@@ -48,6 +48,7 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "lblDialogText",
     "memDialogText",
     "chkAlignToText",
+    "cmbLanguage",
     "btnGenerate",
     "btnAddToBatch",
     "btnClearBatch",

@@ -48,6 +48,7 @@ enum class TControlId : uint8_t {
     lblDialogText,
     memDialogText,
     chkAlignToText,
+    cmbLanguage,
     btnGenerate,
     btnAddToBatch,
     btnClearBatch,

@@ -65,6 +65,8 @@ constexpr std::array Layout{
     TControlLayout{chkAlignToText, ckCheckBox, gbGeneration, 168, 20, 100, 17, "Align to text", NoAction, true},
     // Game-ready files: Generate also writes the ACM beside the LIP file.
     TControlLayout{chkWriteAcm, ckCheckBox, gbGeneration, 12, 101, 256, 17, "Write ACM", NoAction, false},
+    // The aligned mode's language of the text, between the caption and the switch.
+    TControlLayout{cmbLanguage, ckComboBox, gbGeneration, 88, 16, 76, 22, "", NoAction, false},
     TControlLayout{btnGenerate, ckButton, frmMain, 674, 34, 120, 25, "Generate", NoAction, false},
     TControlLayout{btnAddToBatch, ckButton, frmMain, 802, 34, 120, 25, "Add To Batch", NoAction, false},
     TControlLayout{btnClearBatch, ckButton, frmMain, 674, 66, 120, 25, "Clear Batch", NoAction, false},
@@ -98,7 +100,7 @@ constexpr std::array Actions{
 constexpr std::array TabOrder{
     edtInputFile, edtOutputFile, cmbFPS,       edtThreshold,    chkNormalize,   chkExtendedData,    chkDebug,
     lbBatchList,  memDialogText, btnGenerate,  btnAddToBatch,   btnClearBatch,  btnRemoveFromBatch, btnLoadWavUI,
-    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText, chkWriteAcm,
+    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText, cmbLanguage,        chkWriteAcm,
 };
 
 constexpr std::array FileMenu{actNew,         actLoadWav,   actLoadLip,   actExportJSON,
@@ -132,6 +134,7 @@ constexpr std::array ToolTips{
     TToolTip{chkDebug, texts::DebugToolTip},
     TToolTip{chkAlignToText, texts::AlignToTextToolTip},
     TToolTip{chkWriteAcm, texts::WriteAcmToolTip},
+    TToolTip{cmbLanguage, texts::LanguageToolTip},
     TToolTip{memDialogText, texts::DialogTextToolTip},
 };
 

@@ -32,6 +32,7 @@ constexpr const char* KeyNormalize = "Options/Normalize";
 constexpr const char* KeyDebug = "Options/Debug";
 constexpr const char* KeyAlignToText = "Options/AlignToText";
 constexpr const char* KeyWriteAcm = "Options/WriteAcm";
+constexpr const char* KeyLanguage = "Options/Language";
 constexpr const char* KeyRecentFiles = "RecentFiles";
 constexpr size_t MaxRecentFiles = 8;
 
@@ -66,6 +67,8 @@ TMainFormLogic::TMainFormLogic(IMainFormView& View, IMainFormSettings* Settings)
     : FView(View), FGenerator(std::make_unique<TLipGenerator>()), FSettings(Settings) {
     for (const char* Choice : texts::FPSChoices) FView.AddItem(cmbFPS, Choice);
     FView.SetItemIndex(cmbFPS, texts::FPSDefaultIndex);
+    for (const TLanguage L : kLanguages) FView.AddItem(cmbLanguage, std::string(LanguageName(L)));
+    FView.SetItemIndex(cmbLanguage, 0);
     FView.SetText(edtThreshold, texts::ThresholdDefault);
     RestoreOptions();
     UpdateControlStates();
@@ -109,6 +112,8 @@ void TMainFormLogic::RestoreOptions() {
         for (int32_t I = 0; I < static_cast<int32_t>(std::size(texts::FPSChoices)); ++I)
             if (*Fps == texts::FPSChoices[I]) FView.SetItemIndex(cmbFPS, I);
     if (const auto Threshold = FSettings->ReadText(KeyThreshold)) FView.SetText(edtThreshold, *Threshold);
+    if (const auto Code = FSettings->ReadText(KeyLanguage))
+        if (const auto Language = LanguageFromText(*Code)) FView.SetItemIndex(cmbLanguage, *Language);
     for (const auto& Row : KeptBoxes)
         if (const auto Value = FSettings->ReadText(Row.Key)) FView.SetChecked(Row.Box, *Value == "1");
     for (const std::string& File : FSettings->ReadList(KeyRecentFiles))
@@ -120,6 +125,7 @@ void TMainFormLogic::SaveOptions() {
     if (!FSettings) return;
     FSettings->WriteText(KeyFPS, FView.Text(cmbFPS));
     FSettings->WriteText(KeyThreshold, FView.Text(edtThreshold));
+    FSettings->WriteText(KeyLanguage, std::string(LanguageCode(SelectedLanguage())));
     for (const auto& Row : KeptBoxes) FSettings->WriteText(Row.Key, FView.Checked(Row.Box) ? "1" : "0");
 }
 
@@ -191,7 +197,8 @@ void TMainFormLogic::UpdateControlStates() {
     FView.SetEnabled(btnClearBatch, HasEntries && !Busy);
     FView.SetEnabled(btnRemoveFromBatch, FView.ItemIndex(lbBatchList) >= 0 && !Busy);
     FView.SetEnabled(btnProcessBatch, HasEntries && !Busy);
-    for (TControlId Id : {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText})
+    for (TControlId Id :
+         {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText, cmbLanguage})
         FView.SetEnabled(Id, !Busy);
     FView.SetEnabled(chkWriteAcm, !Busy);
     for (TControlId Id : {actExportAcm, actExportWav}) FView.SetEnabled(Id, FRecording.has_value() && !Busy);
@@ -426,6 +433,7 @@ void TMainFormLogic::ApplyOptionsFromControls() {
     Options.DebugMode = FView.Checked(chkDebug);
     Options.Mode = FView.Checked(chkAlignToText) ? gmAligned : gmStandard;
     Options.WriteAcm = FView.Checked(chkWriteAcm);
+    Options.Language = SelectedLanguage();
     FGenerator->SetOptions(Options);
     FGenerator->SetOnProgress(
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });
@@ -454,6 +462,10 @@ bool TMainFormLogic::MayReplace(const std::vector<std::string>& OutputFiles) {
 
 void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileKey(FileName)); }
 
+TLanguage TMainFormLogic::SelectedLanguage() const {
+    return LanguageFromText(FView.Text(cmbLanguage)).value_or(lgAuto);
+}
+
 void TMainFormLogic::GenerateLipFile() {
     if (FProcessing) return;
     // Taken now: a load or an edit while the progress handler lets events run
@@ -472,6 +484,7 @@ void TMainFormLogic::GenerateLipFile() {
     FProcessing = true;
     FCurrentProgress = 0;
     std::vector<std::string> Warnings;
+    TLanguage ReadIn = lgAuto;
     try {
         // Loads and the other commands that depend on busy are off from the start.
         UpdateControlStates();
@@ -481,6 +494,7 @@ void TMainFormLogic::GenerateLipFile() {
         if (Result.Success) {
             RememberWritten(OutputFile);
             Warnings = Result.Warnings;
+            ReadIn = Result.Language;
             const std::string Generated =
                 Format(texts::Generated, {Result.FrameCount, Result.Duration, Result.ProcessingTime});
             if (!Result.AcmFile.empty()) RememberWritten(Result.AcmFile);
@@ -488,7 +502,7 @@ void TMainFormLogic::GenerateLipFile() {
             LoadLipFile(OutputFile, false);
             if (DebugReport) {
                 const std::string DebugFile = DebugReportPath(OutputFile);
-                SaveTextFile(DebugFile, FGenerator->ExportDebugInfo(OutputFile));
+                SaveTextFile(DebugFile, DebugReportText(*FGenerator, Result));
                 SetStatus(Format(texts::DebugSaved, {DebugFile}));
             }
         } else {
@@ -498,12 +512,15 @@ void TMainFormLogic::GenerateLipFile() {
         FinishProcessing(texts::Ready);
         throw;
     }
+    const std::string ReadInName = std::string(LanguageName(ReadIn));
     if (Warnings.empty()) {
-        FinishProcessing(texts::Ready);
+        FinishProcessing(ReadIn == lgAuto ? std::string(texts::Ready) : Format(texts::ReadyLanguage, {ReadInName}));
         return;
     }
     FinishProcessing(Format(texts::WarningsStatus, {static_cast<int32_t>(Warnings.size()), Warnings.front()}));
-    std::vector<std::string> Lines{texts::WarningsHeading};
+    std::vector<std::string> Lines;
+    if (ReadIn != lgAuto) Lines.push_back(Format(texts::LanguageLine, {ReadInName}));
+    Lines.push_back(texts::WarningsHeading);
     Lines.insert(Lines.end(), Warnings.begin(), Warnings.end());
     FView.ShowMessageBox(JoinLines(Lines));
 }

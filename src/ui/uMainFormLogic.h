@@ -89,6 +89,8 @@ public:
     // file is loaded too when no recording is loaded.
     void LoadLipFile(const std::string& FileName, bool LoadRecordingBeside = true);
     void GenerateLipFile();
+    // The Language drop-down's choice (lgAuto for Auto).
+    [[nodiscard]] TLanguage SelectedLanguage() const;
     // False (and the status line says so) when the pair is queued already.
     bool AddToBatch(const std::string& InputFile, const std::string& OutputFile);
     void ClearBatch();

@@ -74,6 +74,8 @@ inline constexpr const char* ExportFailed = "Export failed: %s";
 inline constexpr const char* Generated =
     "LIP file generated successfully!\r\nFrames: %d\r\nDuration: %.3f seconds\r\nProcessing time: %.3f seconds";
 inline constexpr const char* GenerationFailed = "Generation failed: %s";
+inline constexpr const char* ReadyLanguage = "Ready (dialog text read as %s)";
+inline constexpr const char* LanguageLine = "Dialog text read as %s.";
 inline constexpr const char* DebugExtension = ".debug.txt";
 inline constexpr const char* DebugSaved = "Debug info saved to: %s";
 inline constexpr const char* BatchEntry = "%s -> %s";
@@ -131,6 +133,9 @@ inline constexpr const char* AlignToTextToolTip =
 inline constexpr const char* WriteAcmToolTip =
     "Generate also writes the game's ACM speech beside the LIP file, named as the LIP file asks for it "
     "(NAME.ACM); the LIP file is made from exactly the samples in it.";
+inline constexpr const char* LanguageToolTip =
+    "Language of the dialog text for the aligned mode. Auto decides from the text: Cyrillic is Russian, letters "
+    "such as ł, ř, ß, ñ or ç tell the others, then frequent short words; English when nothing tells.";
 inline constexpr const char* DialogTextToolTip =
     "The spoken line (optional); it guides the mouth shapes. Tab moves on to the next control.";
 

@@ -54,16 +54,19 @@ TEST(WordToSounds, SoundClassesAndWeights) {
 
 TEST(TextToSpokenWords, WordsPunctuationAndCase) {
     const auto Words = TextToSpokenWords("Don't go, Chosen! 42 times...\r\nGo");
-    ASSERT_EQ(Words.size(), 5u);
+    ASSERT_EQ(Words.size(), 7u);
     EXPECT_EQ(Words[0].Text, "dont");
     EXPECT_FALSE(Words[0].PauseAfter);
     EXPECT_EQ(Words[1].Text, "go");
     EXPECT_TRUE(Words[1].PauseAfter);
     EXPECT_TRUE(Words[2].PauseAfter);
-    EXPECT_EQ(Words[3].Text, "times");  // digits carry no letters to speak
-    EXPECT_TRUE(Words[3].PauseAfter);
+    EXPECT_EQ(Words[3].Text, "forty");  // numbers are read as words
+    EXPECT_EQ(Words[4].Text, "two");
     EXPECT_FALSE(Words[4].PauseAfter);
-    EXPECT_TRUE(TextToSpokenWords(" 12 -- ?").empty());
+    EXPECT_EQ(Words[5].Text, "times");
+    EXPECT_TRUE(Words[5].PauseAfter);
+    EXPECT_FALSE(Words[6].PauseAfter);
+    EXPECT_TRUE(TextToSpokenWords(" -- ?").empty());
 }
 
 std::vector<double> Loudness(std::initializer_list<std::pair<double, int>> Runs) {
@@ -150,6 +153,39 @@ TEST(GenerateAlignedSegments, FarMoreTextThanVoiceStillFitsTheVoice) {
     EXPECT_EQ(Segs.back().Code, 0);
     EXPECT_NEAR(Segs.back().Start, 0.9, 0.02);
     for (size_t K = 1; K < Segs.size(); ++K) EXPECT_GE(Segs[K].Start, Segs[K - 1].Start);
+}
+
+// The same word spoken twice, the second time Drop dB below the first.
+std::unique_ptr<TAudioBuffer> LoudThenQuiet(double DropDb) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(2.0 * Rate), 0.0);
+    const double Quiet = 0.5 * std::pow(10.0, -DropDb / 20.0);
+    for (size_t K = 0; K < S.size(); ++K) {
+        const double T = static_cast<double>(K) / Rate;
+        const double Amplitude = T >= 0.2 && T < 0.8 ? 0.5 : T >= 1.2 && T < 1.8 ? Quiet : 0.0;
+        S[K] = Amplitude * std::sin(2 * std::numbers::pi * 140 * T);
+    }
+    return BufferOf(S, Rate);
+}
+
+TEST(GenerateAlignedSegments, QuietVowelsOpenLessThanLoudOnes) {
+    struct Case {
+        const char* Word;
+        double DropDb;
+        int Loud, Quiet;  // the vowel's code each time
+    } Cases[] = {
+        {"go", 10, 8, 7},  // oh, then the short u: wide to slight
+        {"me", 10, 1, 2},  // ee, then i: open to slight
+        {"go", 2, 8, 8},   // a little quieter is still stressed
+        {"me", 2, 1, 1},
+    };
+    for (const Case& C : Cases) {
+        const std::string Text = std::string(C.Word) + ". " + C.Word + ".";
+        const auto Segs = GenerateAlignedSegments(*LoudThenQuiet(C.DropDb), Text);
+        // The vowel ends the word: it holds the end of each stretch.
+        EXPECT_EQ(CodeAt(Segs, 0.75)->Code, C.Loud) << C.Word << ' ' << C.DropDb;
+        EXPECT_EQ(CodeAt(Segs, 1.75)->Code, C.Quiet) << C.Word << ' ' << C.DropDb;
+    }
 }
 
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {

@@ -46,16 +46,35 @@ TEST(BatchListTest, ReadsItemsRelativeToTheListsFolder) {
     EXPECT_EQ(Items[2].TextFile, "");
 }
 
-TEST(BatchListTest, RefusesLinesThatAreNotTwoOrThreeFields) {
+TEST(BatchListTest, TakesALanguagePerLine) {
     TTempDir Dir;
-    for (const char* Bad : {"only-input", "a\tb\tc\td", "\tout.lip"}) {
+    const std::string List =
+        WriteText(Dir, "list.tsv", "a.wav\ta.lip\ta.txt\tde\nb.wav\tb.lip\t\tauto\nc.wav\tc.lip\tc.txt\t\n");
+    const std::vector<TBatchItem> Items = ReadBatchList(List);
+    ASSERT_EQ(Items.size(), 3u);
+    EXPECT_EQ(Items[0].Language, lgGerman);
+    EXPECT_EQ(Items[1].Language, lgAuto);
+    EXPECT_EQ(Items[1].TextFile, "");
+    EXPECT_FALSE(Items[2].Language.has_value());
+    const std::string Bad = WriteText(Dir, "bad.tsv", "a.wav\ta.lip\ta.txt\tklingon\n");
+    try {
+        (void)ReadBatchList(Bad);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), Bad + ", line 1: unknown language \"klingon\"");
+    }
+}
+
+TEST(BatchListTest, RefusesLinesThatAreNotTwoToFourFields) {
+    TTempDir Dir;
+    for (const char* Bad : {"only-input", "a\tb\tc\td\te", "\tout.lip"}) {
         const std::string List = WriteText(Dir, "bad.tsv", std::string("x.wav\tx.lip\n") + Bad + "\n");
         EXPECT_THROW(
             {
                 try {
                     (void)ReadBatchList(List);
                 } catch (const Exception& E) {
-                    EXPECT_EQ(E.Message(), List + ", line 2: expected input<TAB>output[<TAB>textfile]");
+                    EXPECT_EQ(E.Message(), List + ", line 2: expected input<TAB>output[<TAB>textfile[<TAB>language]]");
                     throw;
                 }
             },

@@ -25,6 +25,7 @@ using ::testing::ContainsRegex;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 struct TRun {
@@ -73,12 +74,13 @@ protected:
 
     // The same generation in this process, written under the same name elsewhere.
     test::TBytes EngineOutput(const std::string& Wav, const std::string& Name, const std::string* Text = nullptr,
-                              TLipGenMode Mode = gmStandard) {
+                              TLipGenMode Mode = gmStandard, TLanguage Language = lgAuto) {
         std::filesystem::create_directories(Dir.Path() / "expected");
         const std::string Lip = (Dir.Path() / "expected" / Name).string();
         TLipGenerator Engine;
         TLipGenOptions Options = Engine.Options();
         Options.Mode = Mode;
+        Options.Language = Language;
         Engine.SetOptions(Options);
         const TLipGenResult R =
             Text ? Engine.GenerateFromFileWithText(Wav, Lip, *Text) : Engine.GenerateFromFile(Wav, Lip);
@@ -108,6 +110,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
         {{"export", "a.lip", "--json", "--hex"}, "error: --json excludes --hex"},
         {{"compare", "a.lip"}, "error: B is required"},
         {{"generate", "a.wav", "--mode", "fast"}, "error: --mode: fast not in {standard,aligned}"},
+        {{"generate", "a.wav", "--lang", "xx"}, "error: --lang: xx not in {auto,en,de,fr,es,it,pl,cs,ru}"},
+        {{"batch", "a.wav", "--lang", "german"}, "error: --lang: german not in {auto,en,de,fr,es,it,pl,cs,ru}"},
+        {{"frames", "a.wav", "--lang", "EN"}, "error: --lang: EN not in {auto,en,de,fr,es,it,pl,cs,ru}"},
     };
     for (const TCase& C : Cases) {
         const TRun R = Run(C.Args);
@@ -201,6 +206,37 @@ TEST_F(CliTest, GenerateAndBatchTakeTheAlignedMode) {
     const TRun B = Run({"batch", "--mode", "aligned", Wav});
     EXPECT_EQ(B.Code, 0) << B.Err;
     EXPECT_EQ(test::ReadBytes(Dir.File("voice.lip")), EngineOutput(Wav, "voice.lip", &Text, gmAligned));
+}
+
+// --lang chooses the aligned mode's language; the summary line names the one read in.
+TEST_F(CliTest, GenerateAndBatchTakeTheLanguage) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Text = "Chat. Jour.";
+    const TRun Auto = Run({"generate", Wav, "-o", "auto.lip", "--mode", "aligned", "--text", Text});
+    EXPECT_EQ(Auto.Code, 0) << Auto.Err;
+    EXPECT_THAT(Auto.Out, HasSubstr(" seconds, language: English)\n"));
+    const TRun French = Run({"generate", Wav, "-o", "french.lip", "--mode", "aligned", "--lang", "fr", "--text", Text});
+    EXPECT_EQ(French.Code, 0) << French.Err;
+    EXPECT_THAT(French.Out, HasSubstr(" seconds, language: French)\n"));
+    const test::TBytes Expected = EngineOutput(Wav, "french.lip", &Text, gmAligned, lgFrench);
+    EXPECT_EQ(test::ReadBytes(Dir.File("french.lip")), Expected);
+    EXPECT_NE(test::ReadBytes(Dir.File("auto.lip")), Expected);
+    // The standard mode reads no language and says none.
+    const TRun Standard = Run({"generate", Wav, "-o", "standard.lip", "--lang", "fr", "--text", Text});
+    EXPECT_THAT(Standard.Out, Not(HasSubstr("language")));
+
+    // A list's fourth column overrides the batch's --lang for its line.
+    Dir.Write("text.txt", {'C', 'h', 'a', 't', '.', ' ', 'J', 'o', 'u', 'r', '.'});
+    const std::string List = "voice.wav\tlist-fr.lip\ttext.txt\tfr\nvoice.wav\tlist-en.lip\ttext.txt\n";
+    Dir.Write("list.tsv", test::TBytes(List.begin(), List.end()));
+    const TRun B = Run({"batch", "--mode", "aligned", "--lang", "en", "list.tsv", "--report", "report.json"});
+    EXPECT_EQ(B.Code, 0) << B.Err;
+    EXPECT_EQ(test::ReadBytes(Dir.File("list-fr.lip")), EngineOutput(Wav, "list-fr.lip", &Text, gmAligned, lgFrench));
+    EXPECT_EQ(test::ReadBytes(Dir.File("list-en.lip")), EngineOutput(Wav, "list-en.lip", &Text, gmAligned, lgEnglish));
+    const test::TBytes Report = test::ReadBytes(Dir.File("report.json"));
+    const std::string ReportText(Report.begin(), Report.end());
+    EXPECT_THAT(ReportText, HasSubstr("\"language\": \"fr\""));
+    EXPECT_THAT(ReportText, HasSubstr("\"language\": \"en\""));
 }
 
 TEST_F(CliTest, GenerateHandsOnTheOptionsAndPrintsWarnings) {
@@ -297,6 +333,55 @@ TEST_F(CliTest, FramesPrintsWhatTheGenerationWouldWrite) {
     const TRun Missing = Run({"frames", "none.wav"});
     EXPECT_EQ(Missing.Code, 1);
     EXPECT_EQ(Missing.Err, "error: File not found: none.wav\n");
+}
+
+TEST_F(CliTest, FramesInAlignedModePrintsThePhonemesGenerateWrites) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::vector<std::vector<std::string>> Variants = {
+        {"--text", " Go south, stranger. "}, {}, {"--text", "Geh nach Süden!", "--lang", "de"}};
+    for (const auto& Variant : Variants) {
+        const std::string WithText = Variant.empty() ? "no text" : Variant[1];
+        std::vector<std::string> Args = {"--mode", "aligned"};
+        Args.insert(Args.end(), Variant.begin(), Variant.end());
+        std::vector<std::string> Gen = {"generate", Wav, "-o", Dir.File("voice.lip")};
+        Gen.insert(Gen.end(), Args.begin(), Args.end());
+        ASSERT_EQ(Run(Gen).Code, 0) << WithText;
+        TFalloutLipFileV2 Written;
+        ASSERT_TRUE(Written.LoadFromFile(Dir.File("voice.lip")));
+
+        std::vector<std::string> Tsv = {"frames", Wav};
+        Tsv.insert(Tsv.end(), Args.begin(), Args.end());
+        const TRun R = Run(Tsv);
+        EXPECT_EQ(R.Code, 0) << R.Err;
+        EXPECT_EQ(R.Out, PhonemesToTsv(Written)) << WithText;
+
+        Tsv.insert(Tsv.end(), {"--format", "json"});
+        const TRun J = Run(Tsv);
+        EXPECT_EQ(J.Code, 0) << J.Err;
+        const nlohmann::json Rows = nlohmann::json::parse(J.Out);
+        ASSERT_EQ(static_cast<int32_t>(Rows.size()), Written.PhonemeCount()) << WithText;
+        ASSERT_GE(Rows.size(), 2u);
+        EXPECT_EQ(Rows[0]["time"].get<double>(), 0.0);
+        EXPECT_EQ(Rows[0]["code"], 0);  // rest before the voice
+        for (size_t I = 0; I < Rows.size(); ++I) {
+            const int32_t Code = Written.GetPhoneme(static_cast<int32_t>(I)).Code;
+            EXPECT_EQ(Rows[I]["code"], Code);
+            EXPECT_EQ(Rows[I]["headFrame"], PhonemeGameFrames[static_cast<size_t>(Code)]);
+            EXPECT_EQ(Rows[I]["time"].get<double>(),
+                      Written.GetMarker(static_cast<int32_t>(I)).SampleOffset / double{LipGamePositionsPerSecond});
+        }
+    }
+    // The lips pressed together show as a closed mouth, rest too; a wide vowel as wide open.
+    TFalloutLipFileV2 Built;
+    Built.FromPhonemeSegments({{0.0, 0}, {0.1, 32}, {0.2, 8}, {0.4, 0}}, "", 0.5);
+    EXPECT_EQ(PhonemesToTsv(Built),
+              "time\tcode\theadFrame\tmouthState\tduration\n"
+              "0\t0\t0\tClosed\t0.10000000000000001\n"
+              "0.10000000000000001\t32\t6\tClosed\t0.10000000000000001\n"
+              "0.20000000000000001\t8\t7\tWideOpen\t0.20000000000000001\n"
+              // the game wants six markers: the last rest is cut in two
+              "0.40000000000000002\t0\t0\tClosed\t0.049999999999999989\n"
+              "0.45000000000000001\t0\t0\tClosed\t0.049999999999999989\n");
 }
 
 // ---- validate, compare, export, info ----
@@ -621,7 +706,7 @@ TEST_F(CliTest, BatchRefusesAMalformedListAndFailsOnAMissingFile) {
     Dir.Write("bad.tsv", test::TBytes(List.begin(), List.end()));
     const TRun Bad = Run({"batch", "bad.tsv"});
     EXPECT_EQ(Bad.Code, 1);
-    EXPECT_EQ(Bad.Err, "error: bad.tsv, line 2: expected input<TAB>output[<TAB>textfile]\n");
+    EXPECT_EQ(Bad.Err, "error: bad.tsv, line 2: expected input<TAB>output[<TAB>textfile[<TAB>language]]\n");
     EXPECT_EQ(Bad.Out, "");
 
     const std::string Wav = Dir.Write("ok.wav", test::SpeechWav(0.5));

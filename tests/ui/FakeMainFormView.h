@@ -38,6 +38,10 @@ public:
     [[nodiscard]] std::string Text(TControlId Control) const override {
         if (Control == TControlId::cmbFPS)
             return FPSIndex >= 0 && FPSIndex < static_cast<int32_t>(FPSItems.size()) ? FPSItems[FPSIndex] : "";
+        if (Control == TControlId::cmbLanguage)
+            return LanguageIndex >= 0 && LanguageIndex < static_cast<int32_t>(LanguageItems.size())
+                       ? LanguageItems[LanguageIndex]
+                       : "";
         const auto It = Texts.find(Control);
         return It == Texts.end() ? "" : It->second;
     }
@@ -68,10 +72,10 @@ public:
         SelectedIndex(Control) = -1;
     }
     [[nodiscard]] int32_t ItemCount(TControlId Control) const override {
-        return static_cast<int32_t>(Control == TControlId::cmbFPS ? FPSItems.size() : BatchItems.size());
+        return static_cast<int32_t>(const_cast<TFakeMainFormView*>(this)->Items(Control).size());
     }
     [[nodiscard]] int32_t ItemIndex(TControlId Control) const override {
-        return Control == TControlId::cmbFPS ? FPSIndex : BatchIndex;
+        return const_cast<TFakeMainFormView*>(this)->SelectedIndex(Control);
     }
     void SetItemIndex(TControlId Control, int32_t Index) override { SelectedIndex(Control) = Index; }
 
@@ -110,6 +114,8 @@ public:
     std::set<TControlId> CheckedBoxes;
     std::vector<std::string> FPSItems;
     int32_t FPSIndex = -1;
+    std::vector<std::string> LanguageItems;
+    int32_t LanguageIndex = -1;
     std::vector<std::string> BatchItems;
     int32_t BatchIndex = -1;
     int32_t Progress = 0;
@@ -133,9 +139,15 @@ public:
 
 private:
     std::vector<std::string>& Items(TControlId Control) {
-        return Control == TControlId::cmbFPS ? FPSItems : BatchItems;
+        return Control == TControlId::cmbFPS        ? FPSItems
+               : Control == TControlId::cmbLanguage ? LanguageItems
+                                                    : BatchItems;
     }
-    int32_t& SelectedIndex(TControlId Control) { return Control == TControlId::cmbFPS ? FPSIndex : BatchIndex; }
+    int32_t& SelectedIndex(TControlId Control) {
+        return Control == TControlId::cmbFPS        ? FPSIndex
+               : Control == TControlId::cmbLanguage ? LanguageIndex
+                                                    : BatchIndex;
+    }
     bool Answer(bool Save, const TFileDialogRequest& Request, std::string& FileName) {
         DialogCalls.push_back({Save, Request});
         if (DialogAnswers.empty()) return false;

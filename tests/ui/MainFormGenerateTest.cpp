@@ -190,11 +190,12 @@ TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
         bool Align;
         const char* Text;
         TLipGenMode Mode;
+        const char* Status;
     } Cases[] = {
-        {true, "Many more maps.", gmAligned},
-        {false, "Many more maps.", gmStandard},
-        {false, "", gmStandard},
-        {true, " \r\n", gmAligned},
+        {true, "Many more maps.", gmAligned, "Ready (dialog text read as English)"},
+        {false, "Many more maps.", gmStandard, "Ready"},
+        {false, "", gmStandard, "Ready"},
+        {true, " \r\n", gmAligned, "Ready"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(::testing::Message() << C.Align << " \"" << C.Text << '"');
@@ -204,8 +205,40 @@ TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
         EXPECT_EQ(Form->Generator().Options().Mode, C.Mode);
         EXPECT_EQ(TTempFolder::Read(Dir.Path("voice.lip")), Expected(C.Mode, C.Text));
         EXPECT_TRUE(View.ErrorBoxes.empty());
-        EXPECT_EQ(View.Status(), "Ready");
+        EXPECT_EQ(View.Status(), C.Status);
     }
+}
+
+// The Language drop-down: Auto at start, its choice goes to the engine, and the
+// language the text was read in shows in the status line (or heads the warnings).
+TEST_F(MainFormGenerate, LanguageDropDownChoosesAndReportsTheTextsLanguage) {
+    LoadVoice();
+    EXPECT_EQ(View.LanguageItems, (std::vector<std::string>{"Auto", "English", "German", "French", "Spanish", "Italian",
+                                                            "Polish", "Czech", "Russian"}));
+    EXPECT_EQ(View.Text(cmbLanguage), "Auto");
+    View.SetChecked(chkAlignToText, true);
+
+    View.Texts[memDialogText] = "Die Straße ist lang.";
+    Form->btnGenerateClick();
+    EXPECT_EQ(Form->Generator().Options().Language, lgAuto);
+    EXPECT_EQ(View.Status(), "Ready (dialog text read as German)");
+
+    View.LanguageIndex = 3;  // French
+    View.Texts[memDialogText] = "Chat. Jour.";
+    Form->btnGenerateClick();
+    EXPECT_EQ(Form->Generator().Options().Language, lgFrench);
+    EXPECT_EQ(View.Status(), "Ready (dialog text read as French)");
+
+    // Warnings come with the language on the box's first line.
+    View.LanguageIndex = 1;  // English
+    View.Texts[memDialogText] = "Smørrebrød";
+    Form->btnGenerateClick();
+    ASSERT_FALSE(View.MessageBoxes.empty());
+    EXPECT_TRUE(View.MessageBoxes.back().starts_with("Dialog text read as English.\r\n")) << View.MessageBoxes.back();
+    EXPECT_NE(
+        View.MessageBoxes.back().find("Unknown characters in the dialog text for English: \"ø\" (read as \"o\")."),
+        std::string::npos);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
 }
 
 // Validate reads through the engine that also writes: an odd header it read
@@ -242,7 +275,7 @@ TEST_F(MainFormGenerate, WhileBusyASecondGenerateStartsNothing) {
             RulesRan = true;
             Form->cmbFPSChange();
             for (TControlId Id : {actGenerate, btnGenerate, actLoadWav, actLoadLip, btnAddToBatch, cmbFPS, edtThreshold,
-                                  chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText})
+                                  chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText, cmbLanguage})
                 EXPECT_FALSE(View.IsEnabled(Id)) << ControlName(Id);
             EXPECT_TRUE(View.IsEnabled(ProgressBar1));
         }

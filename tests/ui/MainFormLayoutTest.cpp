@@ -94,7 +94,8 @@ TEST(MainFormLayout, TabOrderAndMenus) {
     EXPECT_EQ(Order.front(), edtInputFile);
     EXPECT_EQ(Order[9], btnGenerate);
     EXPECT_EQ(Order[16], btnCompareUI);
-    EXPECT_EQ(Order[Order.size() - 2], chkAlignToText);  // the additions come after the established order
+    EXPECT_EQ(Order[Order.size() - 3], chkAlignToText);  // the additions come after the established order
+    EXPECT_EQ(Order[Order.size() - 2], cmbLanguage);
     EXPECT_EQ(Order.back(), chkWriteAcm);
     ASSERT_EQ(MainFormMenus().size(), 3u);
     EXPECT_STREQ(MainFormMenus()[2].Caption, "&Help");
@@ -156,7 +157,7 @@ TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
         WithTip.insert(Row.Control);
     }
     EXPECT_EQ(WithTip, (std::set<TControlId>{cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug,
-                                             chkAlignToText, memDialogText, chkWriteAcm}));
+                                             chkAlignToText, memDialogText, chkWriteAcm, cmbLanguage}));
     auto TipOf = [](TControlId Id) {
         for (const TToolTip& Row : MainFormToolTips())
             if (Row.Control == Id) return std::string(Row.Text);

@@ -40,7 +40,9 @@ TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
     View.SetChecked(chkDebug, true);
     View.SetChecked(chkAlignToText, false);
     View.SetChecked(chkExtendedData, true);
+    View.LanguageIndex = 7;  // Czech
     Form->FormClose();
+    EXPECT_EQ(Settings.Texts["Options/Language"], "cs");
 
     TFakeMainFormView Next;
     TMainFormLogic Again(Next, &Settings);
@@ -52,6 +54,7 @@ TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
     EXPECT_TRUE(Next.Checked(chkDebug));
     EXPECT_FALSE(Next.Checked(chkAlignToText));
     EXPECT_FALSE(Next.Checked(chkExtendedData));
+    EXPECT_EQ(Next.Text(cmbLanguage), "Czech");
 
     // Checked again and kept at the next generation, even without a close.
     Next.SetChecked(chkAlignToText, true);
@@ -64,9 +67,11 @@ TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
 TEST_F(MainFormState, KeptValuesThatNoLongerFitLeaveTheDefaults) {
     Settings.Texts["Options/FPS"] = "24 FPS";
     Settings.Texts["Options/Normalize"] = "maybe";
+    Settings.Texts["Options/Language"] = "klingon";
     TFakeMainFormView Next;
     const TMainFormLogic Again(Next, &Settings);
     EXPECT_EQ(Next.Text(cmbFPS), "12 FPS");
+    EXPECT_EQ(Next.Text(cmbLanguage), "Auto");
     EXPECT_FALSE(Next.Checked(chkNormalize));
     EXPECT_TRUE(Next.Checked(chkAlignToText));
 }
@@ -81,7 +86,7 @@ TEST_F(MainFormState, StartsWithTheWholeEnableTable) {
         {btnAddToBatch, false}, {btnClearBatch, false}, {btnRemoveFromBatch, false}, {btnProcessBatch, false},
         {cmbFPS, true},         {edtThreshold, true},   {chkNormalize, true},        {chkExtendedData, true},
         {chkDebug, true},       {memDialogText, true},  {ProgressBar1, false},       {sbMain, true},
-        {chkAlignToText, true}, {pbWaveform, true},     {pbLipSync, true},
+        {chkAlignToText, true}, {pbWaveform, true},     {pbLipSync, true},           {cmbLanguage, true},
     };
     for (const auto& Row : Expected) {
         ASSERT_TRUE(View.Enabled.contains(Row.Id)) << ControlName(Row.Id) << " never set";
