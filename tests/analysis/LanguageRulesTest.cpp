@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -784,6 +785,26 @@ TEST(ReadDialogText, PlainTextWarnsAboutNothing) {
              {lgRussian, "«Привет» — сказал он…"},
              {lgGerman, "„Grüß Gott“, sagte sie."}})
         EXPECT_TRUE(ReadDialogText(Line, Language).Warnings.empty()) << Line;
+}
+
+// Whatever bytes a text file holds, the reader gives words with sounds and at
+// most one warning.
+TEST(ReadDialogText, ArbitraryBytesNeverBreakTheReader) {
+    std::mt19937 Rng(7);
+    std::uniform_int_distribution<int> Byte(0, 255), Length(0, 48);
+    for (int Round = 0; Round < 400; ++Round) {
+        std::string Text;
+        for (int K = Length(Rng); K > 0; --K) Text.push_back(static_cast<char>(Byte(Rng)));
+        for (const TLanguage L : kLanguages) {
+            const TTextReading R = ReadDialogText(Text, L);
+            EXPECT_NE(R.Language, lgAuto);
+            EXPECT_LE(R.Warnings.size(), 1u);
+            for (const auto& W : R.Words) {
+                EXPECT_FALSE(W.Sounds.empty());
+                EXPECT_TRUE(IsValidUtf8(W.Text));
+            }
+        }
+    }
 }
 
 TEST(ReadDialogText, TextInTheAnsiCodePageIsRead) {
