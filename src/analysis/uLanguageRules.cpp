@@ -412,10 +412,13 @@ TLanguage DetectLanguage(std::string_view Text) {
     for (const TLanguage L : kLanguages) {
         if (L == lgAuto || L == lgRussian) continue;
         const TLanguage1& C = Compiled(L);
-        // A letter only this language writes outweighs a common word.
+        // A letter only this language writes outweighs a common word; any
+        // letter beyond a to z that the language writes counts like a word.
         size_t Score = 0;
-        for (const char32_t Ch : Folded)
+        for (const char32_t Ch : Folded) {
             if (C.MarkLetters.find(Ch) != std::u32string::npos) Score += 2;
+            if (Ch > U'z' && IsLetter(Ch) && C.Alphabet.find(Ch) != std::u32string::npos) Score += 1;
+        }
         for (const std::u32string& W : Words)
             if (std::find(C.FunctionWords.begin(), C.FunctionWords.end(), W) != C.FunctionWords.end()) ++Score;
         if (Score > BestScore) {

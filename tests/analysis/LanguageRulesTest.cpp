@@ -843,6 +843,17 @@ TEST(DetectLanguage, FromScriptLettersAndShortWords) {
         {"Gdzie jest żółw? Tak, to jest ten.", lgPolish},
         {"Válka se nikdy nemění.", lgCzech},
         {"Dobrý den, jak se máte? Děkuji, jsem tady.", lgCzech},
+        // short lines: a few words, accents beyond a to z
+        {"Where are you?", lgEnglish},
+        {"Aquí hay agua.", lgSpanish},
+        {"Buenos días.", lgSpanish},
+        {"Grazie mille.", lgItalian},
+        {"Andiamo in città.", lgItalian},
+        {"Mám hlad.", lgCzech},
+        {"Dobré ráno.", lgCzech},
+        {"Wo bist du?", lgGerman},
+        {"Salut, mon ami.", lgFrench},
+        {"Jestem głodny.", lgPolish},
     };
     for (const auto& C : Cases) EXPECT_EQ(LanguageName(DetectLanguage(C.Line)), LanguageName(C.Expected)) << C.Line;
     EXPECT_EQ(ReadDialogText("Der Krieg ändert sich nie.", lgAuto).Language, lgGerman);
