@@ -112,8 +112,11 @@ const TLanguageTable& CzechTable() {
             },
         // clang-format on
         .MarkLetters = "řěůčšžýťďň",
-        .FunctionWords = {"je",   "se",  "na", "že", "ne", "jak", "co", "tak", "ale", "já",   "ty",
-                          "jsem", "jsi", "už", "mi", "ve", "za",  "od", "pro", "jen", "tady", "proč"},
+        .FunctionWords = {"je",   "se",    "na",    "že",      "ne",     "jak",    "co",   "tak",  "ale",
+                          "já",   "ty",    "jsem",  "jsi",     "už",     "mi",     "ve",   "za",   "od",
+                          "pro",  "jen",   "tady",  "proč",    "v",      "jsou",   "ano",  "není", "mám",
+                          "máte", "dobře", "kde",   "jste",    "děkuji", "prosím", "nebo", "když", "taky",
+                          "ahoj", "dobré", "dobrý", "jmenuji", "pojďme"},
         .NumberWords = CzechNumber,
         .Percent = "procent",
         .Ampersand = "a",

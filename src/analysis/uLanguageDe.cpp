@@ -140,8 +140,10 @@ const TLanguageTable& GermanTable() {
             },
         // clang-format on
         .MarkLetters = "ßäöü",
-        .FunctionWords = {"der", "die", "das", "und", "ist", "ich",  "nicht", "du",  "ein", "eine", "zu",   "mit",
-                          "sie", "es",  "den", "auf", "wir", "sind", "hier",  "was", "wie", "bin",  "habe", "kein"},
+        .FunctionWords = {"der",  "die",  "das",  "und",   "ist",   "ich",  "nicht", "du",   "ein",   "eine",
+                          "zu",   "mit",  "sie",  "es",    "den",   "auf",  "wir",   "sind", "hier",  "was",
+                          "wie",  "bin",  "habe", "kein",  "hallo", "ja",   "nein",  "wo",   "wer",   "doch",
+                          "mein", "dein", "gut",  "danke", "bitte", "aber", "auch",  "noch", "schon", "freund"},
         .NumberWords = GermanNumber,
         .Percent = "Prozent",
         .Ampersand = "und",

@@ -193,8 +193,10 @@ const TLanguageTable& EnglishTable() {
             },
         // clang-format on
         .MarkLetters = "",
-        .FunctionWords = {"the",  "and", "of",  "to",   "is", "you", "that", "it", "in",   "what", "i",  "this", "not",
-                          "with", "for", "are", "have", "be", "was", "my",   "we", "your", "me",   "he", "she"},
+        .FunctionWords = {"the",  "and",  "of",   "to",    "is",   "you",   "that", "it",  "in",  "what", "i",
+                          "this", "not",  "with", "for",   "are",  "have",  "be",   "was", "my",  "we",   "your",
+                          "me",   "he",   "she",  "hello", "am",   "where", "yes",  "let", "see", "go",   "there",
+                          "here", "they", "all",  "can",   "will", "don",   "m",    "s"},
         .NumberWords = EnglishNumber,
         .Percent = "percent",
         .Ampersand = "and",

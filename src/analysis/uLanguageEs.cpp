@@ -95,8 +95,11 @@ const TLanguageTable& SpanishTable() {
             },
         // clang-format on
         .MarkLetters = "ñ¿¡",
-        .FunctionWords = {"el", "los", "las", "y",  "es",   "que",  "de",  "no", "un", "una",  "por", "para", "con",
-                          "lo", "yo",  "del", "se", "pero", "está", "muy", "al", "su", "como", "más", "eres"},
+        .FunctionWords = {"el",    "los",  "las",  "y",     "es",    "que",  "de",   "no",      "un",
+                          "una",   "por",  "para", "con",   "lo",    "yo",   "del",  "se",      "pero",
+                          "está",  "muy",  "al",   "su",    "como",  "más",  "eres", "la",      "en",
+                          "me",    "te",   "qué",  "sí",    "hay",   "aquí", "hola", "gracias", "buenos",
+                          "tengo", "esto", "eso",  "vamos", "dónde", "todo", "nada", "amigo",   "llamo"},
         .NumberWords = SpanishNumber,
         .Percent = "por ciento",
         .Ampersand = "y",

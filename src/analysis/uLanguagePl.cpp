@@ -123,8 +123,10 @@ const TLanguageTable& PolishTable() {
             },
         // clang-format on
         .MarkLetters = "łąęśźżńć",
-        .FunctionWords = {"w",   "z",   "na",   "nie", "się", "jest", "że",  "jak", "co",  "tak", "ja",    "ty",
-                          "ale", "czy", "mnie", "już", "mi",  "tu",   "ten", "to",  "pan", "się", "jestem"},
+        .FunctionWords = {"w",     "z",      "na",    "nie", "się",    "jest",  "że",    "jak",      "co",
+                          "tak",   "ja",     "ty",    "ale", "czy",    "mnie",  "już",   "mi",       "tu",
+                          "ten",   "to",     "pan",   "się", "jestem", "dzień", "dobry", "dziękuję", "proszę",
+                          "gdzie", "jesteś", "cześć", "mam", "masz",   "nic",   "bardzo"},
         .NumberWords = PolishNumber,
         .Percent = "procent",
         .Ampersand = "i",

@@ -81,7 +81,7 @@ struct TRule {
     TPhones Phones;
 };
 
-struct TLanguage1 {
+struct TCompiledLanguage {
     const TLanguageTable* Table = nullptr;
     std::u32string Alphabet;
     std::vector<TRule> Rules;
@@ -147,8 +147,8 @@ std::vector<TToken> Compile(const char* Pattern, const TLanguageTable& T, const 
     return Out;
 }
 
-TLanguage1 CompileTable(const TLanguageTable& T) {
-    TLanguage1 L;
+TCompiledLanguage CompileTable(const TLanguageTable& T) {
+    TCompiledLanguage L;
     L.Table = &T;
     L.Alphabet = U32(T.Alphabet);
     const std::u32string Vowels = U32(T.Vowels);
@@ -165,9 +165,9 @@ TLanguage1 CompileTable(const TLanguageTable& T) {
     return L;
 }
 
-const TLanguage1& Compiled(TLanguage Language) {
-    static const std::array<TLanguage1, lgRussian + 1> All = [] {
-        std::array<TLanguage1, lgRussian + 1> A;
+const TCompiledLanguage& Compiled(TLanguage Language) {
+    static const std::array<TCompiledLanguage, lgRussian + 1> All = [] {
+        std::array<TCompiledLanguage, lgRussian + 1> A;
         for (const TLanguage L : kLanguages)
             if (L != lgAuto) A[L] = CompileTable(TableFor(L));
         return A;
@@ -199,7 +199,7 @@ bool RuleFits(const TRule& R, const std::u32string& W, size_t I) {
     return true;
 }
 
-TPhones SpellingToPhones(const TLanguage1& L, const std::u32string& W) {
+TPhones SpellingToPhones(const TCompiledLanguage& L, const std::u32string& W) {
     TPhones Out;
     size_t I = 0;
     while (I < W.size()) {
@@ -218,7 +218,7 @@ bool Contains(const std::vector<uint8_t>& Set, uint8_t P) { return std::find(Set
 
 // Only one vowel of a word carries the stress; short vowels elsewhere fall to
 // the neutral one, as they do in running speech.
-void ReduceUnstressed(const TLanguage1& L, const std::u32string& W, TPhones& Phones) {
+void ReduceUnstressed(const TCompiledLanguage& L, const std::u32string& W, TPhones& Phones) {
     if (L.ShortVowels.empty() || L.Reduced.size() != 1) return;
     std::vector<size_t> Vowels;
     for (size_t K = 0; K < Phones.size(); ++K)
@@ -246,7 +246,7 @@ std::vector<TSpeechSound> PhonesToSounds(const TPhones& Phones) {
 }
 
 // W: folded letters of the alphabet only.
-std::vector<TSpeechSound> ReadWord(const TLanguage1& L, const std::u32string& W) {
+std::vector<TSpeechSound> ReadWord(const TCompiledLanguage& L, const std::u32string& W) {
     if (const auto It = L.Words.find(W); It != L.Words.end()) return PhonesToSounds(It->second);
     TPhones Phones = SpellingToPhones(L, W);
     ReduceUnstressed(L, W, Phones);
@@ -273,7 +273,7 @@ bool IsSeparator(char32_t C) {
 
 class TLineReader {
 public:
-    explicit TLineReader(const TLanguage1& L) : FL(L) {}
+    explicit TLineReader(const TCompiledLanguage& L) : FL(L) {}
 
     void Letter(char32_t C) {
         if (FL.Alphabet.find(C) != std::u32string::npos) {
@@ -332,7 +332,7 @@ public:
     }
 
 private:
-    const TLanguage1& FL;
+    const TCompiledLanguage& FL;
     std::u32string FWord;
     std::vector<TSpokenWord> FWords;
     std::vector<std::pair<char32_t, std::u32string>> FUnknown;
@@ -411,11 +411,14 @@ TLanguage DetectLanguage(std::string_view Text) {
     size_t BestScore = 0;
     for (const TLanguage L : kLanguages) {
         if (L == lgAuto || L == lgRussian) continue;
-        const TLanguage1& C = Compiled(L);
-        // A letter only this language writes outweighs a common word.
+        const TCompiledLanguage& C = Compiled(L);
+        // A letter only this language writes outweighs a common word; any
+        // letter beyond a to z that the language writes counts like a word.
         size_t Score = 0;
-        for (const char32_t Ch : Folded)
+        for (const char32_t Ch : Folded) {
             if (C.MarkLetters.find(Ch) != std::u32string::npos) Score += 2;
+            if (Ch > U'z' && IsLetter(Ch) && C.Alphabet.find(Ch) != std::u32string::npos) Score += 1;
+        }
         for (const std::u32string& W : Words)
             if (std::find(C.FunctionWords.begin(), C.FunctionWords.end(), W) != C.FunctionWords.end()) ++Score;
         if (Score > BestScore) {
@@ -429,7 +432,7 @@ TLanguage DetectLanguage(std::string_view Text) {
 TTextReading ReadDialogText(std::string_view Text, TLanguage Language) {
     TTextReading Out;
     Out.Language = Language == lgAuto ? DetectLanguage(Text) : Language;
-    const TLanguage1& L = Compiled(Out.Language);
+    const TCompiledLanguage& L = Compiled(Out.Language);
     TLineReader Reader(L);
     const std::u32string Folded = FoldCase(DecodeText(Text));
     for (size_t I = 0; I < Folded.size(); ++I) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -786,6 +787,26 @@ TEST(ReadDialogText, PlainTextWarnsAboutNothing) {
         EXPECT_TRUE(ReadDialogText(Line, Language).Warnings.empty()) << Line;
 }
 
+// Whatever bytes a text file holds, the reader gives words with sounds and at
+// most one warning.
+TEST(ReadDialogText, ArbitraryBytesNeverBreakTheReader) {
+    std::mt19937 Rng(7);
+    std::uniform_int_distribution<int> Byte(0, 255), Length(0, 48);
+    for (int Round = 0; Round < 400; ++Round) {
+        std::string Text;
+        for (int K = Length(Rng); K > 0; --K) Text.push_back(static_cast<char>(Byte(Rng)));
+        for (const TLanguage L : kLanguages) {
+            const TTextReading R = ReadDialogText(Text, L);
+            EXPECT_NE(R.Language, lgAuto);
+            EXPECT_LE(R.Warnings.size(), 1u);
+            for (const auto& W : R.Words) {
+                EXPECT_FALSE(W.Sounds.empty());
+                EXPECT_TRUE(IsValidUtf8(W.Text));
+            }
+        }
+    }
+}
+
 TEST(ReadDialogText, TextInTheAnsiCodePageIsRead) {
     // "Café" in Windows-1252: not UTF-8, so taken as the system's 8-bit code page.
     const TTextReading R = ReadDialogText("Caf\xE9 cr\xE8me", lgFrench);
@@ -822,6 +843,17 @@ TEST(DetectLanguage, FromScriptLettersAndShortWords) {
         {"Gdzie jest żółw? Tak, to jest ten.", lgPolish},
         {"Válka se nikdy nemění.", lgCzech},
         {"Dobrý den, jak se máte? Děkuji, jsem tady.", lgCzech},
+        // short lines: a few words, accents beyond a to z
+        {"Where are you?", lgEnglish},
+        {"Aquí hay agua.", lgSpanish},
+        {"Buenos días.", lgSpanish},
+        {"Grazie mille.", lgItalian},
+        {"Andiamo in città.", lgItalian},
+        {"Mám hlad.", lgCzech},
+        {"Dobré ráno.", lgCzech},
+        {"Wo bist du?", lgGerman},
+        {"Salut, mon ami.", lgFrench},
+        {"Jestem głodny.", lgPolish},
     };
     for (const auto& C : Cases) EXPECT_EQ(LanguageName(DetectLanguage(C.Line)), LanguageName(C.Expected)) << C.Line;
     EXPECT_EQ(ReadDialogText("Der Krieg ändert sich nie.", lgAuto).Language, lgGerman);

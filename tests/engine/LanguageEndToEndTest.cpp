@@ -60,9 +60,16 @@ TEST_P(LanguageEndToEnd, TheLineIsReadInItsLanguageAndPlacedOnTheVoice) {
     TLipGenOptions O = Engine.Options();
     O.Mode = gmAligned;
     O.Language = L.Choice;
+    O.DebugMode = true;
     Engine.SetOptions(O);
+    std::vector<std::string> DebugLines;
+    const TDebugSink Previous = SetDebugSink([&](const std::string& Line) { DebugLines.push_back(Line); });
     const TLipGenResult R = Engine.Generate(Wav, Lip, L.Text);
+    SetDebugSink(Previous);
     ASSERT_TRUE(R.Success) << R.ErrorMessage;
+    EXPECT_NE(std::find(DebugLines.begin(), DebugLines.end(),
+                        "LipGen Debug: Dialog text language: " + std::string(LanguageName(L.ReadIn))),
+              DebugLines.end());
     EXPECT_EQ(LanguageName(R.Language), LanguageName(L.ReadIn));
     EXPECT_TRUE(R.Warnings.empty()) << R.Warnings.front();
 
