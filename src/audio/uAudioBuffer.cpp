@@ -1,7 +1,9 @@
 #include "audio/uAudioBuffer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/DelphiFormat.h"
@@ -38,10 +40,10 @@ void TAudioBuffer::LoadFrom8BitPCM(const uint8_t* Buffer, int32_t BufferSize, in
     FChannels = 1;
     FFormat = pf8BitMono;
     if (BufferSize < 0) throw ERangeError();
-    std::vector<double> Data;
-    Data.reserve(static_cast<size_t>(BufferSize));
-    for (int32_t I = 0; I < BufferSize; ++I) Data.push_back((static_cast<int32_t>(Buffer[I]) - 128) / 128.0);
-    FData = std::move(Data);
+    std::vector<uint8_t> Data(Buffer, Buffer + BufferSize);
+    ClearStorage();
+    F8 = std::move(Data);
+    FStorage = stPcm8;
     // Floating-point division: a rate of 0 gives an infinity (or NaN for no data), not an error.
     FDuration = static_cast<double>(static_cast<long double>(BufferSize) / SampleRate);
 }
@@ -53,15 +55,68 @@ void TAudioBuffer::LoadFrom16BitPCM(const uint8_t* Buffer, int32_t BufferSize, i
     FFormat = pf16BitMono;
     if (BufferSize < 0) throw ERangeError();
     const int32_t N = BufferSize / 2;  // an odd trailing byte is ignored
-    std::vector<double> Data;
-    Data.reserve(static_cast<size_t>(N));
+    std::vector<int16_t, TUninitialisedAllocator<int16_t>> Data(static_cast<size_t>(N));
     for (int32_t I = 0; I < N; ++I) {
         const size_t At = 2 * static_cast<size_t>(I);
-        const auto V = static_cast<int16_t>(static_cast<uint16_t>(Buffer[At] | (Buffer[At + 1] << 8)));
-        Data.push_back(V / 32768.0);
+        Data[static_cast<size_t>(I)] = static_cast<int16_t>(static_cast<uint16_t>(Buffer[At] | (Buffer[At + 1] << 8)));
     }
-    FData = std::move(Data);
+    ClearStorage();
+    F16 = std::move(Data);
+    FStorage = stPcm16;
     FDuration = static_cast<double>(static_cast<long double>(N) / SampleRate);
+}
+
+bool TAudioBuffer::LoadFromPCMStream(TStream& Stream, int32_t BufferSize, int32_t SampleRate, int32_t BitsPerSample,
+                                     int32_t Channels) {
+    FSampleRate = SampleRate;
+    FBitsPerSample = BitsPerSample;
+    FChannels = Channels;
+    if (BitsPerSample != 8 && BitsPerSample != 16) {
+        FFormat = pfUnknown;
+        throw Exception(quorvane::Format("Unsupported PCM format: %d bits", {BitsPerSample}));
+    }
+    if (BufferSize < 0) throw ERangeError();
+    const int32_t N = BufferSize / (BitsPerSample / 8);
+    // Filled block by block without zeroing first: a pass fewer over a long recording.
+    std::vector<uint8_t> S8;
+    std::vector<int16_t, TUninitialisedAllocator<int16_t>> S16;
+    (BitsPerSample == 8 ? S8.reserve(static_cast<size_t>(N)) : S16.reserve(static_cast<size_t>(N)));
+    int32_t Largest = 0;                     // the peak, found on the way
+    constexpr int32_t BlockBytes = 1 << 16;  // even: a 16-bit sample never straddles two blocks
+    std::vector<uint8_t> Block(static_cast<size_t>(std::min(BlockBytes, BufferSize)));
+    for (int32_t Done = 0; Done < BufferSize;) {
+        const int32_t Want = std::min(BlockBytes, BufferSize - Done);
+        if (Stream.Read(Block.data(), Want) < Want) return false;
+        if (BitsPerSample == 8) {
+            S8.insert(S8.end(), Block.begin(), Block.begin() + Want);
+        } else {
+            const auto Pairs = static_cast<size_t>(Want / 2);
+            const size_t At = S16.size();
+            S16.resize(At + Pairs);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(S16.data() + At, Block.data(), Pairs * 2);  // the file's order is the host's
+            } else {
+                for (size_t K = 0; K < Pairs; ++K)
+                    S16[At + K] = static_cast<int16_t>(static_cast<uint16_t>(Block[2 * K] | (Block[2 * K + 1] << 8)));
+            }
+            int32_t Low = 0, High = 0;
+            for (size_t K = At; K < At + Pairs; ++K) {
+                Low = std::min<int32_t>(Low, S16[K]);
+                High = std::max<int32_t>(High, S16[K]);
+            }
+            Largest = std::max({Largest, -Low, High});
+        }
+        Done += Want;
+    }
+    ClearStorage();
+    F8 = std::move(S8);
+    F16 = std::move(S16);
+    if (BitsPerSample == 16) FLargest16 = Largest;
+    FStorage = BitsPerSample == 8 ? stPcm8 : stPcm16;
+    FFormat = BitsPerSample == 8 ? pf8BitMono : pf16BitMono;
+    FChannels = 1;
+    FDuration = FSampleRate > 0 ? static_cast<double>(static_cast<long double>(N) / FSampleRate) : 0.0;
+    return true;
 }
 
 namespace {
@@ -124,6 +179,7 @@ void TAudioBuffer::LoadFromFrames(const uint8_t* Buffer, int32_t BufferSize, int
         for (int32_t C = 0; C < Channels; ++C, P += Width) Sum += DecodeSample(P, BitsPerSample, IsFloat);
         Data[static_cast<size_t>(I)] = static_cast<double>(Sum / Channels);
     }
+    ClearStorage();
     FData = std::move(Data);
     FDuration = SampleRate > 0 ? static_cast<double>(static_cast<long double>(N) / SampleRate) : 0.0;
 }
@@ -132,13 +188,33 @@ void TAudioBuffer::Normalize() {
     const double Peak = GetPeakAmplitude();
     if (!(Peak > 0)) return;
     const double Gain = static_cast<double>(1.0L / Peak);
+    if (FStorage != stReal) {
+        FGains.push_back(Gain);  // applied as each sample is read, exactly as here
+        FScaled16 = {};
+        return;
+    }
     for (double& S : FData) S = static_cast<double>(static_cast<long double>(S) * Gain);
 }
 
 double TAudioBuffer::GetPeakAmplitude() const {
+    // Rounding is monotonic, so the largest magnitude is the one of the
+    // largest raw value, scaled as a sample is read.
+    if (FStorage == stPcm16 && !F16.empty()) {
+        if (FLargest16 < 0) {
+            int32_t Largest = 0;
+            for (const int16_t V : F16) Largest = std::max(Largest, std::abs(static_cast<int32_t>(V)));
+            FLargest16 = Largest;
+        }
+        double Peak = FLargest16 / 32768.0;
+        for (const double Gain : FGains) Peak = static_cast<double>(static_cast<long double>(Peak) * Gain);
+        return Peak;
+    }
     double Peak = 0;
-    for (const double S : FData)
+    const auto N = static_cast<size_t>(SampleCount());
+    for (size_t I = 0; I < N; ++I) {
+        const double S = SampleAt(I);
         if (std::fabs(S) > Peak) Peak = std::fabs(S);
+    }
     return Peak;
 }
 
@@ -149,7 +225,7 @@ double TAudioBuffer::GetRMS(int32_t StartIndex, int32_t EndIndex) const {
     const int32_t N = EndIndex - StartIndex + 1;
     double Sum = 0;  // a double accumulator; each square and addition in extended
     for (int32_t I = StartIndex; I <= EndIndex; ++I) {
-        const long double S = FData[I];
+        const long double S = SampleAt(static_cast<size_t>(I));
         Sum = static_cast<double>(Sum + S * S);
     }
     return static_cast<double>(std::sqrt(static_cast<long double>(Sum) / N));
@@ -161,7 +237,8 @@ std::unique_ptr<TAudioBuffer> TAudioBuffer::ExtractSegment(int32_t StartSample, 
     if (StartSample > EndSample) return nullptr;
     const int32_t N = EndSample - StartSample + 1;
     auto Segment = std::make_unique<TAudioBuffer>();
-    Segment->FData.assign(FData.begin() + StartSample, FData.begin() + StartSample + N);
+    Segment->FData.resize(static_cast<size_t>(N));
+    ReadSamples(StartSample, N, Segment->FData.data());
     Segment->FSampleRate = FSampleRate;
     Segment->FBitsPerSample = FBitsPerSample;
     Segment->FChannels = FChannels;
@@ -170,17 +247,91 @@ std::unique_ptr<TAudioBuffer> TAudioBuffer::ExtractSegment(int32_t StartSample, 
     return Segment;
 }
 
-const double* TAudioBuffer::GetDataPointer() const { return FData.empty() ? nullptr : FData.data(); }
+const double* TAudioBuffer::GetDataPointer() const {
+    MakeReal();
+    return FData.empty() ? nullptr : FData.data();
+}
 
-double TAudioBuffer::GetSample(int32_t Index) const { return Index >= 0 && Index < SampleCount() ? FData[Index] : 0.0; }
+void TAudioBuffer::ReadSamples(int32_t Start, int32_t Count, double* Out) const {
+    const auto First = static_cast<size_t>(Start);
+    if (FStorage == stReal) {
+        std::copy(FData.begin() + Start, FData.begin() + Start + Count, Out);
+        return;
+    }
+    if (FStorage == stPcm16) {
+        // The common case, a (normalised) 16-bit recording: one look-up per sample.
+        const int16_t* In = F16.data() + First;
+        if (FGains.empty()) {
+            for (int32_t I = 0; I < Count; ++I) Out[I] = In[I] / 32768.0;
+        } else {
+            const double* Table = Scaled16();
+            for (int32_t I = 0; I < Count; ++I) Out[I] = Table[In[I] + 32768];
+        }
+        return;
+    }
+    for (size_t I = 0; I < static_cast<size_t>(Count); ++I) Out[I] = SampleAt(First + I);
+}
+
+double TAudioBuffer::GetSample(int32_t Index) const {
+    return Index >= 0 && Index < SampleCount() ? SampleAt(static_cast<size_t>(Index)) : 0.0;
+}
 
 void TAudioBuffer::SetSample(int32_t Index, double Value) {
     if (Index < 0 || Index >= SampleCount()) return;
+    MakeReal();
     if (Value < -1)
         Value = -1;
     else if (Value > 1)
         Value = 1;
     FData[Index] = Value;
+}
+
+const double* TAudioBuffer::Scaled16() const {
+    if (FScaled16.empty()) {
+        FScaled16.resize(65536);
+        for (int32_t V = -32768; V < 32768; ++V) {
+            double S = V / 32768.0;
+            for (const double Gain : FGains) S = static_cast<double>(static_cast<long double>(S) * Gain);
+            FScaled16[static_cast<size_t>(V + 32768)] = S;
+        }
+    }
+    return FScaled16.data();
+}
+
+double TAudioBuffer::SampleAt(size_t Index) const {
+    double S;
+    if (FStorage == stPcm16 && !FGains.empty()) return Scaled16()[F16[Index] + 32768];
+    if (FStorage == stPcm16)
+        S = F16[Index] / 32768.0;
+    else if (FStorage == stPcm8)
+        S = (static_cast<int32_t>(F8[Index]) - 128) / 128.0;
+    else
+        return FData[Index];
+    for (const double Gain : FGains) S = static_cast<double>(static_cast<long double>(S) * Gain);
+    return S;
+}
+
+void TAudioBuffer::MakeReal() const {
+    if (FStorage == stReal) return;
+    std::vector<double> Data(static_cast<size_t>(SampleCount()));
+    for (size_t I = 0; I < Data.size(); ++I) Data[I] = SampleAt(I);
+    F16 = {};
+    FLargest16 = -1;
+    FScaled16 = {};
+    F8 = {};
+    FGains.clear();
+    FData = std::move(Data);
+    FStorage = stReal;
+}
+
+void TAudioBuffer::ClearStorage() {
+    FLargest16 = -1;
+    FScaled16 = {};
+    FData = {};
+    F16 = {};
+    F8 = {};
+    FGains.clear();
+    FStorage = stReal;
 }
 
 }  // namespace quorvane

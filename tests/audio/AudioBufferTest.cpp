@@ -8,6 +8,7 @@
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
 #include "base/Exceptions.h"
+#include "base/Streams.h"
 
 using namespace quorvane;
 
@@ -286,6 +287,52 @@ TEST(AudioBuffer, FramesOfUnknownLayoutsAreRefused) {
             EXPECT_EQ(E.Message(), "Unsupported PCM format: " + std::to_string(Bits) + " bits");
         }
         EXPECT_EQ(Buffer.Format(), pfUnknown);
+    }
+}
+
+// 8- and 16-bit samples are kept in their own width and normalised as they
+// are read; every measurement equals that of the same samples kept as doubles.
+TEST(AudioBuffer, SamplesKeptInTheirOwnWidthMeasureAsDoubles) {
+    for (const int32_t Bits : {8, 16}) {
+        SCOPED_TRACE(Bits);
+        std::vector<uint8_t> Bytes;
+        for (int I = 0; I < 3001; ++I) Bytes.push_back(static_cast<uint8_t>((I * 37 + I / 100) % 200 + 20));
+        TAudioBuffer Kept, Real;
+        Kept.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 8000, Bits, 1);
+        Real.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 8000, Bits, 1);
+        (void)Real.GetDataPointer();  // turns them into doubles
+        for (int Pass = 0; Pass < 2; ++Pass) {
+            Kept.Normalize();
+            Real.Normalize();
+            ASSERT_EQ(Kept.SampleCount(), Real.SampleCount());
+            for (int32_t I = 0; I < Kept.SampleCount(); ++I) ASSERT_EQ(Kept.Samples(I), Real.Samples(I)) << I;
+            EXPECT_EQ(Kept.GetPeakAmplitude(), Real.GetPeakAmplitude());
+            EXPECT_EQ(Kept.GetRMS(10, 2000), Real.GetRMS(10, 2000));
+            EXPECT_EQ(Kept.ExtractSegment(5, 9)->Samples(4), Real.Samples(9));
+        }
+        Kept.SetSamples(3, 2.0);
+        EXPECT_EQ(Kept.Samples(3), 1.0);
+        EXPECT_EQ(Kept.Samples(4), Real.Samples(4));
+        EXPECT_EQ(Kept.GetDataPointer()[5], Real.GetDataPointer()[5]);
+    }
+}
+
+TEST(AudioBuffer, LoadingFromAStreamEqualsLoadingTheBytes) {
+    std::vector<uint8_t> Bytes(200001);  // more than one block, and an odd byte at the end
+    for (size_t I = 0; I < Bytes.size(); ++I) Bytes[I] = static_cast<uint8_t>(I * 7919 >> 3);
+    for (const int32_t Bits : {8, 16}) {
+        TAudioBuffer FromBytes, FromStream;
+        FromBytes.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, Bits, 1);
+        TMemoryStream Stream(Bytes);
+        ASSERT_TRUE(FromStream.LoadFromPCMStream(Stream, static_cast<int32_t>(Bytes.size()), 22050, Bits, 1));
+        EXPECT_EQ(Stream.Position(), static_cast<int64_t>(Bytes.size()));
+        ASSERT_EQ(FromStream.SampleCount(), FromBytes.SampleCount());
+        for (int32_t I = 0; I < FromStream.SampleCount(); ++I) ASSERT_EQ(FromStream.Samples(I), FromBytes.Samples(I));
+        EXPECT_EQ(FromStream.Duration(), FromBytes.Duration());
+        EXPECT_EQ(FromStream.Format(), FromBytes.Format());
+
+        TMemoryStream Short(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + 70000));
+        EXPECT_FALSE(FromStream.LoadFromPCMStream(Short, static_cast<int32_t>(Bytes.size()), 22050, Bits, 1));
     }
 }
 
