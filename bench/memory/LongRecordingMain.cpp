@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineTestSupport.h"
+#include "support/TempDir.h"
+#include "support/WavBytes.h"
 
 namespace {
 
