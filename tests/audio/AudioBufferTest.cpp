@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "audio/uWavReader.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 
@@ -95,14 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioBuffer, UnsupportedBitsKeepPreviousSamples) {
     auto Buffer = Buffer16({100, 200, 300});
     const std::vector<uint8_t> Bytes(12, 0);
-    try {
-        Buffer->LoadFromPCM(Bytes.data(), 12, 44100, 24, 2);
-        FAIL() << "no exception";
-    } catch (const EWavReadError&) {
-        FAIL() << "the buffer raises the general class";
-    } catch (const Exception& E) {
-        EXPECT_STREQ(E.what(), "Unsupported PCM format: 24 bits");
-    }
+    // The general class: the reader's own refusal is not the buffer's to raise.
+    EXPECT_THAT([&] { Buffer->LoadFromPCM(Bytes.data(), 12, 44100, 24, 2); },
+                ::testing::AllOf(test::ThrowsExactly<Exception>("Unsupported PCM format: 24 bits"),
+                                 ::testing::Not(::testing::Throws<EWavReadError>())));
     EXPECT_EQ(Buffer->Format(), pfUnknown);
     EXPECT_EQ(Buffer->SampleRate(), 44100);
     EXPECT_EQ(Buffer->BitsPerSample(), 24);
@@ -133,12 +131,8 @@ TEST(AudioBuffer, NegativeBufferSizeIsARangeError) {
     const uint8_t Byte = 0;
     for (const int32_t Bits : {8, 16}) {
         TAudioBuffer Buffer;
-        try {
-            Buffer.LoadFromPCM(&Byte, -2, 22050, Bits, 1);
-            ADD_FAILURE() << "no exception for " << Bits << " bits";
-        } catch (const ERangeError& E) {
-            EXPECT_STREQ(E.what(), "Range check error");
-        }
+        EXPECT_THAT([&] { Buffer.LoadFromPCM(&Byte, -2, 22050, Bits, 1); },
+                    test::ThrowsExactly<ERangeError>("Range check error"));
     }
 }
 
