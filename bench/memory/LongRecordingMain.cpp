@@ -71,6 +71,13 @@ TRun Best(const std::vector<std::string>& Args, int Runs) {
     return B;
 }
 
+// The machine's load over the last minute: two workers only beat one when a
+// second core is free.
+void PrintLoad(const char* When) {
+    double Load[3] = {0, 0, 0};
+    if (getloadavg(Load, 3) > 0) std::printf("load average %s: %.2f %.2f %.2f\n", When, Load[0], Load[1], Load[2]);
+}
+
 bool Report(const char* What, double Value, double Limit, bool AtMost) {
     const bool Ok = AtMost ? Value <= Limit : Value >= Limit;
     std::printf("%-44s %8.2f  (target %s %.2f)  %s\n", What, Value, AtMost ? "<=" : ">=", Limit, Ok ? "ok" : "MISSED");
@@ -90,6 +97,7 @@ int main(int Argc, char** Argv) {
         quorvane::test::WriteBytes(Dir.Path() / "lines" / ("line" + std::to_string(I) + ".wav"),
                                    SpeechWav(5.0, 22050, static_cast<uint32_t>(I)));
 
+    PrintLoad("before");
     const TRun Floor = Best({QUORVANE_FLOOR, Long}, Runs);
     const TRun Generate = Best({QUORVANE_CLI, "generate", Long, "-o", Dir.File("long.lip")}, Runs);
     const std::string Lines = (Dir.Path() / "lines").string();
@@ -100,7 +108,9 @@ int main(int Argc, char** Argv) {
         "WAV file %.1f MiB\nfloor:    %.3f s wall, %.3f s CPU, %.1f MiB\ngenerate: %.3f s wall, %.3f s CPU, %.1f MiB\n",
         WavMiB, Floor.Seconds, Floor.CpuSeconds, Floor.PeakMiB, Generate.Seconds, Generate.CpuSeconds,
         Generate.PeakMiB);
-    std::printf("batch of 200 lines: 1 worker %.3f s, 2 workers %.3f s\n", One.Seconds, Two.Seconds);
+    std::printf("batch of 200 lines: 1 worker %.3f s wall (%.3f s CPU), 2 workers %.3f s wall (%.3f s CPU)\n",
+                One.Seconds, One.CpuSeconds, Two.Seconds, Two.CpuSeconds);
+    PrintLoad("after");
     bool Ok = Report("generate: peak memory / WAV file size", Generate.PeakMiB / WavMiB, 2.0, true);
     Ok = Report("generate: CPU time / floor CPU time", Generate.CpuSeconds / Floor.CpuSeconds, 1.3, true) && Ok;
     std::printf("%-44s %8.2f  (for information: wall time counts the machine's other work)\n",

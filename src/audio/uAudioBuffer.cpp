@@ -11,6 +11,29 @@
 
 namespace quorvane {
 
+namespace {
+
+// The largest magnitude among 16-bit samples. The inner loop has a fixed
+// length, so the compiler turns it into vector code at the default level.
+int32_t LargestMagnitude(const int16_t* P, size_t N) {
+    constexpr size_t Lanes = 64;
+    int16_t Low = 0, High = 0;
+    size_t I = 0;
+    for (; I + Lanes <= N; I += Lanes) {
+        for (size_t K = 0; K < Lanes; ++K) {
+            Low = std::min(Low, P[I + K]);
+            High = std::max(High, P[I + K]);
+        }
+    }
+    for (; I < N; ++I) {
+        Low = std::min(Low, P[I]);
+        High = std::max(High, P[I]);
+    }
+    return std::max(-static_cast<int32_t>(Low), static_cast<int32_t>(High));
+}
+
+}  // namespace
+
 TAudioBuffer::TAudioBuffer() = default;
 
 TAudioBuffer::~TAudioBuffer() = default;
@@ -77,36 +100,33 @@ bool TAudioBuffer::LoadFromPCMStream(TStream& Stream, int32_t BufferSize, int32_
     }
     if (BufferSize < 0) throw ERangeError();
     const int32_t N = BufferSize / (BitsPerSample / 8);
-    // Filled block by block without zeroing first: a pass fewer over a long recording.
+    // Read straight into the samples, which are not zeroed first: no pass and
+    // no copy beyond the read itself.
     std::vector<uint8_t> S8;
     std::vector<int16_t, TUninitialisedAllocator<int16_t>> S16;
-    (BitsPerSample == 8 ? S8.reserve(static_cast<size_t>(N)) : S16.reserve(static_cast<size_t>(N)));
-    int32_t Largest = 0;                     // the peak, found on the way
-    constexpr int32_t BlockBytes = 1 << 16;  // even: a 16-bit sample never straddles two blocks
-    std::vector<uint8_t> Block(static_cast<size_t>(std::min(BlockBytes, BufferSize)));
-    for (int32_t Done = 0; Done < BufferSize;) {
-        const int32_t Want = std::min(BlockBytes, BufferSize - Done);
-        if (Stream.Read(Block.data(), Want) < Want) return false;
-        if (BitsPerSample == 8) {
-            S8.insert(S8.end(), Block.begin(), Block.begin() + Want);
-        } else {
-            const auto Pairs = static_cast<size_t>(Want / 2);
-            const size_t At = S16.size();
-            S16.resize(At + Pairs);
-            if constexpr (std::endian::native == std::endian::little) {
-                std::memcpy(S16.data() + At, Block.data(), Pairs * 2);  // the file's order is the host's
-            } else {
-                for (size_t K = 0; K < Pairs; ++K)
-                    S16[At + K] = static_cast<int16_t>(static_cast<uint16_t>(Block[2 * K] | (Block[2 * K + 1] << 8)));
+    int32_t Largest = 0;  // the 16-bit peak, found while the samples are still in cache
+    if (BitsPerSample == 8) {
+        S8.resize(static_cast<size_t>(N));
+        if (Stream.Read(S8.data(), N) < N) return false;
+    } else {
+        S16.resize(static_cast<size_t>(N));
+        // Block by block, so each block is scanned for the peak right after it is read.
+        constexpr int32_t BlockSamples = 1 << 15;
+        for (int32_t Done = 0; Done < N;) {
+            const int32_t Count = std::min(BlockSamples, N - Done);
+            int16_t* At = S16.data() + Done;
+            if (Stream.Read(At, 2 * static_cast<int64_t>(Count)) < 2 * static_cast<int64_t>(Count)) return false;
+            if constexpr (std::endian::native != std::endian::little) {
+                for (int32_t K = 0; K < Count; ++K) {
+                    const auto U = static_cast<uint16_t>(At[K]);
+                    At[K] = static_cast<int16_t>(static_cast<uint16_t>((U >> 8) | (U << 8)));
+                }
             }
-            int32_t Low = 0, High = 0;
-            for (size_t K = At; K < At + Pairs; ++K) {
-                Low = std::min<int32_t>(Low, S16[K]);
-                High = std::max<int32_t>(High, S16[K]);
-            }
-            Largest = std::max({Largest, -Low, High});
+            Largest = std::max(Largest, LargestMagnitude(At, static_cast<size_t>(Count)));
+            Done += Count;
         }
-        Done += Want;
+        uint8_t Odd;  // a trailing odd byte is read and ignored
+        if (BufferSize % 2 == 1 && Stream.Read(&Odd, 1) < 1) return false;
     }
     ClearStorage();
     F8 = std::move(S8);
@@ -201,9 +221,7 @@ double TAudioBuffer::GetPeakAmplitude() const {
     // largest raw value, scaled as a sample is read.
     if (FStorage == stPcm16 && !F16.empty()) {
         if (FLargest16 < 0) {
-            int32_t Largest = 0;
-            for (const int16_t V : F16) Largest = std::max(Largest, std::abs(static_cast<int32_t>(V)));
-            FLargest16 = Largest;
+            FLargest16 = LargestMagnitude(F16.data(), F16.size());
         }
         double Peak = FLargest16 / 32768.0;
         for (const double Gain : FGains) Peak = static_cast<double>(static_cast<long double>(Peak) * Gain);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "audio/uAudioBuffer.h"
@@ -11,6 +12,7 @@
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "support/Throws.h"
+#include "support/WavBytes.h"
 
 using namespace quorvane;
 
@@ -327,6 +329,32 @@ TEST(AudioBuffer, LoadingFromAStreamEqualsLoadingTheBytes) {
 
         TMemoryStream Short(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + 70000));
         EXPECT_FALSE(FromStream.LoadFromPCMStream(Short, static_cast<int32_t>(Bytes.size()), 22050, Bits, 1));
+    }
+}
+
+// The peak is found block by block while a 16-bit stream is read: wherever the
+// largest magnitude lies, and whatever its sign, it equals the peak of the
+// same samples as doubles, and so does every normalised sample.
+TEST(AudioBuffer, PeakFoundWhileStreamingIsTheLargestMagnitudeAnywhere) {
+    const std::pair<size_t, int16_t> Cases[] = {
+        {3, 30000}, {40000, -31000}, {99998, -32768}, {99999, 32767}, {65, -1},
+    };
+    for (const auto& [At, Value] : Cases) {
+        SCOPED_TRACE(At);
+        std::vector<int16_t> Samples(100000);
+        for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = static_cast<int16_t>((I * 37) % 2001) - 1000;
+        Samples[At] = Value;
+        const std::vector<uint8_t> Bytes = test::Pcm16(Samples);
+        TMemoryStream Stream(Bytes);
+        TAudioBuffer FromStream, Real;
+        ASSERT_TRUE(FromStream.LoadFromPCMStream(Stream, static_cast<int32_t>(Bytes.size()), 22050, 16, 1));
+        Real.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, 16, 1);
+        (void)Real.GetDataPointer();  // turns them into doubles
+        EXPECT_EQ(FromStream.GetPeakAmplitude(), Real.GetPeakAmplitude());
+        FromStream.Normalize();
+        Real.Normalize();
+        EXPECT_EQ(FromStream.Samples(static_cast<int32_t>(At)), Real.Samples(static_cast<int32_t>(At)));
+        EXPECT_EQ(FromStream.Samples(1234), Real.Samples(1234));
     }
 }
 
