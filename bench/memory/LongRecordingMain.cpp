@@ -73,9 +73,11 @@ TRun Best(const std::vector<std::string>& Args, int Runs) {
 
 // The machine's load over the last minute: two workers only beat one when a
 // second core is free.
-void PrintLoad(const char* When) {
+// Answers the last minute's load.
+double PrintLoad(const char* When) {
     double Load[3] = {0, 0, 0};
     if (getloadavg(Load, 3) > 0) std::printf("load average %s: %.2f %.2f %.2f\n", When, Load[0], Load[1], Load[2]);
+    return Load[0];
 }
 
 bool Report(const char* What, double Value, double Limit, bool AtMost) {
@@ -110,11 +112,21 @@ int main(int Argc, char** Argv) {
         Generate.PeakMiB);
     std::printf("batch of 200 lines: 1 worker %.3f s wall (%.3f s CPU), 2 workers %.3f s wall (%.3f s CPU)\n",
                 One.Seconds, One.CpuSeconds, Two.Seconds, Two.CpuSeconds);
-    PrintLoad("after");
+    const double LoadAfter = PrintLoad("after");
     bool Ok = Report("generate: peak memory / WAV file size", Generate.PeakMiB / WavMiB, 2.0, true);
     Ok = Report("generate: CPU time / floor CPU time", Generate.CpuSeconds / Floor.CpuSeconds, 1.3, true) && Ok;
     std::printf("%-44s %8.2f  (for information: wall time counts the machine's other work)\n",
                 "generate: wall time / floor wall time", Generate.Seconds / Floor.Seconds);
     Ok = Report("batch: 1 worker time / 2 workers time", One.Seconds / Two.Seconds, 1.8, false) && Ok;
+    // Two workers doing the same work should cost about the same CPU time as
+    // one; much more points at contention between them rather than a busy machine.
+    std::printf("%-44s %8.2f  (for information: near 1 when the workers do not contend)\n",
+                "batch: 2 workers CPU time / 1 worker CPU time", Two.CpuSeconds / One.CpuSeconds);
+    const long Cores = sysconf(_SC_NPROCESSORS_ONLN);
+    if (LoadAfter + 2 > static_cast<double>(Cores))
+        std::printf(
+            "note: load %.1f on %ld cores leaves no two free cores, so the batch figure cannot show the "
+            "workers' speed-up\n",
+            LoadAfter, Cores);
     return Ok ? 0 : 1;
 }
