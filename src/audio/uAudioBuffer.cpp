@@ -307,10 +307,10 @@ void TAudioBuffer::SetSample(int32_t Index, double Value) {
 const double* TAudioBuffer::Scaled16() const {
     if (FScaled16.empty()) {
         FScaled16.resize(65536);
-        for (int32_t V = -32768; V < 32768; ++V) {
-            double S = V / 32768.0;
+        for (size_t K = 0; K < FScaled16.size(); ++K) {  // entry K holds the value K - 32768
+            double S = (static_cast<int32_t>(K) - 32768) / 32768.0;
             for (const double Gain : FGains) S = static_cast<double>(static_cast<long double>(S) * Gain);
-            FScaled16[static_cast<size_t>(V + 32768)] = S;
+            FScaled16[K] = S;
         }
     }
     return FScaled16.data();
