@@ -68,25 +68,16 @@ TDoubleArray TEnvelopeDetector::ProcessBufferAt(const TAudioBuffer& buffer, cons
     const double Attack = CalculateCoefficient(FAttackTime);
     const double Release = CalculateCoefficient(FReleaseTime);
     double Envelope = FCurrentEnvelope;
-    const int32_t End = Indices.empty() ? 0 : Indices.back() + 1;
-    size_t Next = 0;
-    // Plain locals in the hot loop: the envelope stays in a register.
-    constexpr int32_t BlockSize = 4096;
-    double Block[BlockSize];
-    for (int32_t Start = 0; Start < End; Start += BlockSize) {
-        const int32_t N = std::min(BlockSize, End - Start);
-        buffer.ReadSamples(Start, N, Block);
-        int32_t Wanted = Indices[Next] - Start;  // the next read within this block, if below N
-        double E = Envelope;
-        for (int32_t K = 0; K < N; ++K) {
-            E = Advance(E, Block[K], Attack, Release);
-            while (K == Wanted) {
-                const double Read = E;  // a copy: E itself never has its address taken, so it stays in a register
-                Result.push_back(Read);
-                Wanted = ++Next < Indices.size() ? Indices[Next] - Start : -1;
-            }
-        }
+    // From one read to the next: the samples up to and including the read
+    // advance the envelope, which is then taken (twice for a repeated index).
+    int32_t Done = 0;
+    for (const int32_t Read : Indices) {
+        double E = Envelope;  // a local the visitor updates: it stays in a register
+        buffer.VisitSamples(Done, std::max(0, Read + 1 - Done),
+                            [&E, Attack, Release](double X) { E = Advance(E, X, Attack, Release); });
         Envelope = E;
+        Done = std::max(Done, Read + 1);
+        Result.push_back(Envelope);
     }
     FCurrentEnvelope = Envelope;
     return Result;

@@ -78,6 +78,27 @@ public:
     // Count samples from Start (both in range) into Out, without turning the
     // buffer into doubles.
     void ReadSamples(int32_t Start, int32_t Count, double* Out) const;
+    // Calls Visit(sample) for Count samples from Start (both in range), in
+    // order, as ReadSamples would give them: no block in between, so a pass
+    // over a long recording reads each stored sample once.
+    template <typename TVisit>
+    void VisitSamples(int32_t Start, int32_t Count, TVisit&& Visit) const {
+        const auto First = static_cast<size_t>(Start);
+        const auto N = static_cast<size_t>(Count);
+        if (FStorage == stPcm16) {
+            const int16_t* In = F16.data() + First;
+            if (FGains.empty()) {
+                for (size_t I = 0; I < N; ++I) Visit(In[I] / 32768.0);
+            } else {
+                const double* Table = Scaled16() + 32768;  // indexed by the signed value
+                for (size_t I = 0; I < N; ++I) Visit(Table[In[I]]);
+            }
+        } else if (FStorage == stReal) {
+            for (size_t I = 0; I < N; ++I) Visit(FData[First + I]);
+        } else {
+            for (size_t I = 0; I < N; ++I) Visit(SampleAt(First + I));
+        }
+    }
 
     // ---- Properties ----
     [[nodiscard]] int32_t SampleCount() const {

@@ -63,6 +63,36 @@ TEST(EnvelopeDetector, ReadAtSomeSamplesMatchesTheWholeEnvelope) {
     EXPECT_TRUE(Detector.ProcessBufferAt(Buffer, {}).empty());
 }
 
+// Every way a buffer keeps its samples (16 bits with or without a gain, 8
+// bits, doubles) reads at chosen samples the values of the whole envelope.
+TEST(EnvelopeDetector, ReadAtSomeSamplesMatchesForEveryStorage) {
+    std::vector<uint8_t> Bytes;
+    for (int I = 0; I < 9000; ++I) Bytes.push_back(static_cast<uint8_t>((I * 37 + I / 700) % 251));
+    struct TCase {
+        const char* Name;
+        int32_t Bits;
+        bool Normalise;
+        bool AsDoubles;
+    };
+    const TCase Cases[] = {
+        {"16 bits", 16, false, false},          {"16 bits with a gain", 16, true, false}, {"8 bits", 8, false, false},
+        {"8 bits with a gain", 8, true, false}, {"doubles with a gain", 16, true, true},
+    };
+    const std::vector<int32_t> Indices = {0, 0, 7, 4095, 4096, 4400, 4400, 4499};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TAudioBuffer Buffer;
+        Buffer.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, C.Bits, 1);
+        if (C.AsDoubles) (void)Buffer.GetDataPointer();
+        if (C.Normalise) Buffer.Normalize();
+        const TDoubleArray Whole = TEnvelopeDetector(22050).ProcessBuffer(Buffer);
+        const TDoubleArray Some = TEnvelopeDetector(22050).ProcessBufferAt(Buffer, Indices);
+        ASSERT_EQ(Some.size(), Indices.size());
+        for (size_t K = 0; K < Indices.size(); ++K) EXPECT_EQ(Some[K], Whole[static_cast<size_t>(Indices[K])]) << K;
+        EXPECT_GT(Some.back(), 0.0);
+    }
+}
+
 TEST(EnvelopeDetector, FollowsMagnitude) {
     EXPECT_EQ(TEnvelopeDetector(22050).ProcessBuffer(*BufferOf({0.3, -0.5, 0.2}, 22050)),
               TEnvelopeDetector(22050).ProcessBuffer(*BufferOf({-0.3, 0.5, -0.2}, 22050)));
