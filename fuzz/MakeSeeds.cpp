@@ -6,12 +6,11 @@
 
 #include "audio/uAcmBits.h"
 #include "audio/uAcmEncoder.h"
-#include "base/Streams.h"
-#include "lipformat/uFalloutLipFormat.h"
-#include "lipformat/uFalloutLipFormatV2.h"
+#include "support/LipBytes.h"
 #include "support/WavBytes.h"
 
 using namespace quorvane;
+using namespace quorvane::test;
 
 namespace {
 
@@ -67,17 +66,6 @@ void PutWavLayouts(const std::filesystem::path& Dir, const std::vector<uint8_t>&
     Put(Dir / "data-before-fmt.wav", RiffFile({Chunk("data", Pcm16), Fmt}));
 }
 
-TLipFrameArray Frames() {
-    TLipFrameArray F;
-    const TMouthState States[] = {msClosed, msSmallOpen, msMediumOpen, msWideOpen, msWideOpen, msClosed, msSmallOpen};
-    double T = 0;
-    for (TMouthState S : States) {
-        F.push_back({T, S, 0.5, 1.0 / 12});
-        T += 1.0 / 12;
-    }
-    return F;
-}
-
 }  // namespace
 
 int main(int Argc, char** Argv) {
@@ -98,30 +86,24 @@ int main(int Argc, char** Argv) {
     Put(Root / "WavReader" / "stereo16.wav", Wav(2, 16, 44100, Pcm16));
     PutWavLayouts(Root / "WavReader", Pcm16);
 
-    TFalloutLipFile V1;
-    V1.FromLipFrames(Frames(), 12);
-    TMemoryStream S1;
-    V1.SaveToStream(S1);
-    Put(Root / "LipV1" / "frames.lip", S1.Bytes());
-
-    TFalloutLipFileV2 Game;
-    Game.FromLipFrames(Frames(), "SEED", 7.0 / 12);
-    TMemoryStream S2;
-    Game.SaveToStream(S2);
-    Put(Root / "LipV2" / "game-order.lip", S2.Bytes());
-
-    TFalloutLipFileV2 Legacy;
-    Legacy.FromLipFrames(Frames(), "SEED");
-    Legacy.SetByteOrder(boLittleEndian);
-    TMemoryStream S3;
-    Legacy.SaveToStream(S3);
-    Put(Root / "LipV2" / "little-endian.lip", S3.Bytes());
+    // Seven frames of every mouth state at 12 per second.
+    const TBytes V1 = LipV1Bytes(
+        {.Duration = 583,
+         .Frames = {
+             {0, 0, 128}, {83, 1, 128}, {167, 2, 128}, {250, 3, 128}, {333, 3, 128}, {417, 0, 128}, {500, 1, 128}}});
+    Put(Root / "LipV1" / "frames.lip", V1);
+    const TBytes Game = RealGameLip();
+    Put(Root / "LipV2" / "game-order.lip", Game);
+    TLipV2Fields LegacyFields = RealGameLipFields();
+    LegacyFields.BigEndian = false;
+    const TBytes Legacy = LipV2Bytes(LegacyFields);
+    Put(Root / "LipV2" / "little-endian.lip", Legacy);
 
     // The engine tells formats apart by the first four bytes: one file of each
     // kind it knows, one it does not, and one too short to tell.
-    Put(Root / "LipDetect" / "v1.lip", S1.Bytes());
-    Put(Root / "LipDetect" / "v2-game-order.lip", S2.Bytes());
-    Put(Root / "LipDetect" / "v2-little-endian.lip", S3.Bytes());
+    Put(Root / "LipDetect" / "v1.lip", V1);
+    Put(Root / "LipDetect" / "v2-game-order.lip", Game);
+    Put(Root / "LipDetect" / "v2-little-endian.lip", Legacy);
     Put(Root / "LipDetect" / "wave.wav", Wav(1, 8, 11025, Pcm8));
     Put(Root / "LipDetect" / "short.lip", {'L', 'I', 'P'});
 

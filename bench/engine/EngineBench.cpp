@@ -7,8 +7,9 @@
 
 #include "cli/uBatchRunner.h"
 #include "cli/uConsole.h"
-#include "engine/EngineTestSupport.h"
 #include "engine/uLipGenerator.h"
+#include "support/TempDir.h"
+#include "support/WavBytes.h"
 
 namespace quorvane {
 namespace {

@@ -13,11 +13,6 @@ namespace {
 constexpr long double WindowSeconds = 0.02L;
 constexpr long double HopSeconds = 0.01L;
 
-const double& At(const TDoubleArray& Values, int32_t Index) {
-    if (Index < 0 || static_cast<size_t>(Index) >= Values.size()) throw ERangeError();
-    return Values[static_cast<size_t>(Index)];
-}
-
 float SecondsOf(int32_t Index, int32_t SampleRate) {
     return static_cast<float>(static_cast<long double>(Index) / SampleRate);
 }
@@ -55,25 +50,37 @@ TDoubleArray TAudioAnalyzer::CalculateEnergyEnvelope(const TAudioBuffer& buffer)
 }
 
 TLipFrameArray TAudioAnalyzer::GenerateLipFrames(const TAudioBuffer& buffer, int32_t fps) const {
-    const TDoubleArray Envelope = CalculateEnergyEnvelope(buffer);
     const auto FrameLength = static_cast<double>(1.0L / fps);
     int32_t N = RoundToInt32(static_cast<long double>(fps) * buffer.Duration());
     if (N < 1) N = 1;
     // The stored 0.05 lies above 0.05: at 10 fps the product rounds to 1 frame, not 0.
     const int32_t HoldLength = RoundToInt32(static_cast<long double>(fps) * FMinPhonemeDuration);
 
+    // The samples each frame reads the envelope at (those within the recording);
+    // the envelope is followed up to the last of them and never stored whole.
+    std::vector<int32_t> Reads;
+    for (int32_t I = 0; I < N; ++I) {
+        // The 32-bit product limits a recording to about 54 minutes at 44100 Hz and 15 fps.
+        const int32_t S = CheckedMul(buffer.SampleRate(), I);
+        const int32_t SampleIndex = RoundToInt32(static_cast<long double>(S) / fps);
+        if (SampleIndex >= buffer.SampleCount()) continue;  // so are all later ones: the frames' tail is closed
+        if (SampleIndex < 0) throw ERangeError();
+        Reads.push_back(SampleIndex);
+    }
+    TEnvelopeDetector Detector(FSampleRate);
+    Detector.SetAttackTime(0.01);
+    Detector.SetReleaseTime(0.1);
+    const TDoubleArray Envelope = Detector.ProcessBufferAt(buffer, Reads);
+
     TLipFrameArray Frames(static_cast<size_t>(N));
     double T = 0;
     TMouthState Previous = msClosed;
     int32_t LastChange = 0;
     for (int32_t I = 0; I < N; ++I) {
-        // The 32-bit product limits a recording to about 54 minutes at 44100 Hz and 15 fps.
-        const int32_t S = CheckedMul(buffer.SampleRate(), I);
-        const int32_t SampleIndex = RoundToInt32(static_cast<long double>(S) / fps);
         double E = 0;
         TMouthState State = msClosed;
-        if (SampleIndex < static_cast<int64_t>(Envelope.size())) {
-            E = At(Envelope, SampleIndex);
+        if (static_cast<size_t>(I) < Envelope.size()) {
+            E = Envelope[static_cast<size_t>(I)];
             State = EnergyToMouthState(E);
         }
         if (State != Previous && I - LastChange < HoldLength) State = Previous;

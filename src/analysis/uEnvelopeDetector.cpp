@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/uSignalAnalysis.h"
@@ -13,6 +14,18 @@ inline double Advance(double Envelope, double Sample, double Attack, double Rele
     if (A > Envelope) return static_cast<double>(static_cast<long double>(Attack) * Envelope + (1.0L - Attack) * A);
     // Release ignores the input: the envelope decays on its own until the input exceeds it.
     return static_cast<double>(static_cast<long double>(Release) * Envelope);
+}
+
+// The first Count samples in blocks of doubles, however the buffer keeps them.
+template <typename TVisit>
+void ForEachBlock(const TAudioBuffer& Buffer, int32_t Count, TVisit Visit) {
+    constexpr int32_t BlockSize = 4096;
+    double Block[BlockSize];
+    for (int32_t Start = 0; Start < Count; Start += BlockSize) {
+        const int32_t N = std::min(BlockSize, Count - Start);
+        Buffer.ReadSamples(Start, N, Block);
+        Visit(Block, N);
+    }
 }
 
 }  // namespace
@@ -37,10 +50,33 @@ TDoubleArray TEnvelopeDetector::ProcessBuffer(const TAudioBuffer& buffer) {
     // The properties cannot change during the pass: one exponential per coefficient, not per sample.
     const double Attack = CalculateCoefficient(FAttackTime);
     const double Release = CalculateCoefficient(FReleaseTime);
-    const double* Data = buffer.GetDataPointer();
     double Envelope = FCurrentEnvelope;
-    for (int32_t I = 0; I < N; ++I) {
-        Envelope = Advance(Envelope, Data[I], Attack, Release);
+    ForEachBlock(buffer, N, [&](const double* X, int32_t Count) {
+        for (int32_t K = 0; K < Count; ++K) {
+            Envelope = Advance(Envelope, X[K], Attack, Release);
+            Result.push_back(Envelope);
+        }
+    });
+    FCurrentEnvelope = Envelope;
+    return Result;
+}
+
+TDoubleArray TEnvelopeDetector::ProcessBufferAt(const TAudioBuffer& buffer, const std::vector<int32_t>& Indices) {
+    TDoubleArray Result;
+    Result.reserve(Indices.size());
+    Reset();
+    const double Attack = CalculateCoefficient(FAttackTime);
+    const double Release = CalculateCoefficient(FReleaseTime);
+    double Envelope = FCurrentEnvelope;
+    // From one read to the next: the samples up to and including the read
+    // advance the envelope, which is then taken (twice for a repeated index).
+    int32_t Done = 0;
+    for (const int32_t Read : Indices) {
+        double E = Envelope;  // a local the visitor updates: it stays in a register
+        buffer.VisitSamples(Done, std::max(0, Read + 1 - Done),
+                            [&E, Attack, Release](double X) { E = Advance(E, X, Attack, Release); });
+        Envelope = E;
+        Done = std::max(Done, Read + 1);
         Result.push_back(Envelope);
     }
     FCurrentEnvelope = Envelope;

@@ -52,6 +52,9 @@ public:
     double ProcessSample(double sample);
     // The envelope of a whole buffer, starting from 0.
     [[nodiscard]] TDoubleArray ProcessBuffer(const TAudioBuffer& buffer);
+    // The same envelope read only at the given ascending sample indices (each
+    // within the buffer), followed up to the last of them.
+    [[nodiscard]] TDoubleArray ProcessBufferAt(const TAudioBuffer& buffer, const std::vector<int32_t>& Indices);
     void Reset() { FCurrentEnvelope = 0; }
 
     [[nodiscard]] double AttackTime() const { return FAttackTime; }

@@ -155,15 +155,17 @@ std::unique_ptr<TAudioBuffer> TWavReader::LoadFromStream(TStream& Stream) {
     (void)Duration();  // fails where the file's information would, so both report alike
     const auto Size = static_cast<int32_t>(FAudioBytes);
     Stream.SetPosition(FDataOffset);
-    std::vector<uint8_t> Data(static_cast<size_t>(Size));
-    if (Stream.Read(Data.data(), Size) < Size) throw EWavReadError("Failed to read WAV data");
-
     auto Buffer = std::make_unique<TAudioBuffer>();
     const int32_t Bits = BitsPerSample();
-    if (FFormatTag == TagPcm && Channels() == 1 && (Bits == 8 || Bits == 16))
-        Buffer->LoadFromPCM(Data.data(), Size, Rate, Bits, Channels());
-    else
-        Buffer->LoadFromFrames(Data.data(), Size, Rate, Bits, Channels(), FFormatTag == TagFloat);
+    if (FFormatTag == TagPcm && Channels() == 1 && (Bits == 8 || Bits == 16)) {
+        // Straight from the stream into samples of the file's own width.
+        if (!Buffer->LoadFromPCMStream(Stream, Size, Rate, Bits, Channels()))
+            throw EWavReadError("Failed to read WAV data");
+        return Buffer;
+    }
+    std::vector<uint8_t> Data(static_cast<size_t>(Size));
+    if (Stream.Read(Data.data(), Size) < Size) throw EWavReadError("Failed to read WAV data");
+    Buffer->LoadFromFrames(Data.data(), Size, Rate, Bits, Channels(), FFormatTag == TagFloat);
     return Buffer;
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "AnalysisFixtures.h"
 #include "analysis/uSignalAnalysis.h"
 #include "base/Exceptions.h"
+#include "support/Throws.h"
 
 namespace quorvane {
 
@@ -36,16 +38,6 @@ using quorvane::testing::ConstantBuffer;
 using quorvane::testing::OrdinalsOf;
 
 namespace {
-
-template <typename TError>
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TError& E) {
-        return E.what();
-    }
-    return "(no exception)";
-}
 
 TEST(AudioAnalyzer, Defaults) {
     const TAudioAnalyzer Analyzer(22050);
@@ -229,8 +221,8 @@ TEST(AudioAnalyzer, SampleIndexProductIsLimitedTo32Bits) {
 
     auto Beyond = BufferOf({}, 10, 32465);  // 48698 frames
     Beyond->SetSampleRate(44100);
-    EXPECT_EQ(MessageOf<EIntOverflow>([&] { (void)TAudioAnalyzer(44100).GenerateLipFrames(*Beyond, 15); }),
-              "Integer overflow");
+    EXPECT_THAT([&] { (void)TAudioAnalyzer(44100).GenerateLipFrames(*Beyond, 15); },
+                test::ThrowsExactly<EIntOverflow>("Integer overflow"));
 }
 
 TEST(AudioAnalyzer, GenerationFailures) {
@@ -271,7 +263,7 @@ TEST(AudioAnalyzer, GenerationFailures) {
          },
          "Division by zero"},
     };
-    for (const auto& C : Cases) EXPECT_EQ(MessageOf<Exception>(C.Action), C.Message) << C.Name;
+    for (const auto& C : Cases) EXPECT_THAT(C.Action, test::ThrowsExactly<Exception>(C.Message)) << C.Name;
 }
 
 TEST(AudioAnalyzer, EmptyBufferGivesOneClosedFrame) {

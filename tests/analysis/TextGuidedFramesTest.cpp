@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include "AnalysisFixtures.h"
 #include "analysis/uSignalAnalysis.h"
 #include "base/Exceptions.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 using quorvane::testing::BufferOf;
@@ -182,19 +184,11 @@ TEST(TextGuidedFrames, SameAsSearchingFromTheFirstTextFrame) {
 
 TEST(TextGuidedFrames, AnalysisFailuresPassThrough) {
     const auto Buffer = BufferOf({}, 22050, 22050);
-    try {
-        (void)GenerateTextGuidedFrames("hello", *Buffer, 0);
-        FAIL() << "no exception";
-    } catch (const ERangeError& E) {
-        EXPECT_STREQ(E.what(), "Range check error");
-    }
+    EXPECT_THAT([&] { (void)GenerateTextGuidedFrames("hello", *Buffer, 0); },
+                test::ThrowsExactly<ERangeError>("Range check error"));
     Buffer->SetSampleRate(1 << 30);
-    try {
-        (void)GenerateTextGuidedFrames("hello", *Buffer, 10);
-        FAIL() << "no exception";
-    } catch (const EIntOverflow& E) {
-        EXPECT_STREQ(E.what(), "Integer overflow");
-    }
+    EXPECT_THAT([&] { (void)GenerateTextGuidedFrames("hello", *Buffer, 10); },
+                test::ThrowsExactly<EIntOverflow>("Integer overflow"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,6 +7,7 @@
 
 #include "AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 using namespace quorvane::acmtest;
@@ -225,26 +227,13 @@ std::vector<TBadCase> BadCases() {
 TEST(AcmDecoder, IllegalStreamsAreRefusedWithMessagesNamingTheFile) {
     for (const TBadCase& C : BadCases()) {
         SCOPED_TRACE(C.Name);
-        try {
-            (void)DecodeBytes(C.Bytes);
-            ADD_FAILURE() << "accepted";
-        } catch (const EAcmError& E) {
-            EXPECT_EQ(std::string(E.what()), C.Message);
-        }
+        EXPECT_THAT([&] { (void)DecodeBytes(C.Bytes); }, test::ThrowsExactly<EAcmError>(C.Message));
     }
 }
 
 TEST(AcmDecoder, MissingFileIsNamed) {
-    EXPECT_THROW(
-        {
-            try {
-                (void)TAcmDecoder::FromFile("/nonexistent/x.acm");
-            } catch (const EAcmError& E) {
-                EXPECT_STREQ(E.what(), "File not found: /nonexistent/x.acm");
-                throw;
-            }
-        },
-        EAcmError);
+    EXPECT_THAT([&] { (void)TAcmDecoder::FromFile("/nonexistent/x.acm"); },
+                test::ThrowsExactly<EAcmError>("File not found: /nonexistent/x.acm"));
 }
 
 }  // namespace

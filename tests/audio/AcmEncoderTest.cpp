@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 using namespace quorvane::acmtest;
@@ -218,12 +220,7 @@ TEST(AcmEncoder, RefusesWhatItCannotWrite) {
         {{1}, {TAcmQualityKind::qkBitsPerSample, 17}, "ACM budget of 17 bits per sample outside 0 to 16"},
     };
     for (const TCase& C : Cases) {
-        try {
-            (void)TAcmEncoder(C.Quality).Encode(C.Input);
-            ADD_FAILURE() << "accepted: " << C.Message;
-        } catch (const EAcmError& E) {
-            EXPECT_EQ(std::string(E.what()), C.Message);
-        }
+        EXPECT_THAT([&] { (void)TAcmEncoder(C.Quality).Encode(C.Input); }, test::ThrowsExactly<EAcmError>(C.Message));
     }
 }
 

@@ -1,13 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
 #include "base/Exceptions.h"
+#include "base/Streams.h"
+#include "support/Throws.h"
+#include "support/WavBytes.h"
 
 using namespace quorvane;
 
@@ -94,14 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AudioBuffer, UnsupportedBitsKeepPreviousSamples) {
     auto Buffer = Buffer16({100, 200, 300});
     const std::vector<uint8_t> Bytes(12, 0);
-    try {
-        Buffer->LoadFromPCM(Bytes.data(), 12, 44100, 24, 2);
-        FAIL() << "no exception";
-    } catch (const EWavReadError&) {
-        FAIL() << "the buffer raises the general class";
-    } catch (const Exception& E) {
-        EXPECT_STREQ(E.what(), "Unsupported PCM format: 24 bits");
-    }
+    // The general class: the reader's own refusal is not the buffer's to raise.
+    EXPECT_THAT([&] { Buffer->LoadFromPCM(Bytes.data(), 12, 44100, 24, 2); },
+                ::testing::AllOf(test::ThrowsExactly<Exception>("Unsupported PCM format: 24 bits"),
+                                 ::testing::Not(::testing::Throws<EWavReadError>())));
     EXPECT_EQ(Buffer->Format(), pfUnknown);
     EXPECT_EQ(Buffer->SampleRate(), 44100);
     EXPECT_EQ(Buffer->BitsPerSample(), 24);
@@ -132,12 +133,8 @@ TEST(AudioBuffer, NegativeBufferSizeIsARangeError) {
     const uint8_t Byte = 0;
     for (const int32_t Bits : {8, 16}) {
         TAudioBuffer Buffer;
-        try {
-            Buffer.LoadFromPCM(&Byte, -2, 22050, Bits, 1);
-            ADD_FAILURE() << "no exception for " << Bits << " bits";
-        } catch (const ERangeError& E) {
-            EXPECT_STREQ(E.what(), "Range check error");
-        }
+        EXPECT_THAT([&] { Buffer.LoadFromPCM(&Byte, -2, 22050, Bits, 1); },
+                    test::ThrowsExactly<ERangeError>("Range check error"));
     }
 }
 
@@ -286,6 +283,78 @@ TEST(AudioBuffer, FramesOfUnknownLayoutsAreRefused) {
             EXPECT_EQ(E.Message(), "Unsupported PCM format: " + std::to_string(Bits) + " bits");
         }
         EXPECT_EQ(Buffer.Format(), pfUnknown);
+    }
+}
+
+// 8- and 16-bit samples are kept in their own width and normalised as they
+// are read; every measurement equals that of the same samples kept as doubles.
+TEST(AudioBuffer, SamplesKeptInTheirOwnWidthMeasureAsDoubles) {
+    for (const int32_t Bits : {8, 16}) {
+        SCOPED_TRACE(Bits);
+        std::vector<uint8_t> Bytes;
+        for (int I = 0; I < 3001; ++I) Bytes.push_back(static_cast<uint8_t>((I * 37 + I / 100) % 200 + 20));
+        TAudioBuffer Kept, Real;
+        Kept.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 8000, Bits, 1);
+        Real.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 8000, Bits, 1);
+        (void)Real.GetDataPointer();  // turns them into doubles
+        for (int Pass = 0; Pass < 2; ++Pass) {
+            Kept.Normalize();
+            Real.Normalize();
+            ASSERT_EQ(Kept.SampleCount(), Real.SampleCount());
+            for (int32_t I = 0; I < Kept.SampleCount(); ++I) ASSERT_EQ(Kept.Samples(I), Real.Samples(I)) << I;
+            EXPECT_EQ(Kept.GetPeakAmplitude(), Real.GetPeakAmplitude());
+            EXPECT_EQ(Kept.GetRMS(10, 2000), Real.GetRMS(10, 2000));
+            EXPECT_EQ(Kept.ExtractSegment(5, 9)->Samples(4), Real.Samples(9));
+        }
+        Kept.SetSamples(3, 2.0);
+        EXPECT_EQ(Kept.Samples(3), 1.0);
+        EXPECT_EQ(Kept.Samples(4), Real.Samples(4));
+        EXPECT_EQ(Kept.GetDataPointer()[5], Real.GetDataPointer()[5]);
+    }
+}
+
+TEST(AudioBuffer, LoadingFromAStreamEqualsLoadingTheBytes) {
+    std::vector<uint8_t> Bytes(200001);  // more than one block, and an odd byte at the end
+    for (size_t I = 0; I < Bytes.size(); ++I) Bytes[I] = static_cast<uint8_t>(I * 7919 >> 3);
+    for (const int32_t Bits : {8, 16}) {
+        TAudioBuffer FromBytes, FromStream;
+        FromBytes.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, Bits, 1);
+        TMemoryStream Stream(Bytes);
+        ASSERT_TRUE(FromStream.LoadFromPCMStream(Stream, static_cast<int32_t>(Bytes.size()), 22050, Bits, 1));
+        EXPECT_EQ(Stream.Position(), static_cast<int64_t>(Bytes.size()));
+        ASSERT_EQ(FromStream.SampleCount(), FromBytes.SampleCount());
+        for (int32_t I = 0; I < FromStream.SampleCount(); ++I) ASSERT_EQ(FromStream.Samples(I), FromBytes.Samples(I));
+        EXPECT_EQ(FromStream.Duration(), FromBytes.Duration());
+        EXPECT_EQ(FromStream.Format(), FromBytes.Format());
+
+        TMemoryStream Short(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + 70000));
+        EXPECT_FALSE(FromStream.LoadFromPCMStream(Short, static_cast<int32_t>(Bytes.size()), 22050, Bits, 1));
+    }
+}
+
+// The peak is found block by block while a 16-bit stream is read: wherever the
+// largest magnitude lies, and whatever its sign, it equals the peak of the
+// same samples as doubles, and so does every normalised sample.
+TEST(AudioBuffer, PeakFoundWhileStreamingIsTheLargestMagnitudeAnywhere) {
+    const std::pair<size_t, int16_t> Cases[] = {
+        {3, 30000}, {40000, -31000}, {99998, -32768}, {99999, 32767}, {65, -1},
+    };
+    for (const auto& [At, Value] : Cases) {
+        SCOPED_TRACE(At);
+        std::vector<int16_t> Samples(100000);
+        for (size_t I = 0; I < Samples.size(); ++I) Samples[I] = static_cast<int16_t>((I * 37) % 2001) - 1000;
+        Samples[At] = Value;
+        const std::vector<uint8_t> Bytes = test::Pcm16(Samples);
+        TMemoryStream Stream(Bytes);
+        TAudioBuffer FromStream, Real;
+        ASSERT_TRUE(FromStream.LoadFromPCMStream(Stream, static_cast<int32_t>(Bytes.size()), 22050, 16, 1));
+        Real.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, 16, 1);
+        (void)Real.GetDataPointer();  // turns them into doubles
+        EXPECT_EQ(FromStream.GetPeakAmplitude(), Real.GetPeakAmplitude());
+        FromStream.Normalize();
+        Real.Normalize();
+        EXPECT_EQ(FromStream.Samples(static_cast<int32_t>(At)), Real.Samples(static_cast<int32_t>(At)));
+        EXPECT_EQ(FromStream.Samples(1234), Real.Samples(1234));
     }
 }
 

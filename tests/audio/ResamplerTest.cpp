@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 
 #include "audio/uResampler.h"
 #include "base/Exceptions.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 
@@ -63,12 +65,7 @@ TEST(Resampler, OutputLengthFollowsTheRatio) {
 }
 
 TEST(Resampler, RefusesImpossibleRates) {
-    try {
-        TResampler(0, 22050);
-        ADD_FAILURE() << "accepted";
-    } catch (const Exception& E) {
-        EXPECT_STREQ(E.what(), "Cannot resample from 0 Hz to 22050 Hz");
-    }
+    EXPECT_THAT([&] { TResampler(0, 22050); }, test::ThrowsExactly<Exception>("Cannot resample from 0 Hz to 22050 Hz"));
 }
 
 struct TRateCase {

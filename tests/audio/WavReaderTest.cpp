@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "audio/uWavReader.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
+#include "support/Throws.h"
 #include "support/WavBytes.h"
 
 using namespace quorvane;
@@ -50,16 +52,6 @@ protected:
 
     std::filesystem::path Dir;
 };
-
-template <typename TError>
-std::string MessageOf(const std::function<void()>& Action) {
-    try {
-        Action();
-    } catch (const TError& E) {
-        return E.what();
-    }
-    return "(no exception)";
-}
 
 TWavFields EightZeroBytes() {
     TWavFields S;
@@ -122,13 +114,15 @@ INSTANTIATE_TEST_SUITE_P(WavReader, WavLoad,
 
 TEST_F(WavReader, CreationFailures) {
     const std::string Missing = (Dir / "nowhere.wav").string();
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { TWavReader R(Missing); }), "File not found: " + Missing);
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { TWavReader R(Dir.string()); }), "File not found: " + Dir.string());
+    EXPECT_THAT([&] { TWavReader R(Missing); }, test::ThrowsExactly<EWavReadError>("File not found: " + Missing));
+    EXPECT_THAT([&] { TWavReader R(Dir.string()); },
+                test::ThrowsExactly<EWavReadError>("File not found: " + Dir.string()));
 
     std::vector<uint8_t> Short = WavBytes(EightZeroBytes());
     Short.resize(43);
     const std::string ShortPath = Write(Short);
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { TWavReader R(ShortPath); }), "Invalid WAV file: cannot read header");
+    EXPECT_THAT([&] { TWavReader R(ShortPath); },
+                test::ThrowsExactly<EWavReadError>("Invalid WAV file: cannot read header"));
 }
 
 // ---- Layouts of real producers: the same samples as the canonical file ----
@@ -287,8 +281,8 @@ TEST_P(WavReject, LoadRefusesWithItsMessage) {
     TWavReader Reader(Write(C.File));
     EXPECT_EQ(Reader.IsValid(), C.Valid);
     EXPECT_EQ(Reader.IsFormatSupported(), C.Supported);
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { Reader.CheckFormat(); }), Fill(C.Message));
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }), Fill(C.Message));
+    EXPECT_THAT([&] { Reader.CheckFormat(); }, test::ThrowsExactly<EWavReadError>(Fill(C.Message)));
+    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); }, test::ThrowsExactly<EWavReadError>(Fill(C.Message)));
     EXPECT_EQ(Reader.IsValid(), C.Valid);
 }
 
@@ -496,12 +490,12 @@ TEST_F(WavReader, SizesThatCannotBeLoadedAreRangeErrors) {
     TWavFields Fields = EightZeroBytes();
     Fields.SampleRate = 0x80000000u;
     TWavReader Reader(Write(WavBytes(Fields)));
-    EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadToBuffer(); }), "Range check error");
-    EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.SampleRate(); }), "Range check error");
+    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); }, test::ThrowsExactly<ERangeError>("Range check error"));
+    EXPECT_THAT([&] { (void)Reader.SampleRate(); }, test::ThrowsExactly<ERangeError>("Range check error"));
 
     // Audio of 2 GiB or more does not fit the sample buffer: refused before anything is reserved.
     TWatchedStream Huge(WavBytes({.DataSize = 0xFFFFFFFF}), int64_t{3} << 30);
-    EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Reader.LoadFromStream(Huge); }), "Range check error");
+    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Huge); }, test::ThrowsExactly<ERangeError>("Range check error"));
     EXPECT_LE(Huge.LargestRead, 64);
 }
 
@@ -540,7 +534,7 @@ TEST_F(WavReader, DurationOfOddHeaders) {
     Huge.SampleRate = 0xFFFFFFFFu;
     Huge.Channels = 2;
     const TWavReader Reader(Write(WavBytes(Huge)));
-    EXPECT_EQ(MessageOf<EIntOverflow>([&] { (void)Reader.Duration(); }), "Integer overflow");
+    EXPECT_THAT([&] { (void)Reader.Duration(); }, test::ThrowsExactly<EIntOverflow>("Integer overflow"));
 }
 
 TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
@@ -564,12 +558,13 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
     EXPECT_EQ(Stream.Position(), 147);  // left where the data end
 
     Stream.SetPosition(0);  // not a header
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }),
-              Fill("Invalid or unsupported WAV format: {file} holds text, not audio. Choose the recording itself."));
+    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Stream); },
+                test::ThrowsExactly<EWavReadError>(Fill(
+                    "Invalid or unsupported WAV format: {file} holds text, not audio. Choose the recording itself.")));
     EXPECT_FALSE(Reader.IsValid());
     Stream.SetPosition(static_cast<int64_t>(Container.size()) - 10);
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadFromStream(Stream); }),
-              "Invalid WAV file: cannot read header");
+    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Stream); },
+                test::ThrowsExactly<EWavReadError>("Invalid WAV file: cannot read header"));
 }
 
 TEST_F(WavReader, LoadingRereadsTheFile) {
@@ -580,14 +575,13 @@ TEST_F(WavReader, LoadingRereadsTheFile) {
 
     Fields.Channels = 0;
     Write(WavBytes(Fields));
-    EXPECT_EQ(MessageOf<EWavReadError>([&] { (void)Reader.LoadToBuffer(); }), Fill(Layout(0, 16, "PCM")));
+    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); }, test::ThrowsExactly<EWavReadError>(Fill(Layout(0, 16, "PCM"))));
     EXPECT_EQ(Reader.Channels(), 0);  // the header holds what the load read
     EXPECT_TRUE(Reader.IsValid());
 
     std::filesystem::remove(Path);
-    EXPECT_EQ(
-        MessageOf<EFOpenError>([&] { (void)Reader.LoadToBuffer(); }).rfind("Cannot open file \"" + Path + "\".", 0),
-        0u);
+    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); },
+                ::testing::ThrowsMessage<EFOpenError>(::testing::StartsWith("Cannot open file \"" + Path + "\".")));
 }
 
 }  // namespace

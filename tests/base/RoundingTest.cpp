@@ -1,9 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "base/Rounding.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 
@@ -21,12 +23,8 @@ TEST(Rounding, OutOfRangeRaisesRangeError) {
     const long double Inf = std::numeric_limits<long double>::infinity();
     for (const long double V :
          {Inf, -Inf, std::numeric_limits<long double>::quiet_NaN(), 2147483648.0L, -2147483649.0L}) {
-        try {
-            (void)RoundToInt32(V);
-            ADD_FAILURE() << "no error for " << static_cast<double>(V);
-        } catch (const ERangeError& E) {
-            EXPECT_STREQ(E.what(), "Range check error");
-        }
+        EXPECT_THAT([&] { (void)RoundToInt32(V); }, test::ThrowsExactly<ERangeError>("Range check error"))
+            << static_cast<double>(V);
     }
     EXPECT_EQ(RoundToInt32(2147483647.4L), 2147483647);
     EXPECT_THROW((void)RoundToUInt32(-0.6L), ERangeError);
@@ -43,20 +41,10 @@ TEST(Rounding, RangeCheckedCast) {
 
 TEST(Rounding, CheckedArithmetic) {
     EXPECT_EQ(CheckedMul(44100, 48695), 2147449500);
-    try {
-        (void)CheckedMul(44100, 48696);
-        ADD_FAILURE();
-    } catch (const EIntOverflow& E) {
-        EXPECT_STREQ(E.what(), "Integer overflow");
-    }
+    EXPECT_THAT([&] { (void)CheckedMul(44100, 48696); }, test::ThrowsExactly<EIntOverflow>("Integer overflow"));
     EXPECT_THROW((void)CheckedMulU(65536u, 65536u), EIntOverflow);
     EXPECT_THROW((void)CheckedAdd(std::numeric_limits<int32_t>::max(), 1), EIntOverflow);
-    try {
-        (void)CheckedDiv(1, 0);
-        ADD_FAILURE();
-    } catch (const EDivByZero& E) {
-        EXPECT_STREQ(E.what(), "Division by zero");
-    }
+    EXPECT_THAT([&] { (void)CheckedDiv(1, 0); }, test::ThrowsExactly<EDivByZero>("Division by zero"));
     EXPECT_EQ(CheckedDiv(-7, 2), -3);
 }
 

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -59,12 +60,8 @@ TEST_F(TempDir, FileStreamCreateWriteRead) {
 
 TEST_F(TempDir, OpenMissingFileRaisesOpenError) {
     const std::string Name = PathOf("missing.bin");
-    try {
-        TFileStream R(Name, TFileMode::fmOpenRead);
-        ADD_FAILURE();
-    } catch (const EFOpenError& E) {
-        EXPECT_EQ(std::string(E.what()).rfind("Cannot open file \"" + Name + "\". ", 0), 0u) << E.what();
-    }
+    EXPECT_THAT([&] { TFileStream R(Name, TFileMode::fmOpenRead); },
+                ::testing::ThrowsMessage<EFOpenError>(::testing::StartsWith("Cannot open file \"" + Name + "\". ")));
 }
 
 TEST_F(TempDir, OpeningAFolderForReadingFails) {
@@ -100,12 +97,9 @@ TEST_F(TempDir, AtomicSaveFailureKeepsOldFileAndLeavesNoTemporary) {
 
 TEST_F(TempDir, AtomicSaveIntoMissingFolderNamesTheTarget) {
     const std::string Name = PathOf("no-such-dir/out.txt");
-    try {
-        SaveFileAtomically(Name, [](TStream&) {});
-        ADD_FAILURE();
-    } catch (const EFCreateError& E) {
-        EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Name + "\". ", 0), 0u) << E.what();
-    }
+    EXPECT_THAT(
+        [&] { SaveFileAtomically(Name, [](TStream&) {}); },
+        ::testing::ThrowsMessage<EFCreateError>(::testing::StartsWith("Cannot create file \"" + Name + "\". ")));
 }
 
 TEST_F(TempDir, AtomicSaveLeavesAReadOnlyFileAlone) {
@@ -118,13 +112,11 @@ TEST_F(TempDir, AtomicSaveLeavesAReadOnlyFileAlone) {
     std::filesystem::permissions(Name, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
 #endif
-    try {
-        SaveFileAtomically(Name, [](TStream& S) { (void)S.Write("new", 3); });
-        ADD_FAILURE() << "a read-only file was replaced";
-    } catch (const EFCreateError& E) {
-        EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Name + "\". ", 0), 0u) << E.what();
-        EXPECT_GT(std::string(E.what()).size(), ("Cannot create file \"" + Name + "\". ").size()) << E.what();
-    }
+    EXPECT_THAT([&] { SaveFileAtomically(Name, [](TStream& S) { (void)S.Write("new", 3); }); },
+                ::testing::ThrowsMessage<EFCreateError>(::testing::AllOf(
+                    ::testing::StartsWith("Cannot create file \"" + Name + "\". "),
+                    ::testing::SizeIs(::testing::Gt(("Cannot create file \"" + Name + "\". ").size())))))
+        << "a read-only file was replaced";
     std::ifstream In(Name);
     std::string Text;
     In >> Text;

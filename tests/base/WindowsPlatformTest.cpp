@@ -1,6 +1,7 @@
 // What only Windows does: share modes, the debug channel, the ANSI code page,
 // the user's regional settings and its path forms. Built for Windows only.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -58,12 +59,10 @@ TEST_F(WindowsFiles, AReaderDeniesOthersWritingButLetsThemRead) {
     {
         TFileStream Reader(Path, TFileMode::fmOpenReadShareDenyWrite);
         EXPECT_EQ(OpenForWritingError(Path), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-        try {
-            TFileStream Writer(Path, TFileMode::fmCreate);
-            ADD_FAILURE() << "a second open for writing succeeded";
-        } catch (const EFCreateError& E) {
-            EXPECT_EQ(std::string(E.what()).rfind("Cannot create file \"" + Path + "\". ", 0), 0u) << E.what();
-        }
+        EXPECT_THAT(
+            [&] { TFileStream Writer(Path, TFileMode::fmCreate); },
+            ::testing::ThrowsMessage<EFCreateError>(::testing::StartsWith("Cannot create file \"" + Path + "\". ")))
+            << "a second open for writing";
         // Replacing it through a temporary file fails too, and leaves no temporary behind.
         EXPECT_THROW(SaveFileAtomically(Path, [](TStream& S) { (void)S.Write("new", 3); }), EFCreateError);
         TFileStream SecondReader(Path, TFileMode::fmOpenReadShareDenyWrite);

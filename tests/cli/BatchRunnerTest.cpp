@@ -7,7 +7,8 @@
 #include "base/DelphiFormat.h"
 #include "cli/uBatchRunner.h"
 #include "cli/uFrameExport.h"
-#include "engine/EngineTestSupport.h"
+#include "support/TempDir.h"
+#include "support/WavBytes.h"
 
 namespace quorvane {
 namespace {

@@ -10,8 +10,11 @@
 #include "../CommaLocale.h"
 #include "base/Version.h"
 #include "cli/uFrameExport.h"
-#include "engine/EngineTestSupport.h"
 #include "engine/uLipGenerator.h"
+#include "support/LipBytes.h"
+#include "support/TempDir.h"
+#include "support/Throws.h"
+#include "support/WavBytes.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -294,7 +297,7 @@ TEST_F(CliTest, ACommaLocaleChangesTheSummariesOnly) {
     EXPECT_EQ(Tsv.Out, FramesToTsv(TLipGenerator().GenerateLipFrames(*Buffer)));
     EXPECT_EQ(Tsv.Out.find(','), std::string::npos);
 
-    const std::string V1 = Dir.Write("v1.lip", test::LipV1Bytes({{0, 1, 10}}));
+    const std::string V1 = Dir.Write("v1.lip", test::LipV1Bytes({.Duration = 83, .Frames = {{0, 1, 10}}}));
     const TRun Json = RunComma({"export", "--json", V1});
     EXPECT_EQ(Json.Code, 0) << Json.Err;
     EXPECT_THAT(Json.Out, HasSubstr("\"duration\": 0.083,"));
@@ -387,11 +390,11 @@ TEST_F(CliTest, FramesInAlignedModePrintsThePhonemesGenerateWrites) {
 // ---- validate, compare, export, info ----
 
 TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
-    test::TLipV2Fields Little;
+    test::TLipV2Fields Little = test::VoiceLip();
     Little.BigEndian = false;
-    test::TLipV2Fields HighCode;
-    HighCode.Codes[2] = 50;
-    test::TLipV2Fields BadMagic;
+    test::TLipV2Fields HighCode = test::VoiceLip();
+    HighCode.Phonemes[2] = 50;
+    test::TLipV2Fields BadMagic = test::VoiceLip();
     BadMagic.Magic = 0x1234;
     BadMagic.BigEndian = false;
     struct TCase {
@@ -401,7 +404,7 @@ TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
         std::string Out;
         std::string Err;
     } const Cases[] = {
-        {"good.lip", test::LipV2Bytes({}), 0, "LIP file validation: PASSED\nGame check: PASSED\n", ""},
+        {"good.lip", test::LipV2Bytes(test::VoiceLip()), 0, "LIP file validation: PASSED\nGame check: PASSED\n", ""},
         {"little.lip", test::LipV2Bytes(Little), 1,
          "LIP file validation: PASSED\nGame check: The file is little-endian; the game reads only big-endian LIP "
          "files.\n",
@@ -410,7 +413,7 @@ TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
          "LIP file validation: FAILED\nGame check: Phoneme codes above 41: 1 (the first is phoneme 2, code 50); the "
          "game knows codes 0 to 41.\n",
          ""},
-        {"v1.lip", test::LipV1Bytes({{0, 2, 100}}), 0, "LIP file validation: PASSED\n", ""},
+        {"v1.lip", test::LipV1Bytes({.Duration = 83, .Frames = {{0, 2, 100}}}), 0, "LIP file validation: PASSED\n", ""},
         {"text.lip", {'h', 'e', 'l', 'l', 'o'}, 1, "LIP file validation: FAILED\n", ""},
         {"magic.lip", test::LipV2Bytes(BadMagic), 1, "", "error: Invalid LIP magic: $00001234\n"},
     };
@@ -438,8 +441,8 @@ TEST_F(CliTest, ValidateAndExportNameAMissingFileOrAFolder) {
 }
 
 TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
-    const std::string V2 = Dir.Write("a.lip", test::LipV2Bytes({}));
-    const std::string V1 = Dir.Write("b.lip", test::LipV1Bytes({{0, 1, 10}}));
+    const std::string V2 = Dir.Write("a.lip", test::LipV2Bytes(test::VoiceLip()));
+    const std::string V1 = Dir.Write("b.lip", test::LipV1Bytes({.Duration = 83, .Frames = {{0, 1, 10}}}));
     const std::string Unknown = Dir.Write("c.lip", {7, 7, 7, 7});
     TLipGenerator Engine;
 
@@ -472,7 +475,7 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
     EXPECT_EQ(ToFile.Out, "JSON exported to: " + Dir.File("a.json") + "\n");
     EXPECT_EQ(test::ReadText(Dir.File("a.json")), Engine.ExportToJSON(V2));
 
-    test::TBytes Cut = test::LipV2Bytes({});
+    test::TBytes Cut = test::LipV2Bytes(test::VoiceLip());
     Cut.resize(50);
     const TRun Damaged = Run({"export", "--debug", Dir.Write("cut.lip", Cut)});
     EXPECT_EQ(Damaged.Code, 1);

@@ -9,9 +9,10 @@
 #include "analysis/uLanguageRules.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
-#include "engine/EngineTestSupport.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
+#include "support/TempDir.h"
+#include "support/WavBytes.h"
 
 using namespace quorvane;
 

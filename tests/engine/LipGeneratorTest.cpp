@@ -8,8 +8,11 @@
 
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
-#include "engine/EngineTestSupport.h"
 #include "engine/uLipGenerator.h"
+#include "support/LipBytes.h"
+#include "support/TempDir.h"
+#include "support/Throws.h"
+#include "support/WavBytes.h"
 
 namespace quorvane {
 namespace {
@@ -297,16 +300,7 @@ TEST_F(LipGeneratorTest, AFailingProgressHandlerEndsInTheResultWhereverItFails) 
 TEST_F(LipGeneratorTest, GenerateLipFramesLetsFailuresThrough) {
     TAudioBuffer Buffer;
     Buffer.SetSampleRate(0);
-    EXPECT_THROW(
-        {
-            try {
-                (void)Engine.GenerateLipFrames(Buffer);
-            } catch (const ERangeError& E) {
-                EXPECT_STREQ(E.what(), "Range check error");
-                throw;
-            }
-        },
-        ERangeError);
+    EXPECT_THAT([&] { (void)Engine.GenerateLipFrames(Buffer); }, test::ThrowsExactly<ERangeError>("Range check error"));
     const TLipGenResult R = Engine.GenerateFromBuffer(Buffer, Dir.File("b.lip"));
     EXPECT_EQ(R.ErrorMessage, "Range check error");
 }
@@ -575,16 +569,11 @@ TEST_F(LipGeneratorTest, BatchReportsItsShareBeforeEachItemAndGoesOnAfterFailure
 }
 
 TEST_F(LipGeneratorTest, BatchRefusesListsOfDifferentLength) {
-    EXPECT_THROW(
-        {
-            try {
-                (void)Engine.BatchProcess({"a.wav", "b.wav"}, {"a.lip"});
-            } catch (const Exception& E) {
-                EXPECT_STREQ(E.what(), "Input and Output lists must have same count");
-                throw;
-            }
+    EXPECT_THAT(
+        [&] {
+            (void)Engine.BatchProcess({"a.wav", "b.wav"}, {"a.lip"});
         },
-        Exception);
+        test::ThrowsExactly<Exception>("Input and Output lists must have same count"));
     EXPECT_THAT(Progress, IsEmpty());
 }
 
@@ -611,8 +600,9 @@ TEST_F(LipGeneratorTest, DetectsTheFormatByTheFirstFourBytes) {
 }
 
 TEST_F(LipGeneratorTest, ExportsDispatchToTheMatchingFormat) {
-    const std::string V2 = Dir.Write("v2.lip", test::LipV2Bytes({}));
-    const std::string V1 = Dir.Write("v1.lip", test::LipV1Bytes({{0, 1, 200}, {83, 3, 255}}));
+    const std::string V2 = Dir.Write("v2.lip", test::LipV2Bytes(test::VoiceLip()));
+    const std::string V1 =
+        Dir.Write("v1.lip", test::LipV1Bytes({.Duration = 166, .Frames = {{0, 1, 200}, {83, 3, 255}}}));
     const std::string Unknown = Dir.Write("x.lip", {1, 2, 3, 4, 5});
 
     TFalloutLipFileV2 RefV2;
@@ -632,26 +622,18 @@ TEST_F(LipGeneratorTest, ExportsDispatchToTheMatchingFormat) {
 }
 
 TEST_F(LipGeneratorTest, ExportsLetLoadFailuresThrough) {
-    TBytes Cut = test::LipV2Bytes({});
+    TBytes Cut = test::LipV2Bytes(test::VoiceLip());
     Cut.resize(Cut.size() - 3);
     const std::string Damaged = Dir.Write("cut.lip", Cut);
-    EXPECT_THROW(
-        {
-            try {
-                (void)Engine.ExportToJSON(Damaged);
-            } catch (const ELipReadError& E) {
-                EXPECT_STREQ(E.what(), "Cannot read marker data");
-                throw;
-            }
-        },
-        ELipReadError);
+    EXPECT_THAT([&] { (void)Engine.ExportToJSON(Damaged); },
+                test::ThrowsExactly<ELipReadError>("Cannot read marker data"));
 }
 
 TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
     std::filesystem::create_directories(Dir.Path() / "one");
     std::filesystem::create_directories(Dir.Path() / "two");
-    const std::string A = Dir.Write("one/a.lip", test::LipV2Bytes({}));
-    test::TLipV2Fields Little;
+    const std::string A = Dir.Write("one/a.lip", test::LipV2Bytes(test::VoiceLip()));
+    test::TLipV2Fields Little = test::VoiceLip();
     Little.BigEndian = false;
     const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Little));
     const std::string V1 = Dir.Write("c.lip", test::LipV1Bytes({}));
@@ -661,44 +643,36 @@ TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
 }
 
 TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
-    test::TLipV2Fields Little;
+    test::TLipV2Fields Little = test::VoiceLip();
     Little.BigEndian = false;
-    test::TLipV2Fields HighCode;
-    HighCode.Codes[1] = 42;
+    test::TLipV2Fields HighCode = test::VoiceLip();
+    HighCode.Phonemes[1] = 42;
     struct TCase {
         const char* Name;
         TBytes Bytes;
         bool Valid;
     } const Cases[] = {
-        {"big.lip", test::LipV2Bytes({}), true},
+        {"big.lip", test::LipV2Bytes(test::VoiceLip()), true},
         {"little.lip", test::LipV2Bytes(Little), true},
         {"code42.lip", test::LipV2Bytes(HighCode), false},
-        {"v1.lip", test::LipV1Bytes({{0, 1, 200}}), true},
-        {"v1-fps.lip", test::LipV1Bytes({{0, 1, 200}}, 24), false},
+        {"v1.lip", test::LipV1Bytes({.Duration = 83, .Frames = {{0, 1, 200}}}), true},
+        {"v1-fps.lip", test::LipV1Bytes({.FPS = 24, .Duration = 41, .Frames = {{0, 1, 200}}}), false},
         {"unknown.lip", {9, 9, 9, 9}, false},
     };
     for (const TCase& C : Cases) EXPECT_EQ(Engine.ValidateLipFile(Dir.Write(C.Name, C.Bytes)), C.Valid) << C.Name;
 
-    test::TLipV2Fields BadMagic;
+    test::TLipV2Fields BadMagic = test::VoiceLip();
     BadMagic.BigEndian = false;
     BadMagic.Magic = 0x1234;
     const std::string Bad = Dir.Write("magic.lip", test::LipV2Bytes(BadMagic));
-    EXPECT_THROW(
-        {
-            try {
-                (void)Engine.ValidateLipFile(Bad);
-            } catch (const ELipReadError& E) {
-                EXPECT_STREQ(E.what(), "Invalid LIP magic: $00001234");
-                throw;
-            }
-        },
-        ELipReadError);
+    EXPECT_THAT([&] { (void)Engine.ValidateLipFile(Bad); },
+                test::ThrowsExactly<ELipReadError>("Invalid LIP magic: $00001234"));
 }
 
 TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
-    test::TLipV2Fields Little;
+    test::TLipV2Fields Little = test::VoiceLip();
     Little.BigEndian = false;
-    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("big.lip", test::LipV2Bytes({}))), IsEmpty());
+    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("big.lip", test::LipV2Bytes(test::VoiceLip()))), IsEmpty());
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("little.lip", test::LipV2Bytes(Little))),
                 ElementsAre("The file is little-endian; the game reads only big-endian LIP files."));
     EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("v1.lip", test::LipV1Bytes({}))), IsEmpty());
@@ -708,7 +682,7 @@ TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
 // generations: a file it read before must leave nothing in the next file it writes.
 TEST_F(LipGeneratorTest, AFileReadBeforeLeavesNothingInTheNextGeneratedHeader) {
     // A LIP V2 file with odd Unknown3 (bytes 24..27) and VocMarker (bytes 40..43).
-    TBytes Odd = test::LipV2Bytes({});
+    TBytes Odd = test::LipV2Bytes(test::VoiceLip());
     for (size_t I = 24; I < 28; ++I) Odd[I] = 0xA5;
     const std::string OddName = "XYZ!";
     std::copy(OddName.begin(), OddName.end(), Odd.begin() + 40);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ToolRun.h"
+#include "support/LipBytes.h"
 #include "support/WavBytes.h"
 
 #ifdef _WIN32
@@ -31,10 +32,6 @@ namespace quorvane::test {
 namespace {
 
 // ---- Bytes ----
-
-void Put32(TBytes& B, uint32_t V, bool BigEndian) {
-    for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * (BigEndian ? 3 - I : I))));
-}
 
 // Bytes of audio that are neither silent nor regular.
 TBytes Pattern(size_t Count) {
@@ -51,20 +48,12 @@ TBytes Wav(TWavFields S = {}) {
 
 // A LIP V1 file at 12 frames per second whose header claims Count frames and
 // which carries Entries frame entries.
-TBytes LipV1Bytes(uint16_t Count, size_t Entries) {
-    TBytes B = {'L', 'I', 'P', 0};
-    PutLE(B, 1, 2);
-    PutLE(B, Count, 2);
-    PutLE(B, 12, 2);
-    PutLE(B, 0, 4);
-    B.insert(B.end(), 8, 0);
-    for (size_t I = 0; I < Entries; ++I) {
-        PutLE(B, static_cast<uint32_t>(I * 6), 2);  // rising milliseconds
-        B.push_back(static_cast<uint8_t>(I % 4));
-        B.push_back(200);
-        B.push_back(0);
-    }
-    return B;
+TBytes HostileLipV1(uint16_t Count, size_t Entries) {
+    TLipV1Fields F;
+    F.FrameCount = Count;
+    for (size_t I = 0; I < Entries; ++I)  // rising milliseconds
+        F.Frames.push_back({static_cast<uint16_t>(I * 6), static_cast<uint8_t>(I % 4), 200});
+    return LipV1Bytes(F);
 }
 
 struct TLipV2 {
@@ -76,17 +65,16 @@ struct TLipV2 {
 };
 
 // Codes 0 to 41 and rising marker positions, so a complete file passes every check.
-TBytes LipV2Bytes(const TLipV2& L) {
-    TBytes B;
-    const uint32_t Entries = std::min<uint32_t>(L.Markers, 10002);
-    const uint32_t Last = Entries == 0 ? 0 : (Entries - 1) * 100;
-    for (const uint32_t V : {2u, L.Magic, 0u, 0u, Last, L.Phonemes, 0u, L.Markers}) Put32(B, V, L.BigEndian);
-    B.insert(B.end(), {'H', 'O', 'S', 'T', 'I', 'L', 'E', 0, 'V', 'O', 'C', 0});
-    for (uint32_t I = 0; I < std::min<uint32_t>(L.Phonemes, 10002); ++I) B.push_back(static_cast<uint8_t>(I % 42));
-    for (uint32_t I = 0; I < Entries; ++I) {
-        Put32(B, 1, L.BigEndian);
-        Put32(B, I * 100, L.BigEndian);
-    }
+TBytes HostileLipV2(const TLipV2& L) {
+    TLipV2Fields F{.BigEndian = L.BigEndian,
+                   .Magic = L.Magic,
+                   .Name = "HOSTILE",
+                   .NumPhonemes = L.Phonemes,
+                   .NumMarkers = L.Markers};
+    for (uint32_t I = 0; I < std::min<uint32_t>(L.Phonemes, 10002); ++I)
+        F.Phonemes.push_back(static_cast<uint8_t>(I % 42));
+    for (uint32_t I = 0; I < std::min<uint32_t>(L.Markers, 10002); ++I) F.Markers.push_back({1, I * 100});
+    TBytes B = LipV2Bytes(F);
     if (L.Behind >= 0) B.resize(44 + static_cast<size_t>(L.Behind), 0);
     return B;
 }
@@ -391,7 +379,7 @@ TEST_F(HostileInputTest, WavFilesOfOtherKinds) {
 // ---- LIP V1 ----
 
 TEST_F(HostileInputTest, LipV1CutAtEveryLength) {
-    const TBytes Whole = LipV1Bytes(6, 6);
+    const TBytes Whole = HostileLipV1(6, 6);
     for (size_t Length = 0; Length < Whole.size(); ++Length) {
         const std::string L = "LIP V1 of " + std::to_string(Length) + " bytes";
         if (Length < 4) {
@@ -407,11 +395,11 @@ TEST_F(HostileInputTest, LipV1CutAtEveryLength) {
 }
 
 TEST_F(HostileInputTest, LipV1FrameCountsAtAndPastTheLimit) {
-    Check({"10000 frames", LipV1Bytes(10000, 10000), Validate, 0, "LIP file validation: PASSED\n", ""});
+    Check({"10000 frames", HostileLipV1(10000, 10000), Validate, 0, "LIP file validation: PASSED\n", ""});
     for (const uint16_t Count : {uint16_t{10001}, uint16_t{65535}}) {
         const std::string Err = "error: Invalid frame count: " + std::to_string(Count) + "\n";
-        Check({std::to_string(Count) + " frames", LipV1Bytes(Count, Count), Validate, 1, "", Err});
-        Check({std::to_string(Count) + " frames", LipV1Bytes(Count, Count), ExportJson, 1, "", Err});
+        Check({std::to_string(Count) + " frames", HostileLipV1(Count, Count), Validate, 1, "", Err});
+        Check({std::to_string(Count) + " frames", HostileLipV1(Count, Count), ExportJson, 1, "", Err});
     }
 }
 
@@ -419,7 +407,7 @@ TEST_F(HostileInputTest, LipV1FrameCountsAtAndPastTheLimit) {
 
 TEST_F(HostileInputTest, LipV2CutAtEveryLength) {
     for (const bool Big : {true, false}) {
-        const TBytes Whole = LipV2Bytes({.BigEndian = Big});
+        const TBytes Whole = HostileLipV2({.BigEndian = Big});
         for (size_t Length = 0; Length < Whole.size(); ++Length) {
             const std::string L =
                 std::string(Big ? "big" : "little") + "-endian LIP V2 of " + std::to_string(Length) + " bytes";
@@ -440,8 +428,8 @@ TEST_F(HostileInputTest, LipV2CutAtEveryLength) {
 TEST_F(HostileInputTest, LipV2CountsAtAndPastTheLimits) {
     for (const bool Big : {true, false}) {
         const std::string Order = Big ? "big-endian " : "little-endian ";
-        Check({Order + "10000 phonemes", LipV2Bytes({.BigEndian = Big, .Phonemes = 10000, .Markers = 10001}), Validate,
-               Big ? 0 : 1,
+        Check({Order + "10000 phonemes", HostileLipV2({.BigEndian = Big, .Phonemes = 10000, .Markers = 10001}),
+               Validate, Big ? 0 : 1,
                Big ? "LIP file validation: PASSED\nGame check: PASSED\n"
                    : "LIP file validation: PASSED\nGame check: The file is little-endian; the game reads only "
                      "big-endian LIP files.\n",
@@ -470,8 +458,8 @@ TEST_F(HostileInputTest, LipV2CountsAtAndPastTheLimits) {
         for (const auto& R : Refused) {
             TLipV2 Lip = R.Lip;
             Lip.BigEndian = Big;
-            Check({Order + R.Label, LipV2Bytes(Lip), Validate, 1, "", R.Err});
-            Check({Order + R.Label, LipV2Bytes(Lip), ExportJson, 1, "", R.Err});
+            Check({Order + R.Label, HostileLipV2(Lip), Validate, 1, "", R.Err});
+            Check({Order + R.Label, HostileLipV2(Lip), ExportJson, 1, "", R.Err});
         }
     }
 }
@@ -480,7 +468,7 @@ TEST_F(HostileInputTest, LipV2CountsAtAndPastTheLimits) {
 
 TEST_F(HostileInputTest, PathsThatAreMissingOrFolders) {
     const TBytes Wav = test::Wav();
-    const TBytes Lip = LipV2Bytes({});
+    const TBytes Lip = HostileLipV2({});
     const std::string Missing = "{dir}/missing";
     const TCase Cases[] = {
         {"missing WAV", Wav, {"generate", Missing, "-o", "{lip}"}, 1, "", "error: File not found: " + Missing + "\n"},
@@ -517,7 +505,7 @@ TEST_F(HostileInputTest, EveryFormOfAPathFindsTheFile) {
 #endif
     };
     for (const std::string& Form : Forms) {
-        Check({Form + ".lip", LipV2Bytes({}), {"validate", Form + ".lip"}, 0, Passed, ""});
+        Check({Form + ".lip", HostileLipV2({}), {"validate", Form + ".lip"}, 0, Passed, ""});
         Check({Form + ".wav", Wav, {"info", Form + ".wav"}, 0, Facts, ""});
     }
 }
@@ -552,7 +540,7 @@ const std::string IsAFolder = "Is a directory";
 
 TEST_F(HostileInputTest, OutputsThatCannotBeWritten) {
     const TBytes Wav = test::Wav();
-    const TBytes Lip = LipV2Bytes({});
+    const TBytes Lip = HostileLipV2({});
     const std::string UnderFile = "{lip}/voice.lip";
     const TCase Cases[] = {
         {"LIP under a file",
@@ -589,9 +577,9 @@ TEST_F(HostileInputTest, ReadOnlyOutputsStayAsTheyAre) {
     };
     Check({"read-only LIP", Wav(), Generate, 1, "", "error: Cannot create file \"{lip}\". " + Denied + "\n"},
           ReadOnlyOutputs);
-    Check(
-        {"read-only JSON", LipV2Bytes({}), ExportJson, 1, "", "error: Cannot create file \"{json}\". " + Denied + "\n"},
-        ReadOnlyOutputs);
+    Check({"read-only JSON", HostileLipV2({}), ExportJson, 1, "",
+           "error: Cannot create file \"{json}\". " + Denied + "\n"},
+          ReadOnlyOutputs);
 #ifndef _WIN32
     // (A read-only folder on Windows only asks the shell to show it specially.)
     Check({"LIP in a read-only folder",

@@ -10,7 +10,7 @@ class AnyLipFile : public test::TScratchDir {};
 
 TEST_F(AnyLipFile, LoadsIntoTheObjectOfTheDetectedFormat) {
     const std::string V2Path = PathOf("real.lip");
-    WriteBytes(V2Path, test::RealGameFile().Bytes());
+    WriteBytes(V2Path, test::RealGameLip());
     TFalloutLipFile V1;
     TFalloutLipFileV2 V2;
     EXPECT_EQ(LoadLipFileOfDetectedFormat(V2Path, &V1, &V2), lfV2);

@@ -9,45 +9,18 @@
 namespace quorvane {
 namespace {
 
-using test::AddLE16;
-using test::AddLE32;
-using test::MessageOf;
 using test::TBytes;
+using test::ThrowsExactly;
 
-// A LIP V1 file as bytes.
-struct TV1Fixture {
-    std::string Signature = std::string("LIP\0", 4);
-    uint16_t Version = 1;
-    int32_t FrameCount = -1;  // header count; by default that of Frames
-    uint16_t FPS = 12;
-    uint32_t Duration = 0;
-    TBytes Reserved = TBytes(8, 0);
-    std::vector<TLipFrameEntry> Frames;
-    TBytes Tail;  // extended table or anything else behind the frames
+using test::LipV1Bytes;
+using test::TLipV1Entry;
+using test::TLipV1Fields;
 
-    [[nodiscard]] TBytes Bytes() const {
-        TBytes B(Signature.begin(), Signature.end());
-        AddLE16(B, Version);
-        AddLE16(B, FrameCount >= 0 ? static_cast<uint32_t>(FrameCount) : static_cast<uint32_t>(Frames.size()));
-        AddLE16(B, FPS);
-        AddLE32(B, Duration);
-        B.insert(B.end(), Reserved.begin(), Reserved.end());
-        for (const TLipFrameEntry& F : Frames) {
-            AddLE16(B, F.TimeOffset);
-            B.push_back(F.MouthState);
-            B.push_back(F.Intensity);
-            B.push_back(F.Reserved);
-        }
-        B.insert(B.end(), Tail.begin(), Tail.end());
-        return B;
-    }
-};
-
-std::vector<TLipFrameEntry> CountedFrames(int N) {
-    std::vector<TLipFrameEntry> Frames;
+std::vector<TLipV1Entry> CountedFrames(int N) {
+    std::vector<TLipV1Entry> Frames;
     for (int I = 0; I < N; ++I)
-        Frames.push_back(TLipFrameEntry{static_cast<uint16_t>(I * 10), static_cast<uint8_t>(I % 4),
-                                        static_cast<uint8_t>(I), static_cast<uint8_t>(I % 3)});
+        Frames.push_back(TLipV1Entry{static_cast<uint16_t>(I * 10), static_cast<uint8_t>(I % 4),
+                                     static_cast<uint8_t>(I), static_cast<uint8_t>(I % 3)});
     return Frames;
 }
 
@@ -98,29 +71,29 @@ TEST(LipV1File, LoadsAndSavesBackByteForByte) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TV1Fixture F;
+        TLipV1Fields F;
         F.Frames = CountedFrames(C.Frames);
         F.Duration = C.Frames == 0 ? 0 : static_cast<uint32_t>(std::nearbyint(C.Frames / 12.0 * 1000));
         F.Reserved = SequenceBytes(8, 0xA0);
         F.Tail = SequenceBytes(C.TailBytes, 0x10);
         TFalloutLipFile Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV1Bytes(F));
         EXPECT_EQ(Lip.FrameCount(), C.Frames);
         EXPECT_EQ(Lip.Header().FrameCount, C.Frames);
         EXPECT_EQ(Lip.HasExtendedData(), C.Extended);
-        const TBytes Expected = F.Bytes();
+        const TBytes Expected = LipV1Bytes(F);
         EXPECT_EQ(Save(Lip), TBytes(Expected.begin(), Expected.begin() + static_cast<ptrdiff_t>(C.SavedSize)));
     }
 }
 
 TEST(LipV1File, LoadFailuresSayWhatIsWrong) {
-    TV1Fixture Good;
+    TLipV1Fields Good;
     Good.Frames = CountedFrames(2);
-    const TBytes GoodBytes = Good.Bytes();
+    const TBytes GoodBytes = LipV1Bytes(Good);
 
-    TV1Fixture TooMany;
+    TLipV1Fields TooMany;
     TooMany.FrameCount = 10001;
-    TV1Fixture WrongSignature;
+    TLipV1Fields WrongSignature;
     WrongSignature.Signature = std::string("LIP ", 4);
     const TBytes V2File{0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x58, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -132,21 +105,21 @@ TEST(LipV1File, LoadFailuresSayWhatIsWrong) {
     const TCase Cases[] = {
         {"no bytes", {}, "Cannot read LIP file header"},
         {"21 bytes", TBytes(GoodBytes.begin(), GoodBytes.begin() + 21), "Cannot read LIP file header"},
-        {"wrong signature", WrongSignature.Bytes(), "Invalid LIP file signature"},
+        {"wrong signature", LipV1Bytes(WrongSignature), "Invalid LIP file signature"},
         {"a LIP V2 file", V2File, "Invalid LIP file signature"},
-        {"too many frames", TooMany.Bytes(), "Invalid frame count: 10001"},
+        {"too many frames", LipV1Bytes(TooMany), "Invalid frame count: 10001"},
         {"short frame table", TBytes(GoodBytes.begin(), GoodBytes.end() - 1), "Cannot read LIP frame table"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TFalloutLipFile Lip;
         TMemoryStream Stream(C.Bytes);
-        EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromStream(Stream); }), C.Message);
+        EXPECT_THAT([&] { Lip.LoadFromStream(Stream); }, ThrowsExactly<ELipReadError>(C.Message));
     }
 }
 
 TEST(LipV1File, SaveFailuresSayWhichPartWasCut) {
-    TV1Fixture F;
+    TLipV1Fields F;
     F.Frames = CountedFrames(2);
     F.Tail = TBytes(8, 7);
     struct TCase {
@@ -162,9 +135,9 @@ TEST(LipV1File, SaveFailuresSayWhichPartWasCut) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Limit);
         TFalloutLipFile Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV1Bytes(F));
         test::TLimitedStream Stream(C.Limit);
-        EXPECT_EQ(MessageOf<ELipWriteError>([&] { Lip.SaveToStream(Stream); }), C.Message);
+        EXPECT_THAT([&] { Lip.SaveToStream(Stream); }, ThrowsExactly<ELipWriteError>(C.Message));
     }
 }
 
@@ -181,12 +154,12 @@ TEST(LipV1File, SaveRecountsFramesAndDuration) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Frames);
-        TV1Fixture F;
+        TLipV1Fields F;
         F.FPS = C.FPS;
         F.Duration = 999999;
         F.Frames = CountedFrames(C.Frames);
         TFalloutLipFile Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV1Bytes(F));
         const TBytes Saved = Save(Lip);
         EXPECT_EQ(Lip.Header().Duration, C.Duration);
         EXPECT_EQ(Saved[10] | (Saved[11] << 8) | (Saved[12] << 16) | (Saved[13] << 24), static_cast<int>(C.Duration));
@@ -215,17 +188,17 @@ TEST(LipV1File, EditsFramesWithinBounds) {
 
     for (const int32_t Index : {-1, 2, 2147483647}) {
         const std::string Expected = "Frame index out of bounds: " + std::to_string(Index);
-        EXPECT_EQ(MessageOf<ELipFormatError>([&] { (void)Lip.GetFrame(Index); }), Expected);
-        EXPECT_EQ(MessageOf<ELipFormatError>([&] { Lip.SetFrame(Index, TLipFrameEntry{}); }), Expected);
+        EXPECT_THAT([&] { (void)Lip.GetFrame(Index); }, ThrowsExactly<ELipFormatError>(Expected));
+        EXPECT_THAT([&] { Lip.SetFrame(Index, TLipFrameEntry{}); }, ThrowsExactly<ELipFormatError>(Expected));
     }
 }
 
 TEST(LipV1File, AddingAFrameDropsExtendedDataOnTheNextSave) {
-    TV1Fixture F;
+    TLipV1Fields F;
     F.Frames = CountedFrames(2);
     F.Tail = TBytes(8, 7);
     TFalloutLipFile Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV1Bytes(F));
     ASSERT_TRUE(Lip.HasExtendedData());
     Lip.AddFrame(500, 0, 0);
     EXPECT_EQ(Save(Lip).size(), 22u + 15u);
@@ -234,7 +207,7 @@ TEST(LipV1File, AddingAFrameDropsExtendedDataOnTheNextSave) {
 TEST(LipV1File, AddFrameRefusesTheFrameBeyond65535) {
     TFalloutLipFile Lip;
     for (int I = 0; I < 65535; ++I) Lip.AddFrame(0, 0, 0);
-    EXPECT_EQ(MessageOf<ERangeError>([&] { Lip.AddFrame(0, 0, 0); }), "Range check error");
+    EXPECT_THAT([&] { Lip.AddFrame(0, 0, 0); }, ThrowsExactly<ERangeError>("Range check error"));
     EXPECT_EQ(Lip.FrameCount(), 65535);
     EXPECT_EQ(Lip.Header().FrameCount, 65535);
     EXPECT_FALSE(Lip.IsValid());  // more than 10000 frames
@@ -260,22 +233,22 @@ TEST(LipV1File, ValidationChecksVersionRateStatesAndOrder) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TV1Fixture F;
+        TLipV1Fields F;
         F.Version = C.Version;
         F.FPS = C.FPS;
-        for (const auto& [Time, State] : C.Frames) F.Frames.push_back(TLipFrameEntry{Time, State, 0, 0});
+        for (const auto& [Time, State] : C.Frames) F.Frames.push_back(TLipV1Entry{Time, State, 0, 0});
         TFalloutLipFile Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV1Bytes(F));
         EXPECT_EQ(Lip.IsValid(), C.Valid);
     }
 }
 
 TEST(LipV1File, ToLipFramesReadsEntriesAtTheFileRate) {
-    TV1Fixture F;
+    TLipV1Fields F;
     F.FPS = 15;
     F.Frames = {{100, 1, 204, 0}, {250, 9, 255, 0}};
     TFalloutLipFile Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV1Bytes(F));
     const TLipFrameArray Frames = Lip.ToLipFrames();
     ASSERT_EQ(Frames.size(), 2u);
     EXPECT_EQ(Frames[0].Time, 0.1);
@@ -287,7 +260,7 @@ TEST(LipV1File, ToLipFramesReadsEntriesAtTheFileRate) {
     EXPECT_EQ(Frames[1].Intensity, 1.0);
 
     F.FPS = 0;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV1Bytes(F));
     EXPECT_EQ(Lip.ToLipFrames().at(0).Duration, 1 / 12.0);
 }
 
@@ -332,63 +305,11 @@ TEST(LipV1File, FromLipFramesRefusesValuesThatDoNotFit) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TFalloutLipFile Lip;
-        EXPECT_EQ(MessageOf<ERangeError>([&] { Lip.FromLipFrames(C.Frames, C.FPS); }), "Range check error");
+        EXPECT_THAT([&] { Lip.FromLipFrames(C.Frames, C.FPS); }, ThrowsExactly<ERangeError>("Range check error"));
     }
 }
 
-class LipV1Files : public test::TScratchDir {};
-
-TEST_F(LipV1Files, LoadAndSaveByNameRememberTheName) {
-    TV1Fixture F;
-    F.Frames = CountedFrames(4);
-    F.Duration = 333;
-    const std::string In = PathOf("in.lip");
-    WriteBytes(In, F.Bytes());
-    TFalloutLipFile Lip;
-    EXPECT_TRUE(Lip.LoadFromFile(In));
-    EXPECT_EQ(Lip.FileName(), In);
-    EXPECT_EQ(Lip.FrameCount(), 4);
-
-    const std::string Out = PathOf("out.lip");
-    EXPECT_TRUE(Lip.SaveToFile(Out));
-    EXPECT_EQ(Lip.FileName(), Out);
-    EXPECT_EQ(ReadBytes(Out), F.Bytes());
-    EXPECT_EQ(EntryCount(), 2u);
-}
-
-TEST_F(LipV1Files, MissingFileIsAReadError) {
-    const std::string Missing = PathOf("missing.lip");
-    TFalloutLipFile Lip;
-    Lip.SetFileName("kept");
-    EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromFile(Missing); }), "File not found: " + Missing);
-    EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromFile(Dir.string()); }), "File not found: " + Dir.string());
-    EXPECT_EQ(Lip.FileName(), "kept");
-}
-
-TEST_F(LipV1Files, FailedLoadKeepsTheFileName) {
-    const std::string Bad = PathOf("bad.lip");
-    WriteBytes(Bad, TBytes(10, 0));
-    TFalloutLipFile Lip;
-    EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromFile(Bad); }), "Cannot read LIP file header");
-    EXPECT_EQ(Lip.FileName(), "");
-}
-
-#ifndef _WIN32
-TEST_F(LipV1Files, FailedSaveLeavesTheOldFileIntact) {
-    const std::string Target = PathOf("keep.lip");
-    const TBytes Old(100, 0x55);
-    WriteBytes(Target, Old);
-    TFalloutLipFile Lip;
-    for (int I = 0; I < 20; ++I) Lip.AddFrame(static_cast<uint16_t>(I), 1, 1);
-    {
-        const test::TFileSizeLimit Limit(30);
-        EXPECT_EQ(MessageOf<ELipWriteError>([&] { Lip.SaveToFile(Target); }), "Cannot write LIP frame table");
-    }
-    EXPECT_EQ(ReadBytes(Target), Old);
-    EXPECT_EQ(EntryCount(), 1u);  // no temporary file left behind
-    EXPECT_EQ(Lip.FileName(), "");
-}
-#endif
+// Loading and saving by file name: LipFilesTest.cpp.
 
 // ---- Reports ----
 
@@ -421,12 +342,12 @@ TEST(LipV1Reports, NewObject) {
 }
 
 TFalloutLipFile TwoFrameFile() {
-    TV1Fixture F;
+    TLipV1Fields F;
     F.Duration = 1500;
     F.Frames = {{100, 1, 204, 0}, {250, 7, 3, 0}};
     F.Tail = TBytes(8, 0);
     TFalloutLipFile Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV1Bytes(F));
     Lip.SetFileName("C:\\voice\\a.lip");
     return Lip;
 }
@@ -485,10 +406,10 @@ TEST(LipV1Reports, ListingStopsAfterAHundredFramesJsonListsAll) {
     const test::TDecimalSeparator Dot('.');
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Frames);
-        TV1Fixture F;
+        TLipV1Fields F;
         F.Frames = CountedFrames(C.Frames);
         TFalloutLipFile Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV1Bytes(F));
         const std::vector<std::string> Listing = SplitLines(Lip.ExportDebugInfo());
         EXPECT_EQ(Listing.size(), C.ListingLines);
         EXPECT_EQ(Listing.back(), C.LastLine);

@@ -6,10 +6,11 @@
 namespace quorvane {
 namespace {
 
-using test::MessageOf;
-using test::RealGameFile;
+using test::RealGameLip;
+using test::RealGameLipFields;
 using test::TBytes;
-using test::TV2Fixture;
+using test::ThrowsExactly;
+using test::TLipV2Fields;
 
 void Load(TFalloutLipFileV2& Lip, const TBytes& Bytes) {
     TMemoryStream Stream(Bytes);
@@ -32,18 +33,18 @@ TEST(LipV2File, NewObjectIsInGameOrder) {
     EXPECT_EQ(Lip.Header().Magic, 0x5800u);
     TBytes Expected{0, 0, 0, 2, 0, 0, 0x58, 0};
     Expected.resize(40, 0);
-    test::AddText(Expected, std::string("VOC\0", 4));
+    Expected.insert(Expected.end(), {'V', 'O', 'C', 0});
     const TBytes Saved = Save(Lip);
     EXPECT_EQ(Saved, Expected);
 
     // Both counts are 0, which no loader accepts.
     TFalloutLipFileV2 Back;
     TMemoryStream Stream(Saved);
-    EXPECT_EQ(MessageOf<ELipReadError>([&] { Back.LoadFromStream(Stream); }), "Invalid marker count");
+    EXPECT_THAT([&] { Back.LoadFromStream(Stream); }, ThrowsExactly<ELipReadError>("Invalid marker count"));
 }
 
 TEST(LipV2File, RealGameFileReadsAndSavesBackByteForByte) {
-    const TBytes Bytes = RealGameFile().Bytes();
+    const TBytes Bytes = RealGameLip();
     ASSERT_EQ(Bytes.size(), 97u);
     ASSERT_EQ(TBytes(Bytes.begin(), Bytes.begin() + 8), (TBytes{0, 0, 0, 2, 0, 0, 0x58, 0}));
     TFalloutLipFileV2 Lip;
@@ -65,17 +66,17 @@ TEST(LipV2File, RealGameFileReadsAndSavesBackByteForByte) {
 TEST(LipV2File, EveryFieldRoundTripsInBothByteOrders) {
     for (const bool Big : {true, false}) {
         SCOPED_TRACE(Big ? "big-endian" : "little-endian");
-        TV2Fixture F;
+        TLipV2Fields F;
         F.BigEndian = Big;
         F.Unknown1 = 0x01020304;
         F.Unknown2 = 0xA0B0C0D0;
-        F.ACMFileLength = 0x00ABCDEF;
+        F.AcmLength = 0x00ABCDEF;
         F.Unknown3 = 0xFFFFFFFE;
         F.Name = "ABCDEFGH";
         F.Voc = "XYZ!";
         F.Phonemes = {3, 41, 200};
         F.Markers = {{1, 0}, {0, 0x11223344}, {7, 5}, {1, 0xFFFFFFFF}};
-        TBytes Bytes = F.Bytes();
+        TBytes Bytes = LipV2Bytes(F);
         Bytes.push_back(0xEE);  // ignored behind the markers
         TFalloutLipFileV2 Lip;
         Load(Lip, Bytes);
@@ -84,35 +85,35 @@ TEST(LipV2File, EveryFieldRoundTripsInBothByteOrders) {
         EXPECT_EQ(Lip.Header().Unknown3, 0xFFFFFFFEu);
         EXPECT_EQ(Lip.GetMarker(1).SampleOffset, 0x11223344u);
         EXPECT_EQ(Lip.GetMarker(3).SampleOffset, 0xFFFFFFFFu);
-        EXPECT_EQ(Save(Lip), F.Bytes());
+        EXPECT_EQ(Save(Lip), LipV2Bytes(F));
     }
 }
 
 TEST(LipV2File, ChangingTheByteOrderRewritesEveryInteger) {
     TFalloutLipFileV2 Lip;
-    Load(Lip, RealGameFile().Bytes());
+    Load(Lip, RealGameLip());
     Lip.SetByteOrder(boLittleEndian);
-    TV2Fixture Little = RealGameFile();
+    TLipV2Fields Little = RealGameLipFields();
     Little.BigEndian = false;
-    EXPECT_EQ(Save(Lip), Little.Bytes());
+    EXPECT_EQ(Save(Lip), LipV2Bytes(Little));
 }
 
 TEST(LipV2File, LargestPhonemeCountLoads) {
-    TV2Fixture F;
+    TLipV2Fields F;
     F.Phonemes.assign(10000, 1);
     F.Markers.assign(10001, {1, 0});
     TFalloutLipFileV2 Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV2Bytes(F));
     EXPECT_EQ(Lip.PhonemeCount(), 10000);
     EXPECT_EQ(Lip.MarkerCount(), 10001);
 }
 
 TEST(LipV2File, LoadFailuresSayWhatIsWrong) {
-    const TBytes Real = RealGameFile().Bytes();
+    const TBytes Real = RealGameLip();
     auto With = [](auto Change) {
-        TV2Fixture F = RealGameFile();
+        TLipV2Fields F = RealGameLipFields();
         Change(F);
-        return F.Bytes();
+        return LipV2Bytes(F);
     };
     const TBytes V1File{'L', 'I', 'P', 0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                         0,   0,   0,   0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -125,18 +126,19 @@ TEST(LipV2File, LoadFailuresSayWhatIsWrong) {
         {"no bytes", {}, "Cannot read LIP file header"},
         {"43 bytes", TBytes(Real.begin(), Real.begin() + 43), "Cannot read LIP file header"},
         {"a LIP V1 file", V1File, "Unsupported LIP version: 5261644"},
-        {"version 1", With([](TV2Fixture& F) { F.BigEndian = false, F.Version = 1; }), "Unsupported LIP version: 1"},
-        {"big-endian version 3 reads little-endian", With([](TV2Fixture& F) { F.Version = 3; }),
+        {"version 1", With([](TLipV2Fields& F) { F.BigEndian = false, F.Version = 1; }), "Unsupported LIP version: 1"},
+        {"big-endian version 3 reads little-endian", With([](TLipV2Fields& F) { F.Version = 3; }),
          "Unsupported LIP version: 50331648"},
-        {"little-endian magic", With([](TV2Fixture& F) { F.BigEndian = false, F.Magic = 0x1234; }),
+        {"little-endian magic", With([](TLipV2Fields& F) { F.BigEndian = false, F.Magic = 0x1234; }),
          "Invalid LIP magic: $00001234"},
-        {"big-endian magic", With([](TV2Fixture& F) { F.Magic = 0x1234; }), "Invalid LIP magic: $00001234"},
-        {"magic in the other order", With([](TV2Fixture& F) { F.Magic = 0x00580000; }), "Invalid LIP magic: $00580000"},
-        {"10001 phonemes", With([](TV2Fixture& F) { F.NumPhonemes = 10001, F.NumMarkers = 10002; }),
+        {"big-endian magic", With([](TLipV2Fields& F) { F.Magic = 0x1234; }), "Invalid LIP magic: $00001234"},
+        {"magic in the other order", With([](TLipV2Fields& F) { F.Magic = 0x00580000; }),
+         "Invalid LIP magic: $00580000"},
+        {"10001 phonemes", With([](TLipV2Fields& F) { F.NumPhonemes = 10001, F.NumMarkers = 10002; }),
          "Invalid phoneme count: 10001"},
-        {"phoneme count prints signed", With([](TV2Fixture& F) { F.NumPhonemes = 0xFFFFFFFF, F.NumMarkers = 0; }),
+        {"phoneme count prints signed", With([](TLipV2Fields& F) { F.NumPhonemes = 0xFFFFFFFF, F.NumMarkers = 0; }),
          "Invalid phoneme count: -1"},
-        {"markers not phonemes + 1", With([](TV2Fixture& F) { F.NumMarkers = 5; }), "Invalid marker count"},
+        {"markers not phonemes + 1", With([](TLipV2Fields& F) { F.NumMarkers = 5; }), "Invalid marker count"},
         {"short phoneme table", TBytes(Real.begin(), Real.begin() + 48), "Cannot read phoneme data"},
         {"short marker table", TBytes(Real.begin(), Real.end() - 1), "Cannot read marker data"},
     };
@@ -144,7 +146,7 @@ TEST(LipV2File, LoadFailuresSayWhatIsWrong) {
         SCOPED_TRACE(C.Name);
         TFalloutLipFileV2 Lip;
         TMemoryStream Stream(C.Bytes);
-        EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromStream(Stream); }), C.Message);
+        EXPECT_THAT([&] { Lip.LoadFromStream(Stream); }, ThrowsExactly<ELipReadError>(C.Message));
     }
 }
 
@@ -162,22 +164,22 @@ TEST(LipV2File, SaveFailuresSayWhichPartWasCut) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Limit);
         TFalloutLipFileV2 Lip;
-        Load(Lip, RealGameFile().Bytes());
+        Load(Lip, RealGameLip());
         test::TLimitedStream Stream(C.Limit);
-        EXPECT_EQ(MessageOf<ELipWriteError>([&] { Lip.SaveToStream(Stream); }), C.Message);
+        EXPECT_THAT([&] { Lip.SaveToStream(Stream); }, ThrowsExactly<ELipWriteError>(C.Message));
     }
 }
 
 TEST(LipV2File, EntriesOutsideTheTablesAreFormatErrors) {
     TFalloutLipFileV2 Lip;
-    Load(Lip, RealGameFile().Bytes());
+    Load(Lip, RealGameLip());
     for (const int32_t Index : {-1, 5}) {
-        EXPECT_EQ(MessageOf<ELipFormatError>([&] { (void)Lip.GetPhoneme(Index); }),
-                  "Phoneme index out of bounds: " + std::to_string(Index));
+        EXPECT_THAT([&] { (void)Lip.GetPhoneme(Index); },
+                    ThrowsExactly<ELipFormatError>("Phoneme index out of bounds: " + std::to_string(Index)));
     }
     for (const int32_t Index : {-1, 6}) {
-        EXPECT_EQ(MessageOf<ELipFormatError>([&] { (void)Lip.GetMarker(Index); }),
-                  "Marker index out of bounds: " + std::to_string(Index));
+        EXPECT_THAT([&] { (void)Lip.GetMarker(Index); },
+                    ThrowsExactly<ELipFormatError>("Marker index out of bounds: " + std::to_string(Index)));
     }
     EXPECT_EQ(Lip.GetPhoneme(4).Code, 0);
     EXPECT_EQ(Lip.GetMarker(0).SampleOffset, 0u);
@@ -186,30 +188,30 @@ TEST(LipV2File, EntriesOutsideTheTablesAreFormatErrors) {
 TEST(LipV2File, ValidationJudgesHeaderCodesAndMarkers) {
     struct TCase {
         const char* Name;
-        void (*Change)(TV2Fixture&);
+        void (*Change)(TLipV2Fields&);
         bool Valid;
     };
     const TCase Cases[] = {
-        {"real file", [](TV2Fixture&) {}, true},
+        {"real file", [](TLipV2Fields&) {}, true},
         {"only the start marker",
-         [](TV2Fixture& F) {
+         [](TLipV2Fields& F) {
              F.Phonemes.clear(), F.Markers = {{1, 0}};
          },
          true},
-        {"code 42", [](TV2Fixture& F) { F.Phonemes[2] = 42; }, false},
-        {"marker type 2", [](TV2Fixture& F) { F.Markers[3].first = 2; }, false},
-        {"marker type 0 after the start", [](TV2Fixture& F) { F.Markers[3].first = 0; }, true},
-        {"start marker of type 0", [](TV2Fixture& F) { F.Markers[0].first = 0; }, false},
-        {"start marker not at 0", [](TV2Fixture& F) { F.Markers[0].second = 1; }, false},
-        {"wrong VOC marker", [](TV2Fixture& F) { F.Voc = std::string("VOC ", 4); }, false},
-        {"falling offsets are allowed", [](TV2Fixture& F) { F.Markers[2].second = 1; }, true},
+        {"code 42", [](TLipV2Fields& F) { F.Phonemes[2] = 42; }, false},
+        {"marker type 2", [](TLipV2Fields& F) { F.Markers[3].Type = 2; }, false},
+        {"marker type 0 after the start", [](TLipV2Fields& F) { F.Markers[3].Type = 0; }, true},
+        {"start marker of type 0", [](TLipV2Fields& F) { F.Markers[0].Type = 0; }, false},
+        {"start marker not at 0", [](TLipV2Fields& F) { F.Markers[0].Offset = 1; }, false},
+        {"wrong VOC marker", [](TLipV2Fields& F) { F.Voc = std::string("VOC ", 4); }, false},
+        {"falling offsets are allowed", [](TLipV2Fields& F) { F.Markers[2].Offset = 1; }, true},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TV2Fixture F = RealGameFile();
+        TLipV2Fields F = RealGameLipFields();
         C.Change(F);
         TFalloutLipFileV2 Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV2Bytes(F));
         EXPECT_EQ(Lip.IsValid(), C.Valid);
     }
 }
@@ -217,130 +219,76 @@ TEST(LipV2File, ValidationJudgesHeaderCodesAndMarkers) {
 TEST(LipV2File, GameCheckNamesEveryProblem) {
     struct TCase {
         const char* Name;
-        void (*Change)(TV2Fixture&);
+        void (*Change)(TLipV2Fields&);
         std::vector<std::string> Problems;
     };
     const TCase Cases[] = {
         {"little-endian",
-         [](TV2Fixture& F) { F.BigEndian = false; },
+         [](TLipV2Fields& F) { F.BigEndian = false; },
          {"The file is little-endian; the game reads only big-endian LIP files."}},
         {"no phonemes",
-         [](TV2Fixture& F) {
-             F.Phonemes.clear(), F.Markers = {{1, 0}}, F.ACMFileLength = 0;
+         [](TLipV2Fields& F) {
+             F.Phonemes.clear(), F.Markers = {{1, 0}}, F.AcmLength = 0;
          },
          {"The file has no phonemes; the game needs at least one.",
           "The file has too few markers (1); the game needs at least 6."}},
         {"five markers",
-         [](TV2Fixture& F) { F.Phonemes.pop_back(), F.Markers.pop_back(), F.ACMFileLength = 23444; },
+         [](TLipV2Fields& F) { F.Phonemes.pop_back(), F.Markers.pop_back(), F.AcmLength = 23444; },
          {"The file has too few markers (5); the game needs at least 6."}},
         {"codes above 41",
-         [](TV2Fixture& F) { F.Phonemes[2] = 42, F.Phonemes[4] = 255; },
+         [](TLipV2Fields& F) { F.Phonemes[2] = 42, F.Phonemes[4] = 255; },
          {"Phoneme codes above 41: 2 (the first is phoneme 2, code 42); the game knows codes 0 to 41."}},
         {"marker types",
-         [](TV2Fixture& F) { F.Markers[3].first = 2, F.Markers[4].first = 0; },
+         [](TLipV2Fields& F) { F.Markers[3].Type = 2, F.Markers[4].Type = 0; },
          {"Markers of a type other than 0 or 1: 1 (the first is marker 3, type 2)."}},
         {"start marker",
-         [](TV2Fixture& F) { F.Markers[0].second = 5; },
+         [](TLipV2Fields& F) { F.Markers[0].Offset = 5; },
          {"Marker 0 is at position 5; the game needs it at 0."}},
         {"falling positions",
-         [](TV2Fixture& F) { F.Markers[3].second = 100, F.Markers[4].second = 50; },
+         [](TLipV2Fields& F) { F.Markers[3].Offset = 100, F.Markers[4].Offset = 50; },
          {"Marker 3 (position 100) lies before marker 2 (position 2722); positions must never decrease."}},
         {"length",
-         [](TV2Fixture& F) { F.ACMFileLength = 24367; },
+         [](TLipV2Fields& F) { F.AcmLength = 24367; },
          {"The ACM file length 24367 differs from the last marker's position 24366; they must be equal."}},
         {"no name",
-         [](TV2Fixture& F) { F.Name = std::string("  \0\0\0\0\0\0", 8); },
+         [](TLipV2Fields& F) { F.Name = std::string("  \0\0\0\0\0\0", 8); },
          {"The ACM file name is empty; the game would play no voice."}},
         {"loop flag",
-         [](TV2Fixture& F) { F.Unknown1 = 3; },
+         [](TLipV2Fields& F) { F.Unknown1 = 3; },
          {"Bit 0 of Unknown1 is set; the game would loop the speech."}},
-        {"other flags pass", [](TV2Fixture& F) { F.Unknown1 = 2; }, {}},
-        {"an eight-letter name passes", [](TV2Fixture& F) { F.Name = "ABCDEFGH"; }, {}},
+        {"other flags pass", [](TLipV2Fields& F) { F.Unknown1 = 2; }, {}},
+        {"an eight-letter name passes", [](TLipV2Fields& F) { F.Name = "ABCDEFGH"; }, {}},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TV2Fixture F = RealGameFile();
+        TLipV2Fields F = RealGameLipFields();
         C.Change(F);
         TFalloutLipFileV2 Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV2Bytes(F));
         EXPECT_EQ(Lip.GameCheck(), C.Problems);
     }
 }
 
 TEST(LipV2File, FailedLoadLeavesTablesThatDisagree) {
-    TV2Fixture Short;
+    TLipV2Fields Short;
+    Short.AcmLength = 0;
     Short.Phonemes = {8, 8};
     Short.Markers = {{1, 0}, {1, 10}, {1, 20}};
-    TBytes Cut = Short.Bytes();
+    TBytes Cut = LipV2Bytes(Short);
     Cut.resize(45);  // one phoneme of two
 
     TFalloutLipFileV2 Lip;
-    Load(Lip, RealGameFile().Bytes());
+    Load(Lip, RealGameLip());
     TMemoryStream Stream(Cut);
-    EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromStream(Stream); }), "Cannot read phoneme data");
+    EXPECT_THAT([&] { Lip.LoadFromStream(Stream); }, ThrowsExactly<ELipReadError>("Cannot read phoneme data"));
     EXPECT_EQ(Lip.PhonemeCount(), 2);
     EXPECT_EQ(Lip.MarkerCount(), 6);  // still the earlier file's
     EXPECT_EQ(Lip.GameCheck().at(0), "Phonemes: 2, markers: 6; the game needs one marker more than phonemes.");
     // The first marker without a phoneme stops the conversion instead of reading past the table.
-    EXPECT_EQ(MessageOf<ERangeError>([&] { (void)Lip.ToLipFrames(); }), "Range check error");
+    EXPECT_THAT([&] { (void)Lip.ToLipFrames(); }, ThrowsExactly<ERangeError>("Range check error"));
 }
 
-class LipV2Files : public test::TScratchDir {};
-
-TEST_F(LipV2Files, LoadAndSaveByNameRememberTheName) {
-    const std::string In = PathOf("in.lip");
-    WriteBytes(In, RealGameFile().Bytes());
-    TFalloutLipFileV2 Lip;
-    EXPECT_TRUE(Lip.LoadFromFile(In));
-    EXPECT_EQ(Lip.FileName(), In);
-
-    const std::string Out = PathOf("out.lip");
-    EXPECT_TRUE(Lip.SaveToFile(Out));
-    EXPECT_EQ(Lip.FileName(), Out);
-    EXPECT_EQ(ReadBytes(Out), RealGameFile().Bytes());
-    EXPECT_EQ(EntryCount(), 2u);
-}
-
-TEST_F(LipV2Files, SavingReplacesAnExistingFile) {
-    const std::string Target = PathOf("a.lip");
-    WriteBytes(Target, TBytes(500, 0xAA));
-    TFalloutLipFileV2 Lip;
-    Load(Lip, RealGameFile().Bytes());
-    Lip.SaveToFile(Target);
-    EXPECT_EQ(ReadBytes(Target), RealGameFile().Bytes());
-    EXPECT_EQ(EntryCount(), 1u);
-}
-
-TEST_F(LipV2Files, MissingFileIsAReadError) {
-    const std::string Missing = PathOf("missing.lip");
-    TFalloutLipFileV2 Lip;
-    EXPECT_EQ(MessageOf<ELipReadError>([&] { Lip.LoadFromFile(Missing); }), "File not found: " + Missing);
-    EXPECT_EQ(Lip.FileName(), "");
-}
-
-TEST_F(LipV2Files, SaveIntoAMissingFolderIsACreateError) {
-    const std::string Target = PathOf("no-such-folder/a.lip");
-    TFalloutLipFileV2 Lip;
-    const std::string Message = MessageOf<EFCreateError>([&] { Lip.SaveToFile(Target); });
-    EXPECT_EQ(Message.rfind("Cannot create file \"" + Target + "\". ", 0), 0u) << Message;
-    EXPECT_EQ(Lip.FileName(), "");
-}
-
-#ifndef _WIN32
-TEST_F(LipV2Files, FailedSaveLeavesTheOldFileIntact) {
-    const std::string Target = PathOf("keep.lip");
-    WriteBytes(Target, RealGameFile().Bytes());
-    TFalloutLipFileV2 Lip;
-    Lip.FromLipFrames({{0, msWideOpen, 1, 0.1}}, "OTHER", 2.0);
-    {
-        const test::TFileSizeLimit Limit(60);
-        EXPECT_EQ(MessageOf<ELipWriteError>([&] { Lip.SaveToFile(Target); }), "Cannot write marker data");
-    }
-    EXPECT_EQ(ReadBytes(Target), RealGameFile().Bytes());
-    EXPECT_EQ(EntryCount(), 1u);  // no temporary file left behind
-    EXPECT_EQ(Lip.FileName(), "");
-}
-#endif
+// Loading and saving by file name: LipFilesTest.cpp.
 
 }  // namespace
 }  // namespace quorvane

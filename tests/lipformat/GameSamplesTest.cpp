@@ -65,7 +65,7 @@ TEST_F(GameLipSamples, EveryFileLoadsSavesBackAndSuitsTheGame) {
 TEST_F(GameLipSamples, TheShortModFileIsTheKnownFixture) {
     const auto Path = SamplesDir / "mcs43alt.lip";
     if (!std::filesystem::exists(Path)) GTEST_SKIP() << "mcs43alt.lip missing";
-    EXPECT_EQ(ReadAll(Path), test::RealGameFile().Bytes());
+    EXPECT_EQ(ReadAll(Path), test::RealGameLip());
 }
 
 TEST_F(GameLipSamples, TheLastMarkerOfAFilledObjectMatchesTheGamesFile) {

@@ -1,6 +1,8 @@
 #pragma once
 
-// Byte builders, a stream that refuses to grow, and scratch folders for the LIP tests.
+// A stream that refuses to grow, scratch folders, a regional decimal separator
+// and a file size cap for the LIP tests; the files themselves come from
+// support/LipBytes.h.
 
 #include <gtest/gtest.h>
 
@@ -21,74 +23,10 @@
 
 #include "base/DelphiFormat.h"
 #include "base/Streams.h"
+#include "support/LipBytes.h"
+#include "support/Throws.h"
 
 namespace quorvane::test {
-
-using TBytes = std::vector<uint8_t>;
-
-inline void AddLE16(TBytes& B, uint32_t V) {
-    B.push_back(static_cast<uint8_t>(V));
-    B.push_back(static_cast<uint8_t>(V >> 8));
-}
-
-inline void AddLE32(TBytes& B, uint32_t V) {
-    for (int I = 0; I < 4; ++I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
-}
-
-inline void AddBE32(TBytes& B, uint32_t V) {
-    for (int I = 3; I >= 0; --I) B.push_back(static_cast<uint8_t>(V >> (8 * I)));
-}
-
-inline void AddText(TBytes& B, const std::string& Text) { B.insert(B.end(), Text.begin(), Text.end()); }
-
-// A LIP V2 file in either byte order.
-struct TV2Fixture {
-    bool BigEndian = true;
-    uint32_t Version = 2;
-    uint32_t Magic = 0x5800;
-    uint32_t Unknown1 = 0;
-    uint32_t Unknown2 = 0;
-    uint32_t ACMFileLength = 0;
-    uint32_t Unknown3 = 0;
-    std::string Name = std::string(8, '\0');  // exactly 8 bytes
-    std::string Voc = std::string("VOC\0", 4);
-    std::vector<uint8_t> Phonemes;
-    std::vector<std::pair<uint32_t, uint32_t>> Markers;  // type, offset
-    // Header counts; by default those of the tables.
-    int64_t NumPhonemes = -1;
-    int64_t NumMarkers = -1;
-
-    [[nodiscard]] TBytes Bytes() const {
-        TBytes B;
-        auto Add = [&](uint32_t V) { BigEndian ? AddBE32(B, V) : AddLE32(B, V); };
-        Add(Version);
-        Add(Magic);
-        Add(Unknown1);
-        Add(Unknown2);
-        Add(ACMFileLength);
-        Add(NumPhonemes >= 0 ? static_cast<uint32_t>(NumPhonemes) : static_cast<uint32_t>(Phonemes.size()));
-        Add(Unknown3);
-        Add(NumMarkers >= 0 ? static_cast<uint32_t>(NumMarkers) : static_cast<uint32_t>(Markers.size()));
-        AddText(B, Name);
-        AddText(B, Voc);
-        B.insert(B.end(), Phonemes.begin(), Phonemes.end());
-        for (const auto& [Type, Offset] : Markers) {
-            Add(Type);
-            Add(Offset);
-        }
-        return B;
-    }
-};
-
-// The real 97-byte game file: six markers, audio MCS6A, 24366 positions long.
-inline TV2Fixture RealGameFile() {
-    TV2Fixture F;
-    F.ACMFileLength = 0x5F2E;
-    F.Name = std::string("MCS6A\0\0\0", 8);
-    F.Phonemes = {0x00, 0x16, 0x0A, 0x14, 0x00};
-    F.Markers = {{1, 0}, {1, 211}, {1, 2722}, {1, 12583}, {1, 23444}, {1, 24366}};
-    return F;
-}
 
 // Accepts only the first Limit bytes written; reads nothing.
 class TLimitedStream final : public TStream {
@@ -172,21 +110,5 @@ private:
     void (*FOldHandler)(int) = nullptr;
 };
 #endif
-
-// Runs Action and answers the message of the exception of type E it raises
-// (a failure is recorded when it raises nothing or something else).
-template <typename E, typename F>
-std::string MessageOf(F&& Action) {
-    try {
-        Action();
-    } catch (const E& Error) {
-        return Error.what();
-    } catch (const std::exception& Other) {
-        ADD_FAILURE() << "unexpected exception: " << Other.what();
-        return "<other exception>";
-    }
-    ADD_FAILURE() << "nothing raised";
-    return "<nothing raised>";
-}
 
 }  // namespace quorvane::test

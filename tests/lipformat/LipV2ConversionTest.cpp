@@ -8,9 +8,9 @@
 namespace quorvane {
 namespace {
 
-using test::MessageOf;
 using test::TBytes;
-using test::TV2Fixture;
+using test::ThrowsExactly;
+using test::TLipV2Fields;
 
 void Load(TFalloutLipFileV2& Lip, const TBytes& Bytes) {
     TMemoryStream Stream(Bytes);
@@ -173,7 +173,8 @@ TEST(LipV2Conversion, PhonemesReadAsTheGameDrawsThem) {
         {{8, 10, 15, 16, 9, 13, 36, 41}, msWideOpen},                                 // frames 7, 8
         {{42, 100, 255}, msClosed},                                                   // unknown codes
     };
-    TV2Fixture F;
+    TLipV2Fields F;
+    F.AcmLength = 0;
     std::vector<TMouthState> Expected;
     for (const auto& [Codes, State] : Groups)
         for (const uint8_t Code : Codes) {
@@ -184,7 +185,7 @@ TEST(LipV2Conversion, PhonemesReadAsTheGameDrawsThem) {
     F.Markers.push_back({1, static_cast<uint32_t>(F.Phonemes.size() * 441)});
     ASSERT_EQ(F.Phonemes.size(), 45u);
     TFalloutLipFileV2 Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV2Bytes(F));
     const TLipFrameArray Back = Lip.ToLipFrames();
     EXPECT_EQ(States(Back), Expected);
     EXPECT_EQ(Back.at(3).Time, 3 * 441 / 44100.0);
@@ -192,11 +193,12 @@ TEST(LipV2Conversion, PhonemesReadAsTheGameDrawsThem) {
 }
 
 TEST(LipV2Conversion, GameOrderZeroLengthPhonemesShowForATwelfth) {
-    TV2Fixture F;
+    TLipV2Fields F;
+    F.AcmLength = 0;
     F.Phonemes = {8, 8, 8};
     F.Markers = {{1, 0}, {1, 0}, {1, 4410}, {1, 2205}};
     TFalloutLipFileV2 Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV2Bytes(F));
     const TLipFrameArray Back = Lip.ToLipFrames();
     ASSERT_EQ(Back.size(), 3u);
     EXPECT_EQ(Back[0].Duration, 1 / 12.0);
@@ -208,7 +210,7 @@ TEST(LipV2Conversion, GameOrderZeroLengthPhonemesShowForATwelfth) {
 // Both writers set every header field as the game's files have it, whatever
 // odd file the object held before: the new file never inherits its header.
 TEST(LipV2Conversion, HeaderAndNameAfterFilling) {
-    TV2Fixture F = test::RealGameFile();
+    TLipV2Fields F = test::RealGameLipFields();
     F.BigEndian = false;
     F.Unknown1 = 5;
     F.Unknown2 = 6;
@@ -228,7 +230,7 @@ TEST(LipV2Conversion, HeaderAndNameAfterFilling) {
     for (const auto& W : Writers) {
         SCOPED_TRACE(W.Name);
         TFalloutLipFileV2 Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV2Bytes(F));
         ASSERT_EQ(Lip.ByteOrder(), boLittleEndian);
         ASSERT_EQ(Lip.Header().Unknown3, 7u);
         W.Fill(Lip);
@@ -266,21 +268,21 @@ TEST(LipV2Conversion, PositionsThatDoNotFitAreRangeErrors) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         TFalloutLipFileV2 Lip;
-        EXPECT_EQ(MessageOf<ERangeError>([&] { Lip.FromLipFrames(C.Frames, "A", C.AudioDuration); }),
-                  "Range check error");
+        EXPECT_THAT([&] { Lip.FromLipFrames(C.Frames, "A", C.AudioDuration); },
+                    ThrowsExactly<ERangeError>("Range check error"));
     }
 }
 
 // ---- Files in the older little-endian description keep reading as they were made ----
 
 TEST(LipV2Conversion, LittleEndianFourFrameExample) {
-    TV2Fixture F;
+    TLipV2Fields F;
     F.BigEndian = false;
-    F.ACMFileLength = 26460;
+    F.AcmLength = 26460;
     F.Phonemes = {17, 8};
     F.Markers = {{1, 0}, {1, 8820}, {1, 26460}};
     TFalloutLipFileV2 Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV2Bytes(F));
     EXPECT_EQ(Lip.GetDuration(), 0.3);
     const TLipFrameArray Back = Lip.ToLipFrames();
     ASSERT_EQ(Back.size(), 2u);
@@ -299,8 +301,9 @@ TEST(LipV2Conversion, LittleEndianPhonemesReadThroughTheMouthGroups) {
         {0, msClosed},      {2, msSmallOpen}, {19, msSmallOpen}, {32, msSmallOpen}, {1, msMediumOpen},
         {25, msMediumOpen}, {17, msWideOpen}, {8, msWideOpen},   {41, msWideOpen},  {42, msClosed},
     };
-    TV2Fixture F;
+    TLipV2Fields F;
     F.BigEndian = false;
+    F.AcmLength = 0;
     F.Markers.push_back({1, 0});
     std::vector<TMouthState> Expected;
     for (const auto& [Code, State] : Cases) {
@@ -309,7 +312,7 @@ TEST(LipV2Conversion, LittleEndianPhonemesReadThroughTheMouthGroups) {
         Expected.push_back(State);
     }
     TFalloutLipFileV2 Lip;
-    Load(Lip, F.Bytes());
+    Load(Lip, LipV2Bytes(F));
     const TLipFrameArray Back = Lip.ToLipFrames();
     EXPECT_EQ(States(Back), Expected);
     EXPECT_EQ(Back.at(0).Time, 0.01);
@@ -322,12 +325,13 @@ TEST(LipV2Conversion, PositionsBecomeSecondsInExtendedPrecision) {
     // extended quotient rounds up where a double division would round down.
     for (const bool Big : {true, false}) {
         SCOPED_TRACE(Big);
-        TV2Fixture F;
+        TLipV2Fields F;
         F.BigEndian = Big;
+        F.AcmLength = 0;
         F.Phonemes = {0, 0};
         F.Markers = {{1, 0}, {1, Big ? 1527u : 3054u}, {1, Big ? 3054u : 6108u}};
         TFalloutLipFileV2 Lip;
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV2Bytes(F));
         EXPECT_EQ(Lip.ToLipFrames().at(Big ? 1 : 0).Time, 0.034625850340136058);
         EXPECT_EQ(Lip.GetDuration(), 0.069251700680272116);
     }
@@ -339,10 +343,10 @@ TEST(LipV2Conversion, NothingToShowWithoutTwoMarkers) {
     EXPECT_TRUE(Lip.ToLipFrames().empty());
     for (const bool Big : {true, false}) {
         SCOPED_TRACE(Big);
-        TV2Fixture F;
+        TLipV2Fields F;
         F.BigEndian = Big;
         F.Markers = {{1, 0}};
-        Load(Lip, F.Bytes());
+        Load(Lip, LipV2Bytes(F));
         EXPECT_EQ(Lip.GetDuration(), 0.0);
         EXPECT_TRUE(Lip.ToLipFrames().empty());
     }

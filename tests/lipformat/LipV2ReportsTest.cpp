@@ -9,19 +9,20 @@
 namespace quorvane {
 namespace {
 
-using test::RealGameFile;
+using test::RealGameLip;
+using test::RealGameLipFields;
 using test::TBytes;
-using test::TV2Fixture;
+using test::TLipV2Fields;
 
-TFalloutLipFileV2 Loaded(const TV2Fixture& F) {
+TFalloutLipFileV2 Loaded(const TLipV2Fields& F) {
     TFalloutLipFileV2 Lip;
-    TMemoryStream Stream(F.Bytes());
+    TMemoryStream Stream(LipV2Bytes(F));
     Lip.LoadFromStream(Stream);
     return Lip;
 }
 
 TEST(LipV2Reports, RealGameFile) {
-    TFalloutLipFileV2 Lip = Loaded(RealGameFile());
+    TFalloutLipFileV2 Lip = Loaded(RealGameLipFields());
     Lip.SetFileName("mcs43alt.lip");
     EXPECT_EQ(Lip.ExportDebugInfo(),
               "=== Fallout LIP File V2 Debug Information ===\r\n"
@@ -89,7 +90,7 @@ TEST(LipV2Reports, RealGameFile) {
 }
 
 TEST(LipV2Reports, LittleEndianFileWithOnlyTheStartMarker) {
-    TV2Fixture F;
+    TLipV2Fields F;
     F.BigEndian = false;
     F.Markers = {{1, 0}};
     TFalloutLipFileV2 Lip = Loaded(F);
@@ -143,8 +144,8 @@ TEST(LipV2Reports, NewObjectHasNoSections) {
 }
 
 TEST(LipV2Reports, ListingStopsAtAHundredEntriesJsonListsAll) {
-    TV2Fixture F;
-    F.ACMFileLength = 0xFFFFFFFF;
+    TLipV2Fields F;
+    F.AcmLength = 0xFFFFFFFF;
     F.Phonemes.assign(249, 17);
     for (uint32_t I = 0; I < 250; ++I) F.Markers.push_back({1, I * 10});
     const TFalloutLipFileV2 Lip = Loaded(F);
@@ -168,7 +169,7 @@ TEST(LipV2Reports, ListingStopsAtAHundredEntriesJsonListsAll) {
 }
 
 TEST(LipV2Reports, NameIsDecodedTrimmedAndEscaped) {
-    TV2Fixture F = RealGameFile();
+    TLipV2Fields F = RealGameLipFields();
     F.Name = std::string(
         "A\"B\\\x01"
         "C\n ",
@@ -182,12 +183,13 @@ TEST(LipV2Reports, NameIsDecodedTrimmedAndEscaped) {
 
 TEST(LipV2Reports, HexDumpCountsTheTablesAsSavingDoes) {
     // After a failed load the header counts are the cut file's; the dump writes the tables' lengths.
-    TV2Fixture Cut;
+    TLipV2Fields Cut;
+    Cut.AcmLength = 0;
     Cut.Phonemes = {8, 8};
     Cut.Markers = {{1, 0}, {1, 10}, {1, 20}};
-    TBytes Bytes = Cut.Bytes();
+    TBytes Bytes = LipV2Bytes(Cut);
     Bytes.resize(45);
-    TFalloutLipFileV2 Lip = Loaded(RealGameFile());
+    TFalloutLipFileV2 Lip = Loaded(RealGameLipFields());
     TMemoryStream Stream(Bytes);
     EXPECT_THROW(Lip.LoadFromStream(Stream), ELipReadError);
     EXPECT_EQ(Lip.Header().NumMarkers, 3u);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <numbers>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +112,31 @@ inline TBytes EncodeSamples(const std::vector<double>& Values, uint16_t Bits, bo
         }
     }
     return B;
+}
+
+// Something like speech: syllable-long tone bursts of changing loudness
+// between short pauses, so the analysis sees every mouth state.
+inline std::vector<int16_t> SpeechLike(int32_t SampleRate, double Seconds, uint32_t Seed = 1) {
+    std::mt19937 Rng(Seed);
+    std::uniform_real_distribution<double> Noise(-1.0, 1.0);
+    const auto Count = static_cast<size_t>(std::llround(SampleRate * Seconds));
+    std::vector<int16_t> Samples(Count);
+    static constexpr double Levels[] = {0.0, 0.9, 0.3, 0.0, 0.6, 0.15, 1.0, 0.05};
+    for (size_t I = 0; I < Count; ++I) {
+        const double T = static_cast<double>(I) / SampleRate;
+        const double Level = Levels[static_cast<size_t>(T / 0.18) % std::size(Levels)];
+        const double Tone = 0.7 * std::sin(2 * std::numbers::pi * 180 * T) +
+                            0.2 * std::sin(2 * std::numbers::pi * 720 * T) + 0.1 * Noise(Rng);
+        Samples[I] = static_cast<int16_t>(std::lround(Level * Tone * 30000));
+    }
+    return Samples;
+}
+
+inline TBytes SpeechWav(double Seconds, int32_t SampleRate = 22050, uint32_t Seed = 1) {
+    TWavFields S;
+    S.SampleRate = static_cast<uint32_t>(SampleRate);
+    S.Data = Pcm16(SpeechLike(SampleRate, Seconds, Seed));
+    return WavBytes(S);
 }
 
 // ---- Chunk by chunk ----

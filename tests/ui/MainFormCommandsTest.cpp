@@ -5,6 +5,7 @@
 #include "MainFormFixture.h"
 #include "base/StringUtils.h"
 #include "base/Version.h"
+#include "support/Throws.h"
 
 namespace quorvane::testing {
 namespace {
@@ -42,7 +43,7 @@ TEST_F(MainFormCommands, ValidFileForTheGamePassesQuietly) {
 }
 
 TEST_F(MainFormCommands, ValidV1FilePassesWithoutAGameCheck) {
-    View.Texts[edtOutputFile] = Dir.Write("old.lip", LipV1Bytes(1, 12, 0, {{0, 1, 0}}));
+    View.Texts[edtOutputFile] = Dir.Write("old.lip", LipV1Bytes({.Frames = {{0, 1, 0}}}));
     Form->actValidateExecute();
     EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
     EXPECT_TRUE(View.MessageBoxes.empty());
@@ -63,7 +64,8 @@ TEST_F(MainFormCommands, ValidV2FileWithGameProblemsListsThem) {
 }
 
 TEST_F(MainFormCommands, InvalidFileFailsThroughTheErrorReport) {
-    for (const TBytes& Bytes : {LipV2GameBytes({50}, {0, 100}), LipV1Bytes(1, 25, 0, {}), TBytes{'J', 'U', 'N', 'K'}}) {
+    for (const TBytes& Bytes : {LipV2Bytes({.Name = "MCS6A", .Phonemes = {50}, .Markers = {{1, 0}, {1, 100}}}),
+                                LipV1Bytes({.FPS = 25}), TBytes{'J', 'U', 'N', 'K'}}) {
         View.ErrorBoxes.clear();
         View.Texts[edtOutputFile] = Dir.Write("bad.lip", Bytes);
         Form->actValidateExecute();
@@ -75,20 +77,16 @@ TEST_F(MainFormCommands, InvalidFileFailsThroughTheErrorReport) {
 
 // A damaged file of a known format is not caught by the command.
 TEST_F(MainFormCommands, DamagedFileEscapesToDefaultHandling) {
-    View.Texts[edtOutputFile] = Dir.Write("bad.lip", LipV2GameBytes({0}, {0, 100}, "X", 0x1234));
+    View.Texts[edtOutputFile] = Dir.Write(
+        "bad.lip", LipV2Bytes({.Magic = 0x1234, .Name = "X", .Phonemes = {0}, .Markers = {{1, 0}, {1, 100}}}));
     View.SetText(sbMain, "before");
-    try {
-        Form->actValidateExecute();
-        FAIL() << "no failure escaped";
-    } catch (const Exception& E) {
-        EXPECT_STREQ(E.what(), "Invalid LIP magic: $00001234");
-    }
+    EXPECT_THAT([&] { Form->actValidateExecute(); }, test::ThrowsExactly<Exception>("Invalid LIP magic: $00001234"));
     EXPECT_EQ(View.Status(), "before");
 }
 
 TEST_F(MainFormCommands, CompareShowsTheEngineReport) {
     const std::string Mine = Dir.Write("a.lip", RealGameLip());
-    const std::string Other = Dir.Write("sub/b.lip", LipV1Bytes(1, 12, 0, {}));
+    const std::string Other = Dir.Write("sub/b.lip", LipV1Bytes({}));
     View.Texts[edtOutputFile] = Mine;
     View.DialogAnswers = {Other};
     Form->actCompareExecute();

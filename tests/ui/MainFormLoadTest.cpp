@@ -170,7 +170,8 @@ TEST_F(MainFormLoad, LipV1FileFillsPanelAndFrames) {
     const std::string Wav = WriteWav("voice.wav", RampSamples(100));
     Form->LoadWavFile(Wav);
     const TDoubleArray Points = Form->WaveformData();
-    const std::string Lip = Dir.Write("old.lip", LipV1Bytes(1, 10, 1250, {{0, 0, 255}, {100, 3, 51}, {200, 1, 0}}));
+    const std::string Lip = Dir.Write(
+        "old.lip", LipV1Bytes({.FPS = 10, .Duration = 1250, .Frames = {{0, 0, 255}, {100, 3, 51}, {200, 1, 0}}}));
 
     Form->LoadLipFile(Lip);
 
@@ -229,10 +230,11 @@ TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
         {"text", TBytes{'H', 'e', 'l', 'l', 'o', '\n'},
          "Error loading LIP file: text.lip is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor with the "
          "version number 2 (LIP V2)"},
-        {"V1 of version 2", LipV1Bytes(2, 12, 0, {}), "Invalid LIP file format"},
-        {"V1 at 25 FPS", LipV1Bytes(1, 25, 0, {}), "Invalid LIP file format"},
+        {"V1 of version 2", LipV1Bytes({.Version = 2}), "Invalid LIP file format"},
+        {"V1 at 25 FPS", LipV1Bytes({.FPS = 25}), "Invalid LIP file format"},
         {"V1 cut short", TBytes{'L', 'I', 'P', 0, 1, 0}, "Error loading LIP file: Cannot read LIP file header"},
-        {"V2 with a code above 41", LipV2GameBytes({50}, {0, 100}), "Invalid LIP file format"},
+        {"V2 with a code above 41", LipV2Bytes({.Name = "MCS6A", .Phonemes = {50}, .Markers = {{1, 0}, {1, 100}}}),
+         "Invalid LIP file format"},
         {"V2 cut short", Truncated(RealGameLip(), 60), "Error loading LIP file: Cannot read marker data"},
         {"V2 header cut short", Truncated(RealGameLip(), 20), "Error loading LIP file: Cannot read LIP file header"},
     };

@@ -12,7 +12,8 @@ class MainFormTimeline : public MainFormFixture {
 protected:
     // Frames of 0.1 s at 0.0, 0.5 and 1.0 s (LIP V1 at 10 FPS), no recording.
     void LoadThreeFrames() {
-        Form->LoadLipFile(Dir.Write("three.lip", LipV1Bytes(1, 10, 1100, {{0, 0, 0}, {500, 0, 0}, {1000, 3, 0}})));
+        Form->LoadLipFile(Dir.Write(
+            "three.lip", LipV1Bytes({.FPS = 10, .Duration = 1100, .Frames = {{0, 0, 0}, {500, 0, 0}, {1000, 3, 0}}})));
         ASSERT_EQ(Form->LipFrames().size(), 3u);
         View.Repaints.clear();
     }

@@ -1,0 +1,132 @@
+// Long recordings in bounded memory: runs `quorvane-cli generate` on a
+// 13-minute recording beside the floor program (read the file, run the
+// envelope once), and a batch of voice lines on one and on two workers.
+// Targets: peak memory at most 2x the WAV file, time (CPU) at most 1.3x the
+// floor, two workers at least 1.8x as fast as one (wall time: give it a quiet
+// machine with two free cores). Exits 1 when one is missed.
+// bench_long_recording [runs]
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "support/WavBytes.h"
+
+namespace {
+
+using quorvane::test::SpeechWav;
+using quorvane::test::TTempDir;
+
+struct TRun {
+    double Seconds = 0;     // wall time
+    double CpuSeconds = 0;  // user and system time: what the work costs, however busy the machine is
+    double PeakMiB = 0;
+};
+
+double SecondsOf(const timeval& T) { return static_cast<double>(T.tv_sec) + static_cast<double>(T.tv_usec) / 1e6; }
+
+// One run of a program: wall time and the child's peak resident memory.
+TRun RunOnce(const std::vector<std::string>& Args) {
+    std::fflush(stdout);
+    const auto Start = std::chrono::steady_clock::now();
+    const pid_t Child = fork();
+    if (Child == 0) {
+        std::vector<char*> Argv;
+        for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+        Argv.push_back(nullptr);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execv(Argv[0], Argv.data());
+        _exit(127);
+    }
+    int Status = 0;
+    rusage Usage{};
+    wait4(Child, &Status, 0, &Usage);
+    if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+        std::fprintf(stderr, "failed: %s\n", Args.front().c_str());
+        std::exit(2);
+    }
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count(),
+            SecondsOf(Usage.ru_utime) + SecondsOf(Usage.ru_stime), static_cast<double>(Usage.ru_maxrss) / 1024.0};
+}
+
+// The best of several runs: the machine's other work only ever adds.
+TRun Best(const std::vector<std::string>& Args, int Runs) {
+    TRun B{1e30, 1e30, 1e30};
+    for (int I = 0; I < Runs; ++I) {
+        const TRun R = RunOnce(Args);
+        B.Seconds = std::min(B.Seconds, R.Seconds);
+        B.CpuSeconds = std::min(B.CpuSeconds, R.CpuSeconds);
+        B.PeakMiB = std::min(B.PeakMiB, R.PeakMiB);
+    }
+    return B;
+}
+
+// The machine's load over the last minute: two workers only beat one when a
+// second core is free.
+// Answers the last minute's load.
+double PrintLoad(const char* When) {
+    double Load[3] = {0, 0, 0};
+    if (getloadavg(Load, 3) > 0) std::printf("load average %s: %.2f %.2f %.2f\n", When, Load[0], Load[1], Load[2]);
+    return Load[0];
+}
+
+bool Report(const char* What, double Value, double Limit, bool AtMost) {
+    const bool Ok = AtMost ? Value <= Limit : Value >= Limit;
+    std::printf("%-44s %8.2f  (target %s %.2f)  %s\n", What, Value, AtMost ? "<=" : ">=", Limit, Ok ? "ok" : "MISSED");
+    return Ok;
+}
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    const int Runs = Argc > 1 ? std::max(1, std::atoi(Argv[1])) : 3;
+    TTempDir Dir;
+    std::printf("making a 13-minute recording and 200 five-second voice lines...\n");
+    const std::string Long = Dir.Write("long.wav", SpeechWav(13 * 60.0, 22050, 7));
+    const double WavMiB = static_cast<double>(std::filesystem::file_size(Long)) / (1024 * 1024);
+    std::filesystem::create_directories(Dir.Path() / "lines");
+    for (int I = 0; I < 200; ++I)
+        quorvane::test::WriteBytes(Dir.Path() / "lines" / ("line" + std::to_string(I) + ".wav"),
+                                   SpeechWav(5.0, 22050, static_cast<uint32_t>(I)));
+
+    PrintLoad("before");
+    const TRun Floor = Best({QUORVANE_FLOOR, Long}, Runs);
+    const TRun Generate = Best({QUORVANE_CLI, "generate", Long, "-o", Dir.File("long.lip")}, Runs);
+    const std::string Lines = (Dir.Path() / "lines").string();
+    const TRun One = Best({QUORVANE_CLI, "batch", "-j", "1", Lines}, Runs);
+    const TRun Two = Best({QUORVANE_CLI, "batch", "-j", "2", Lines}, Runs);
+
+    std::printf(
+        "WAV file %.1f MiB\nfloor:    %.3f s wall, %.3f s CPU, %.1f MiB\ngenerate: %.3f s wall, %.3f s CPU, %.1f MiB\n",
+        WavMiB, Floor.Seconds, Floor.CpuSeconds, Floor.PeakMiB, Generate.Seconds, Generate.CpuSeconds,
+        Generate.PeakMiB);
+    std::printf("batch of 200 lines: 1 worker %.3f s wall (%.3f s CPU), 2 workers %.3f s wall (%.3f s CPU)\n",
+                One.Seconds, One.CpuSeconds, Two.Seconds, Two.CpuSeconds);
+    const double LoadAfter = PrintLoad("after");
+    bool Ok = Report("generate: peak memory / WAV file size", Generate.PeakMiB / WavMiB, 2.0, true);
+    Ok = Report("generate: CPU time / floor CPU time", Generate.CpuSeconds / Floor.CpuSeconds, 1.3, true) && Ok;
+    std::printf("%-44s %8.2f  (for information: wall time counts the machine's other work)\n",
+                "generate: wall time / floor wall time", Generate.Seconds / Floor.Seconds);
+    Ok = Report("batch: 1 worker time / 2 workers time", One.Seconds / Two.Seconds, 1.8, false) && Ok;
+    // Two workers doing the same work should cost about the same CPU time as
+    // one; much more points at contention between them rather than a busy machine.
+    std::printf("%-44s %8.2f  (for information: near 1 when the workers do not contend)\n",
+                "batch: 2 workers CPU time / 1 worker CPU time", Two.CpuSeconds / One.CpuSeconds);
+    const long Cores = sysconf(_SC_NPROCESSORS_ONLN);
+    if (LoadAfter + 2 > static_cast<double>(Cores))
+        std::printf(
+            "note: load %.1f on %ld cores leaves no two free cores, so the batch figure cannot show the "
+            "workers' speed-up\n",
+            LoadAfter, Cores);
+    return Ok ? 0 : 1;
+}
