@@ -154,9 +154,11 @@ void TAudioPlayback::Stop() {
     FBuffer.reset();
     FBytes.clear();
     FPlaying = false;
+    FFinished = false;
 }
 
 double TAudioPlayback::ElapsedSeconds() const {
+    if (FFinished) return FLength;
     if (!FPlaying) return 0.0;
     double Seconds = static_cast<double>(FWallClock.nsecsElapsed()) / 1e9;
 #ifdef QUORVANE_AUDIO_OUTPUT
@@ -181,6 +183,7 @@ void TAudioPlayback::SinkStateChanged() {
 void TAudioPlayback::Finish() {
     if (!FPlaying) return;
     Stop();
+    FFinished = true;
     emit Finished();
 }
 

@@ -48,7 +48,8 @@ public:
     void Stop();
     [[nodiscard]] bool Playing() const { return FPlaying; }
     [[nodiscard]] bool Audible() const { return FSink != nullptr; }
-    // Seconds played since Play, never past the range's length.
+    // Seconds played since Play, never past the range's length; the whole
+    // length once it has finished, 0 after Stop.
     [[nodiscard]] double ElapsedSeconds() const;
 
 signals:
@@ -66,6 +67,7 @@ private:
     std::unique_ptr<QTimer> FSilentEnd;
     double FLength = 0.0;
     bool FPlaying = false;
+    bool FFinished = false;
     uint64_t FGeneration = 0;
 };
 

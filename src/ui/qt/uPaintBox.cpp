@@ -1,6 +1,7 @@
 #include "ui/qt/uPaintBox.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPolygon>
 
@@ -88,6 +89,41 @@ void TPaintBox::paintEvent(QPaintEvent* /*Event*/) {
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {
     const QPoint At = Event->position().toPoint();
     if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), At.x(), At.y());
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* Event) {
+    if (!OnDoubleClick) {
+        QWidget::mouseDoubleClickEvent(Event);
+        return;
+    }
+    const QPoint At = Event->position().toPoint();
+    OnDoubleClick(At.x(), At.y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
+    const QPoint At = Event->position().toPoint();
+    if (OnMouseMove) OnMouseMove(At.x(), At.y(), (Event->buttons() & Qt::LeftButton) != 0);
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
+    const QPoint At = Event->position().toPoint();
+    if (OnMouseUp && Event->button() == Qt::LeftButton) OnMouseUp(At.x(), At.y());
+}
+
+void TPaintBox::wheelEvent(QWheelEvent* Event) {
+    if (!OnWheel) {
+        QWidget::wheelEvent(Event);
+        return;
+    }
+    const QPoint Angle = Event->angleDelta();
+    // A horizontal wheel scrolls like the vertical one.
+    OnWheel(Angle.y() != 0 ? Angle.y() : Angle.x(), Event->modifiers(), qRound(Event->position().x()));
+    Event->accept();
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (OnResize) OnResize();
 }
 
 }  // namespace quorvane

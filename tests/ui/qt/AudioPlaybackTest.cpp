@@ -75,6 +75,9 @@ void AudioPlaybackTest::clockRunsToTheEndAndStops() {
     QVERIFY(Finished.wait(3000));
     QCOMPARE(Finished.count(), 1);
     QVERIFY(!Playback.Playing());
+    // The clock stays at the end, so a reader sees the range played out.
+    QCOMPARE(Playback.ElapsedSeconds(), 0.2);
+    Playback.Stop();
     QCOMPARE(Playback.ElapsedSeconds(), 0.0);
 }
 
