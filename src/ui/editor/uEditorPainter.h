@@ -1,0 +1,42 @@
+#pragma once
+
+// What the editor's panes draw, as paint operations over one time axis: the
+// waveform, the ruler and the phoneme track, with cursor, selection and playhead.
+
+#include <cstdint>
+#include <optional>
+
+#include "audio/uAudioBuffer.h"
+#include "ui/editor/uEditorViewport.h"
+#include "ui/editor/uLipDocument.h"
+#include "ui/uPaintOps.h"
+
+namespace quorvane {
+
+// The editor's dark palette (the window's CopperDark style).
+inline constexpr TRGBColor EditorBackground{32, 29, 27};
+inline constexpr TRGBColor EditorText{230, 220, 205};
+inline constexpr TRGBColor EditorWave{214, 140, 69};
+inline constexpr TRGBColor EditorCursor{255, 255, 255};
+inline constexpr TRGBColor EditorPlayhead{90, 200, 255};
+inline constexpr TRGBColor EditorSelection{255, 214, 102};
+
+// The colour of a head frame's blocks (0..8).
+[[nodiscard]] TRGBColor HeadFrameColor(int32_t HeadFrame);
+
+struct TEditorMarks {
+    double Cursor = 0;
+    std::optional<double> Playhead;  // while playing
+    int32_t Selected = -1;           // segment
+    int32_t HoverBoundary = -1;
+};
+
+// Min/max of the samples under each visible pixel column.
+[[nodiscard]] TPaintOps PaintEditorWaveform(const TAudioBuffer* Recording, const TEditorViewport& View, int32_t Height,
+                                            const TEditorMarks& Marks);
+[[nodiscard]] TPaintOps PaintEditorRuler(const TEditorViewport& View, int32_t Height, const TEditorMarks& Marks);
+// Only the visible blocks, each labelled with its code and sound where it is wide enough.
+[[nodiscard]] TPaintOps PaintPhonemeTrack(const TLipDocument& Document, const TEditorViewport& View, int32_t Height,
+                                          const TEditorMarks& Marks);
+
+}  // namespace quorvane
