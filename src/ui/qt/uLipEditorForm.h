@@ -102,7 +102,6 @@ private:
     QPushButton* FGenerateButton = nullptr;
     QPushButton* FPlayButton = nullptr;
     QScrollBar* FScrollBar = nullptr;
-    QLabel* FMouthCaption = nullptr;
     QTimer* FPlaybackTimer = nullptr;
     bool FShown = false;
     // CloseWindow: the logic has asked already.

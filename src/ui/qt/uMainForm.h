@@ -21,6 +21,8 @@ class QScrollArea;
 
 namespace quorvane {
 
+class TfrmLipEditor;
+
 // The window's settings in the user's Quorvane.ini (QSettings, INI format, user scope).
 class TQtMainFormSettings : public IMainFormSettings {
 public:
@@ -91,8 +93,13 @@ public slots:
     void actExportJSONExecute();
     void actExportDebugExecute();
     void actAboutExecute();
+    // Tools > Lip Editor..., Ctrl+E, a double-click on the timeline: the editor
+    // with this window's recording and LIP file.
+    void actLipEditorExecute();
 
 public:
+    // The Lip Editor window, once opened (it stays for the next opening).
+    [[nodiscard]] TfrmLipEditor* LipEditor() const { return FLipEditor; }
     void pbWaveformPaint(QPainter& Canvas);
     void pbLipSyncPaint(QPainter& Canvas);
     void pbLipSyncMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
@@ -117,6 +124,8 @@ private:
 
     // Shortcuts, menu mnemonics, Help > About, Tab out of the dialog text, tooltips.
     void BuildKeyboardAndHelp();
+    // Tools > Lip Editor... and the timeline's double-click.
+    void BuildLipEditorHooks();
     // The fixed-size content scrolls when the screen is smaller than the window.
     [[nodiscard]] QWidget* BuildScrollArea(QWidget* Content);
     // The window's inside with menu bar and all the content, nothing cut.
@@ -132,6 +141,8 @@ private:
     std::unique_ptr<IMainFormSettings> FSettings;
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
+    QAction* FLipEditorAction = nullptr;
+    TfrmLipEditor* FLipEditor = nullptr;
 };
 
 }  // namespace quorvane

@@ -1,9 +1,9 @@
 #include "ui/qt/uPaintBox.h"
 
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QWheelEvent>
 
 namespace quorvane {
 
