@@ -59,8 +59,10 @@ public:
     // Unsaved edits: the track differs from the one saved or loaded last.
     [[nodiscard]] bool Modified() const;
     void MarkSaved();
-    // Forgets every step (a new file was opened) and marks the state saved.
-    void Clear();
+    // Forgets every step (a new file was opened) and marks the state saved;
+    // DiffersFromFile: the track is not what the file holds (converted, or
+    // fitted to the recording), so it counts as unsaved until saved.
+    void Clear(bool DiffersFromFile = false);
 
     [[nodiscard]] TLipDocument& Document() { return FDocument; }
     [[nodiscard]] const TLipDocument& Document() const { return FDocument; }
