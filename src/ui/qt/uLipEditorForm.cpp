@@ -363,8 +363,13 @@ void TfrmLipEditor::ConnectPanes() {
 
     TPaintBox* Track = FPanes[epTrack];
     Track->setMouseTracking(true);
-    Track->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
-        if (Button == Qt::LeftButton) Guarded([&] { FLogic->TrackMouseDown(X, Y); });
+    Track->OnMouseDown = [this, Track](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
+        if (Button != Qt::LeftButton) return;
+        Guarded([&] {
+            // The resize cursor marks a drag of a boundary until the button is released.
+            Track->setCursor(FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+            FLogic->TrackMouseDown(X, Y);
+        });
     };
     Track->OnMouseMove = [this, Track](int X, int Y, bool Down) {
         Guarded([&] {
@@ -374,7 +379,12 @@ void TfrmLipEditor::ConnectPanes() {
             Track->setCursor(Dragging || FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         });
     };
-    Track->OnMouseUp = [this](int X, int Y) { Guarded([&] { FLogic->TrackMouseUp(X, Y); }); };
+    Track->OnMouseUp = [this, Track](int X, int Y) {
+        Guarded([&] {
+            FLogic->TrackMouseUp(X, Y);
+            Track->setCursor(FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        });
+    };
     FPanes[epRuler]->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int) {
         if (Button == Qt::LeftButton) Guarded([&] { FLogic->RulerMouseDown(X); });
     };

@@ -399,6 +399,8 @@ void TfrmMain::BuildLipEditorHooks() {
     As<TPaintBox>(pbLipSync)->OnDoubleClick = [this](int, int) { actLipEditorExecute(); };
 }
 
+TfrmLipEditor* TfrmMain::CreateLipEditor() { return new TfrmLipEditor(this); }
+
 void TfrmMain::actLipEditorExecute() {
     Guarded([this] {
         // The files as loaded here; the editor reads them from disk itself.
@@ -408,7 +410,7 @@ void TfrmMain::actLipEditorExecute() {
             Lip = FLogic->LipFileV2()->FileName();
         else if (FLogic->LipFile())
             Lip = FLogic->LipFile()->FileName();
-        if (!FLipEditor) FLipEditor = new TfrmLipEditor(this);
+        if (!FLipEditor) FLipEditor = CreateLipEditor();
         FLipEditor->OpenFromMainWindow(Recording, Lip);
     });
 }

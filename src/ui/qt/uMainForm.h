@@ -100,6 +100,12 @@ public slots:
 public:
     // The Lip Editor window, once opened (it stays for the next opening).
     [[nodiscard]] TfrmLipEditor* LipEditor() const { return FLipEditor; }
+
+protected:
+    // Tests give the editor scripted dialogs.
+    [[nodiscard]] virtual TfrmLipEditor* CreateLipEditor();
+
+public:
     void pbWaveformPaint(QPainter& Canvas);
     void pbLipSyncPaint(QPainter& Canvas);
     void pbLipSyncMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
