@@ -29,6 +29,9 @@ struct TEditorMarks {
     std::optional<double> Playhead;  // while playing
     int32_t Selected = -1;           // segment
     int32_t HoverBoundary = -1;
+    // The selected segment's time span, shaded on the waveform (End > Start).
+    double SelectionStart = 0;
+    double SelectionEnd = 0;
 };
 
 // Min/max of the samples under each visible pixel column.

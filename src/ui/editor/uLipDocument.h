@@ -93,6 +93,8 @@ public:
     [[nodiscard]] const std::string& FileName() const { return FFileName; }
     // True when a file was loaded but not in the game's V2 form (LIP V1, little-endian V2).
     [[nodiscard]] bool Converted() const { return FConverted; }
+    // A file is named and the track is not what it holds (converted, fitted to the recording, edited).
+    [[nodiscard]] bool DiffersFromFile() const { return !FFileName.empty() && (!FLoaded || FTrack != FLoadedTrack); }
 
 private:
     TLipTrack FTrack;

@@ -89,6 +89,7 @@ public:
 
     // ---- Keys ----
     // True when the key meant an editor command (the window then swallows it).
+    // Forward keys only while the time axis has the focus, not the Dialog Text field.
     bool KeyDown(const TEditorKeyPress& Press);
 
     // ---- Painting ----
@@ -111,7 +112,13 @@ public:
     [[nodiscard]] bool HasTrack() const { return !FDocument->Empty(); }
 
 private:
+    static constexpr int32_t KeepSelection = -2;
     bool MaySwitch();
+    void ShowSegmentStatus();
+    void RepaintAll();
+    void ViewChanged();
+    void MoveCursor(double Seconds);
+    [[nodiscard]] int32_t ZoomAnchor() const;
     bool LoadRecording(const std::string& FileName);
     bool LoadLip(const std::string& FileName);
     bool SaveTo(const std::string& FileName);

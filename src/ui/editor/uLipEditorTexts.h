@@ -54,5 +54,6 @@ inline constexpr const char* EditSplit = "Split segment";
 inline constexpr const char* EditDelete = "Delete segment";
 inline constexpr const char* EditInsertRest = "Insert rest";
 inline constexpr const char* EditGenerate = "Generate";
+inline constexpr const char* EditFitToRecording = "Fit to recording";
 
 }  // namespace quorvane::editortexts
