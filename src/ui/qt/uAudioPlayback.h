@@ -48,6 +48,8 @@ public:
     void Stop();
     [[nodiscard]] bool Playing() const { return FPlaying; }
     [[nodiscard]] bool Audible() const { return FSink != nullptr; }
+    // The range has played to its end (until the next Play or Stop).
+    [[nodiscard]] bool Done() const { return FFinished; }
     // Seconds played since Play, never past the range's length; the whole
     // length once it has finished, 0 after Stop.
     [[nodiscard]] double ElapsedSeconds() const;

@@ -84,6 +84,7 @@ constexpr int PlaybackTickMs = 16;  // about 60 playhead updates a second
 // ---- Playback clock ----
 
 bool TQtPlaybackClock::Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) {
+    FLength = std::max(0.0, ToSeconds - FromSeconds);
     const double Rate = Recording.SampleRate();
     const std::span<const double> Samples(Recording.GetDataPointer(), static_cast<size_t>(Recording.SampleCount()));
     return FOutput.Play(Samples, Recording.SampleRate(), std::llround(FromSeconds * Rate),
@@ -92,7 +93,10 @@ bool TQtPlaybackClock::Start(const TAudioBuffer& Recording, double FromSeconds, 
 
 void TQtPlaybackClock::Stop() { FOutput.Stop(); }
 
-double TQtPlaybackClock::ElapsedSeconds() const { return FOutput.ElapsedSeconds(); }
+// Played out, the clock stands at the range's end exactly, whatever the samples' rounding.
+double TQtPlaybackClock::ElapsedSeconds() const {
+    return FOutput.Done() ? FLength : std::min(FOutput.ElapsedSeconds(), FLength);
+}
 
 // ---- The window ----
 

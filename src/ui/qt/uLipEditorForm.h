@@ -37,6 +37,8 @@ public:
 
 private:
     TAudioPlayback& FOutput;
+    // The range as asked for: the output counts whole samples.
+    double FLength = 0;
 };
 
 class TfrmLipEditor : public QMainWindow, public ILipEditorView {

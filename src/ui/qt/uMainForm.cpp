@@ -399,6 +399,8 @@ void TfrmMain::BuildLipEditorHooks() {
     As<TPaintBox>(pbLipSync)->OnDoubleClick = [this](int, int) { actLipEditorExecute(); };
 }
 
+TfrmLipEditor* TfrmMain::LipEditor() const { return FLipEditor.data(); }
+
 TfrmLipEditor* TfrmMain::CreateLipEditor() { return new TfrmLipEditor(this); }
 
 void TfrmMain::actLipEditorExecute() {
@@ -410,7 +412,11 @@ void TfrmMain::actLipEditorExecute() {
             Lip = FLogic->LipFileV2()->FileName();
         else if (FLogic->LipFile())
             Lip = FLogic->LipFile()->FileName();
-        if (!FLipEditor) FLipEditor = CreateLipEditor();
+        if (!FLipEditor) {
+            FLipEditor = CreateLipEditor();
+            // Its document goes with the window: the next opening starts from the files.
+            FLipEditor->setAttribute(Qt::WA_DeleteOnClose);
+        }
         FLipEditor->OpenFromMainWindow(Recording, Lip);
     });
 }

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -98,8 +99,8 @@ public slots:
     void actLipEditorExecute();
 
 public:
-    // The Lip Editor window, once opened (it stays for the next opening).
-    [[nodiscard]] TfrmLipEditor* LipEditor() const { return FLipEditor; }
+    // The Lip Editor window while it is open; closed, it is gone with its edits.
+    [[nodiscard]] TfrmLipEditor* LipEditor() const;
 
 protected:
     // Tests give the editor scripted dialogs.
@@ -148,7 +149,7 @@ private:
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
     QAction* FLipEditorAction = nullptr;
-    TfrmLipEditor* FLipEditor = nullptr;
+    QPointer<TfrmLipEditor> FLipEditor;
 };
 
 }  // namespace quorvane

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -657,17 +658,23 @@ void LipEditorQtTest::mainWindowOpensTheEditor() {
     QVERIFY(!Main.close());
     QVERIFY(Main.isVisible());
     QCOMPARE(Editor->Questions.size(), size_t(1));
+    // Discarded, the editor goes with its edits.
+    const QPointer<TfrmLipEditor> Closed(Editor);
     Editor->Unsaved.push_back(uaDiscard);
     QVERIFY(Editor->close());
+    QTRY_VERIFY(!Closed);
+    QVERIFY(!Main.LipEditor());
 
     // A double-click on the main window's timeline opens it again with the files.
     auto* Timeline = Main.findChild<TPaintBox*>(QStringLiteral("pbLipSync"));
     QTest::mouseDClick(Timeline, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    Editor = dynamic_cast<TScriptedEditor*>(Main.LipEditor());
+    QVERIFY(Editor);
     QVERIFY(Editor->isVisible());
-    QCOMPARE(Main.LipEditor(), Editor);
     QVERIFY(!Editor->Logic().Modified());
     QCOMPARE(Editor->Logic().Document().FileName(), Line.Lip);
-    Main.close();
+    QCOMPARE(Editor->Logic().RecordingFileName(), Line.Wav);
+    QVERIFY(Main.close());
 }
 
 QTEST_MAIN(LipEditorQtTest)
