@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
 #include "ui/qt/uPaintBox.h"
@@ -74,7 +76,7 @@ int32_t EditorKeyOf(int Key) {
 
 // What the time-axis panes and the mouth preview take on screen.
 constexpr int RulerHeight = 26;
-constexpr int TrackHeight = 64;
+constexpr int TrackHeight = 72;
 constexpr int WaveformMinimumHeight = 110;
 constexpr int MouthSize = 200;
 constexpr int PlaybackTickMs = 16;  // about 60 playhead updates a second
@@ -132,7 +134,7 @@ TfrmLipEditor::TfrmLipEditor(QWidget* AOwner) : QMainWindow(AOwner) {
     BuildClient();
     FLogic = std::make_unique<TLipEditorLogic>(*this, *FClock);
     ConnectPanes();
-    setMinimumSize(760, 460);
+    setMinimumSize(760, 520);
     resize(1100, 640);
 }
 
@@ -262,6 +264,23 @@ void TfrmLipEditor::BuildClient() {
     Mouth->setObjectName(QStringLiteral("pbEditorMouth"));
     Mouth->setFixedSize(MouthSize, MouthSize);
     MouthLayout->addWidget(Mouth);
+    // What the track's colours mean: the nine head frames.
+    auto* Legend = new QGridLayout;
+    Legend->setContentsMargins(0, 8, 0, 0);
+    Legend->setHorizontalSpacing(6);
+    Legend->setVerticalSpacing(2);
+    for (int32_t Frame = 0; Frame < HeadFrameCount; ++Frame) {
+        const TRGBColor C = HeadFrameColor(Frame);
+        auto* Swatch = new QLabel(MouthBox);
+        Swatch->setFixedSize(12, 12);
+        Swatch->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);").arg(C.R).arg(C.G).arg(C.B));
+        auto* Name = new QLabel(QStringLiteral("%1  %2").arg(Frame).arg(Q(HeadFrameName(Frame))), MouthBox);
+        Name->setObjectName(QStringLiteral("lblHeadFrame%1").arg(Frame));
+        Legend->addWidget(Swatch, Frame, 0);
+        Legend->addWidget(Name, Frame, 1);
+    }
+    Legend->setColumnStretch(1, 1);
+    MouthLayout->addLayout(Legend);
     MouthLayout->addStretch(1);
     FPanes[epMouth] = Mouth;
     Top->addWidget(MouthBox, 0);
@@ -276,6 +295,7 @@ void TfrmLipEditor::BuildClient() {
     FCodeList->setObjectName(QStringLiteral("cmbCode"));
     FCodeList->setMinimumWidth(180);
     FCodeList->setMaxVisibleItems(24);
+    FCodeList->setPlaceholderText(QStringLiteral("(no segment selected)"));
     CodeLabel->setBuddy(FCodeList);
     BuildCodeList();
     Bottom->addWidget(FCodeList);
