@@ -4,11 +4,20 @@
 
 #include <deque>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ui/editor/uEditorPlayback.h"
+#include "ui/editor/uLipDocument.h"
 #include "ui/editor/uLipEditorView.h"
+
+namespace quorvane {
+
+// Readable failures: "{start, code}".
+inline void PrintTo(const TLipSegment& S, std::ostream* Os) { *Os << "{" << S.Start << ", " << int(S.Code) << "}"; }
+
+}  // namespace quorvane
 
 namespace quorvane::testing {
 
