@@ -114,6 +114,15 @@ void BM_PaintWaveform(benchmark::State& State) {
 }
 BENCHMARK(BM_PaintWaveform)->Apply(ZoomsAndScrolls);
 
+// As the editor paints: from the block peaks made when the recording loads.
+void BM_PaintWaveformPeaks(benchmark::State& State) {
+    const TEditorViewport V = ViewFor(State);
+    static const TWaveformPeaks Peaks(Line().Recording);
+    for (auto _ : State)
+        benchmark::DoNotOptimize(PaintEditorWaveform(&Line().Recording, V, 160, TEditorMarks{}, &Peaks));
+}
+BENCHMARK(BM_PaintWaveformPeaks)->Apply(ZoomsAndScrolls);
+
 void BM_PaintRuler(benchmark::State& State) {
     const TEditorViewport V = ViewFor(State);
     for (auto _ : State) benchmark::DoNotOptimize(PaintEditorRuler(V, 24, TEditorMarks{}));

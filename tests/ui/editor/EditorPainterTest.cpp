@@ -116,8 +116,42 @@ TEST(EditorPainter, WaveformColumnsSpanTheSamplesUnderThem) {
     EXPECT_EQ(Columns[50]->Points[0].Y, 51);
     EXPECT_EQ(Columns[50]->Points[1].Y, 51 + 50 + 1);  // -1 at sample 500
     EXPECT_EQ(Columns[20]->Points[0].Y, 51);
+    // Read from the block peaks, the columns are the same.
+    const TWaveformPeaks Peaks(Recording);
+    const TPaintOps WithPeaks = PaintEditorWaveform(&Recording, V, 102, TEditorMarks{}, &Peaks);
+    ASSERT_EQ(WithPeaks.size(), Ops.size());
+    for (size_t I = 0; I < Ops.size(); ++I) EXPECT_EQ(WithPeaks[I].Points, Ops[I].Points) << I;
     // Without a recording: background and centre line.
     EXPECT_EQ(PaintEditorWaveform(nullptr, V, 102, TEditorMarks{}).size(), 3u);
+}
+
+TEST(EditorPainter, PeaksGiveTheExtremesOfAnyRange) {
+    std::vector<uint8_t> Bytes(2 * 1000);
+    for (size_t I = 0; I < 1000; ++I) {
+        const auto V = static_cast<int16_t>((I * 7919) % 60000 - 30000);
+        Bytes[2 * I] = static_cast<uint8_t>(V & 0xFF);
+        Bytes[2 * I + 1] = static_cast<uint8_t>((V >> 8) & 0xFF);
+    }
+    TAudioBuffer Recording;
+    Recording.LoadFrom16BitPCM(Bytes.data(), 2000, 1000);
+    const TWaveformPeaks Peaks(Recording);
+    for (const auto& [From, To] : std::vector<std::pair<int64_t, int64_t>>{
+             {0, 1000}, {0, 64}, {63, 65}, {10, 700}, {128, 256}, {999, 1000}, {500, 501}, {-5, 3000}}) {
+        double Low = 0;
+        double High = 0;
+        ASSERT_TRUE(Peaks.MinMax(From, To, Low, High));
+        double L = 2;
+        double H = -2;
+        for (int64_t I = std::max<int64_t>(From, 0); I < std::min<int64_t>(To, 1000); ++I) {
+            L = std::min(L, Recording.Samples(static_cast<int32_t>(I)));
+            H = std::max(H, Recording.Samples(static_cast<int32_t>(I)));
+        }
+        EXPECT_EQ(Low, L) << From << ".." << To;
+        EXPECT_EQ(High, H) << From << ".." << To;
+    }
+    double Low = 0;
+    double High = 0;
+    EXPECT_FALSE(Peaks.MinMax(5, 5, Low, High));
 }
 
 TEST(EditorPainter, RulerLabelsAreTheTicksLabels) {
