@@ -45,8 +45,44 @@ TRGBColor HeadFrameColor(int32_t HeadFrame) {
     return FrameColors[static_cast<size_t>(std::clamp(HeadFrame, 0, HeadFrameCount - 1))];
 }
 
+TWaveformPeaks::TWaveformPeaks(const TAudioBuffer& Recording)
+    : FData(Recording.GetDataPointer()), FCount(Recording.SampleCount()) {
+    const int64_t Blocks = (FCount + BlockSize - 1) / BlockSize;
+    FLow.resize(static_cast<size_t>(Blocks));
+    FHigh.resize(static_cast<size_t>(Blocks));
+    for (int64_t B = 0; B < Blocks; ++B) {
+        const int64_t End = std::min((B + 1) * BlockSize, FCount);
+        double Low = FData[B * BlockSize];
+        double High = Low;
+        for (int64_t I = B * BlockSize + 1; I < End; ++I) {
+            Low = std::min(Low, FData[I]);
+            High = std::max(High, FData[I]);
+        }
+        FLow[static_cast<size_t>(B)] = Low;
+        FHigh[static_cast<size_t>(B)] = High;
+    }
+}
+
+bool TWaveformPeaks::MinMax(int64_t From, int64_t To, double& Low, double& High) const {
+    From = std::max<int64_t>(From, 0);
+    To = std::min(To, FCount);
+    if (From >= To) return false;
+    Low = FData[From];
+    High = Low;
+    const auto Take = [&](double L, double H) {
+        Low = std::min(Low, L);
+        High = std::max(High, H);
+    };
+    int64_t I = From;
+    for (; I < To && I % BlockSize != 0; ++I) Take(FData[I], FData[I]);
+    for (; I + BlockSize <= To; I += BlockSize)
+        Take(FLow[static_cast<size_t>(I / BlockSize)], FHigh[static_cast<size_t>(I / BlockSize)]);
+    for (; I < To; ++I) Take(FData[I], FData[I]);
+    return true;
+}
+
 TPaintOps PaintEditorWaveform(const TAudioBuffer* Recording, const TEditorViewport& View, int32_t Height,
-                              const TEditorMarks& Marks) {
+                              const TEditorMarks& Marks, const TWaveformPeaks* Peaks) {
     TPaintOps Ops;
     const int32_t Width = View.Width();
     if (Width <= 0 || Height <= 0) return Ops;
@@ -72,9 +108,13 @@ TPaintOps PaintEditorWaveform(const TAudioBuffer* Recording, const TEditorViewpo
         const int64_t To = std::clamp<int64_t>(static_cast<int64_t>(View.XToTime(X + 1) * Rate), From + 1, Count);
         double Low = Data[From];
         double High = Data[From];
-        for (int64_t I = From + 1; I < To; ++I) {
-            Low = std::min(Low, Data[I]);
-            High = std::max(High, Data[I]);
+        if (Peaks && Peaks->SampleCount() == Count) {
+            Peaks->MinMax(From, To, Low, High);
+        } else {
+            for (int64_t I = From + 1; I < To; ++I) {
+                Low = std::min(Low, Data[I]);
+                High = std::max(High, Data[I]);
+            }
         }
         const int32_t Y0 = Mid - static_cast<int32_t>(High * Half);
         const int32_t Y1 = Mid - static_cast<int32_t>(Low * Half) + 1;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "audio/uAudioBuffer.h"
 #include "ui/editor/uEditorViewport.h"
@@ -34,9 +35,28 @@ struct TEditorMarks {
     double SelectionEnd = 0;
 };
 
-// Min/max of the samples under each visible pixel column.
+// The lowest and highest sample of each block of 64, made once per recording,
+// so that a zoomed-out repaint (a minute is 1.3 million samples) reads blocks.
+class TWaveformPeaks {
+public:
+    static constexpr int64_t BlockSize = 64;
+    TWaveformPeaks() = default;
+    explicit TWaveformPeaks(const TAudioBuffer& Recording);
+    // Over the samples From .. To - 1 (clamped); false when that is empty.
+    bool MinMax(int64_t From, int64_t To, double& Low, double& High) const;
+    [[nodiscard]] int64_t SampleCount() const { return FCount; }
+
+private:
+    const double* FData = nullptr;
+    int64_t FCount = 0;
+    std::vector<double> FLow;
+    std::vector<double> FHigh;
+};
+
+// Min/max of the samples under each visible pixel column; Peaks, when given,
+// must be made from Recording.
 [[nodiscard]] TPaintOps PaintEditorWaveform(const TAudioBuffer* Recording, const TEditorViewport& View, int32_t Height,
-                                            const TEditorMarks& Marks);
+                                            const TEditorMarks& Marks, const TWaveformPeaks* Peaks = nullptr);
 [[nodiscard]] TPaintOps PaintEditorRuler(const TEditorViewport& View, int32_t Height, const TEditorMarks& Marks);
 // Only the visible blocks, each labelled with its code and sound where it is wide enough.
 [[nodiscard]] TPaintOps PaintPhonemeTrack(const TLipDocument& Document, const TEditorViewport& View, int32_t Height,

@@ -63,7 +63,9 @@ void TEditorViewport::SetScrollSeconds(double Seconds) {
 }
 
 void TEditorViewport::ClampScroll() {
-    const double Last = std::max(FDuration - FWidth / FPixelsPerSecond, 0.0);
+    // At the Fit level rounding leaves a hair of scroll: none.
+    double Last = FDuration - FWidth / FPixelsPerSecond;
+    if (Last < 1e-9) Last = 0;
     FScrollSeconds = std::clamp(FScrollSeconds, 0.0, Last);
 }
 

@@ -43,7 +43,8 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
 
     std::unique_ptr<TFalloutLipFileV2> Loaded;
     bool Converted = true;
-    const double EndSeconds = RecordingEnd > 0 ? PositionToSeconds(RecordingEnd) : 0;
+    // A LIP V1 file knows its length; the others end with their last frame.
+    const double EndSeconds = RecordingEnd > 0 ? PositionToSeconds(RecordingEnd) : (Format == lfV1 ? V1.Duration() : 0);
     if (Format == lfV2 && V2->ByteOrder() == boBigEndian) {
         Loaded = std::move(V2);
         Converted = false;

@@ -139,6 +139,7 @@ bool TLipEditorLogic::LoadRecording(const std::string& FileName) {
         auto Buffer = LoadEditorRecording(FileName);
         StopPlayback();
         FRecording = std::move(Buffer);
+        FPeaks = TWaveformPeaks(*FRecording);
         FRecordingFileName = FileName;
         FPlayback.SetRecording(FRecording.get());
         const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
@@ -532,7 +533,7 @@ bool TLipEditorLogic::KeyDown(const TEditorKeyPress& Press) {
 // ---- Painting ----
 
 TPaintOps TLipEditorLogic::PaintWaveform() const {
-    return PaintEditorWaveform(FRecording.get(), FViewport, FView.PaneSize(epWaveform).Height, Marks());
+    return PaintEditorWaveform(FRecording.get(), FViewport, FView.PaneSize(epWaveform).Height, Marks(), &FPeaks);
 }
 
 TPaintOps TLipEditorLogic::PaintRuler() const {

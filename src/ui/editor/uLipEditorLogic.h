@@ -139,6 +139,7 @@ private:
     std::unique_ptr<TLipDocument> FDocument;
     std::unique_ptr<TLipEditHistory> FHistory;
     std::unique_ptr<TAudioBuffer> FRecording;
+    TWaveformPeaks FPeaks;
     std::string FRecordingFileName;
     TEditorViewport FViewport;
     TEditorPlayback FPlayback;

@@ -4,11 +4,26 @@
 
 #include <deque>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "ui/editor/uEditorPlayback.h"
+#include "ui/editor/uEditorViewport.h"
+#include "ui/editor/uLipDocument.h"
 #include "ui/editor/uLipEditorView.h"
+
+namespace quorvane {
+
+// Readable failures: "{start, code}".
+inline void PrintTo(const TLipSegment& S, std::ostream* Os) { *Os << "{" << S.Start << ", " << int(S.Code) << "}"; }
+
+inline void PrintTo(const THitResult& H, std::ostream* Os) {
+    *Os << (H.Kind == hkNone ? "none" : H.Kind == hkSegment ? "segment " : "boundary ");
+    if (H.Kind != hkNone) *Os << H.Index;
+}
+
+}  // namespace quorvane
 
 namespace quorvane::testing {
 

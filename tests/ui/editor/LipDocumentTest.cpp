@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "EditorFakes.h"
 #include "UiTestFiles.h"
 #include "audio/uWavReader.h"
 #include "lipformat/uFalloutLipFormat.h"
