@@ -67,9 +67,11 @@ void AudioPlaybackTest::clockRunsToTheEndAndStops() {
     const std::vector<double> Samples(22050 / 5, 0.0);  // 0.2 s of silence
     TAudioPlayback Playback;
     QSignalSpy Finished(&Playback, &TAudioPlayback::Finished);
+    // Under with-null-sink.sh there must be a device, and the sound must go out through it.
+    if (qEnvironmentVariableIsSet("QUORVANE_EXPECT_AUDIO_OUTPUT")) QVERIFY(TAudioPlayback::HasOutputDevice());
     const bool Audible = Playback.Play(Samples, 22050, 0, static_cast<int64_t>(Samples.size()));
     QCOMPARE(Audible, Playback.Audible());
-    if (!TAudioPlayback::HasOutputDevice()) QVERIFY(!Audible);
+    QCOMPARE(Audible, TAudioPlayback::HasOutputDevice());
     QVERIFY(Playback.Playing());
     QTRY_VERIFY_WITH_TIMEOUT(Playback.ElapsedSeconds() > 0.05, 2000);
     QVERIFY(Finished.wait(3000));

@@ -599,6 +599,10 @@ void LipEditorQtTest::playsWithAMovingPlayhead() {
     Key(Track, Qt::Key_Space);
     QVERIFY(Form.Logic().Playback().Playing());
     const QString First = Form.Status();
+    if (qEnvironmentVariableIsSet("QUORVANE_EXPECT_AUDIO_OUTPUT")) {
+        QVERIFY(TAudioPlayback::HasOutputDevice());
+        QVERIFY(First.startsWith(QStringLiteral("Playing ")));
+    }
     if (!TAudioPlayback::HasOutputDevice()) QCOMPARE(First, QString::fromUtf8(editortexts::NoAudioOutput));
     // The playhead moves on its own, ticked by the window's timer, and the track repaints with it.
     const QImage Before = Track->grab().toImage();
