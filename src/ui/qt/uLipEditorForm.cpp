@@ -1,6 +1,7 @@
 #include "ui/qt/uLipEditorForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -201,7 +202,12 @@ void TfrmLipEditor::BuildMenus() {
     }
     Edit->addSeparator();
     FActions[eaGenerate] = AddAction(Edit, "actGenerate", "&Generate from Dialog Text", "");
-    On(FActions[eaGenerate], &TLipEditorLogic::actGenerateExecute);
+    connect(FActions[eaGenerate], &QAction::triggered, this, [this] {
+        // The analysis runs on this thread: show that the window is busy.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Guarded([this] { FLogic->actGenerateExecute(); });
+        QApplication::restoreOverrideCursor();
+    });
 
     QMenu* View = menuBar()->addMenu(QStringLiteral("&View"));
     FActions[eaZoomIn] = AddAction(View, "actZoomIn", "Zoom &In", "+");

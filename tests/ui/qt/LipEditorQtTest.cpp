@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -96,7 +97,9 @@ struct TLine {
 };
 
 TLine MakeLine(const TTempFolder& Folder, const std::string& Name = "hak101") {
-    const std::filesystem::path Samples(QUORVANE_SAMPLES_DIR);
+    // QUORVANE_SAMPLES_DIR in the environment points elsewhere (a missing folder tries the built files).
+    const char* Override = std::getenv("QUORVANE_SAMPLES_DIR");
+    const std::filesystem::path Samples(Override ? Override : QUORVANE_SAMPLES_DIR);
     TLine Line;
     if (std::filesystem::exists(Samples / "hak101.wav") && std::filesystem::exists(Samples / "hak101.lip")) {
         Line.Wav = Folder.Path(Name + ".wav");
@@ -167,6 +170,7 @@ private slots:
     void clickSelectsAndDragMovesABoundary();
     void keysAndTheCodeListEditWithUndo();
     void zoomAndScroll();
+    void generatesFromTheDialogText();
     void savesTheEditsAndKeepsUntouchedBytes();
     void gameCheckProblemsAreAskedAbout();
     void unsavedEditsAreAskedAboutOnClose_data();
@@ -446,6 +450,33 @@ void LipEditorQtTest::zoomAndScroll() {
     QCOMPARE(View.PixelsPerSecond(), Fit);
     QCOMPARE(View.ScrollSeconds(), 0.0);
     QCOMPARE(Bar->maximum(), 0);
+}
+
+void LipEditorQtTest::generatesFromTheDialogText() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    const TLipTrack Loaded = Form.Logic().Document().Track();
+    auto* Text = Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
+    QTest::keyClicks(Text, QStringLiteral("Chosen The shadow of darkness arrived before you"));
+    auto* Generate = Form.findChild<QPushButton*>(QStringLiteral("btnEditorGenerate"));
+    QVERIFY(Generate->isEnabled());
+    QTest::mouseClick(Generate, Qt::LeftButton);
+    QVERIFY(Form.Errors.empty());
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Generated ")));
+    QVERIFY(Form.Status().endsWith(QStringLiteral(" and the dialog text.")));
+    const TLipTrack Generated = Form.Logic().Document().Track();
+    QVERIFY(Generated != Loaded);
+    QCOMPARE(Generated.End, Loaded.End);  // the recording's end
+    QVERIFY(Form.windowTitle().contains(QLatin1Char('*')));
+    // One step back to the file.
+    Form.Action(eaUndo)->trigger();
+    QCOMPARE(Form.Logic().Document().Track(), Loaded);
+    Form.Action(eaRedo)->trigger();
+    QCOMPARE(Form.Logic().Document().Track(), Generated);
 }
 
 void LipEditorQtTest::savesTheEditsAndKeepsUntouchedBytes() {
