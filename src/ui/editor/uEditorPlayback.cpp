@@ -15,6 +15,12 @@ void TEditorPlayback::SetRecording(const TAudioBuffer* Recording) {
     FCursor = 0;
 }
 
+void TEditorPlayback::SetDuration(double Seconds) {
+    if (FRecording) return;  // the recording's length rules
+    FDuration = std::max(Seconds, 0.0);
+    FCursor = std::min(FCursor, FDuration);
+}
+
 void TEditorPlayback::SetCursor(double Seconds) { FCursor = std::clamp(Seconds, 0.0, FDuration); }
 
 bool TEditorPlayback::TogglePlay(std::optional<TTimeRange> Selection) {

@@ -34,6 +34,8 @@ public:
     explicit TEditorPlayback(IPlaybackClock& Clock);
 
     void SetRecording(const TAudioBuffer* Recording);
+    // The cursor's range without a recording (a LIP file alone): its length.
+    void SetDuration(double Seconds);
     [[nodiscard]] double Duration() const { return FDuration; }
 
     // ---- Cursor ----

@@ -277,7 +277,10 @@ void TLipEditorLogic::actGenerateExecute() {
 }
 
 void TLipEditorLogic::SetSelectedSegmentCode(uint8_t Code) {
-    if (FSelected < 0) return;
+    if (FSelected < 0) {
+        SetStatus(editortexts::SelectSegmentFirst);
+        return;
+    }
     AfterEdit(FHistory->SetCode(FSelected, Code), FSelected);
 }
 
@@ -590,6 +593,7 @@ double TLipEditorLogic::AxisDuration() const {
 }
 
 void TLipEditorLogic::UpdateAll() {
+    FPlayback.SetDuration(AxisDuration());
     UpdateTitle();
     UpdateActions();
     UpdateScrollBar();

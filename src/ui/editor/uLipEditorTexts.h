@@ -14,6 +14,7 @@ inline constexpr const char* Ready = "Ready";
 inline constexpr const char* ErrorStatus = "Error: %s";
 inline constexpr const char* NoAudioOutput = "No audio output device: playback runs silently.";
 inline constexpr const char* NoRecording = "Open a recording first.";
+inline constexpr const char* SelectSegmentFirst = "Click a segment first.";
 
 inline constexpr const char* RecordingFilter = "Recordings (*.wav)|*.wav|All files (*.*)|*.*";
 inline constexpr const char* OpenRecordingTitle = "Open Recording";

@@ -56,6 +56,22 @@ TEST_F(LipEditorLogicTest, StartsEmptyAndOpensARecordingWithItsLip) {
     EXPECT_GT(View.Repaints[epTrack], 0);
 }
 
+TEST_F(LipEditorLogicTest, ALipWithoutRecordingIsEditedAlongItsOwnLength) {
+    const std::string Alone =
+        Temp.Write("alone/x.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "X"));
+    ASSERT_TRUE(Logic.OpenFiles("", Alone));
+    EXPECT_EQ(Logic.Recording(), nullptr);
+    EXPECT_FALSE(View.Enabled[eaPlayPause]);
+    Key('M');
+    EXPECT_EQ(View.Status(), "Click a segment first.");
+    Logic.RulerMouseDown(XOf(26000));
+    EXPECT_NEAR(Logic.Playback().Cursor(), 26000.0 / 44100, 0.001);
+    Key('K', true);
+    EXPECT_EQ(Logic.Document().SegmentCount(), 6);
+    Key(' ');
+    EXPECT_EQ(View.Status(), "Open a recording first.");
+}
+
 TEST_F(LipEditorLogicTest, ALipAloneBringsTheRecordingBesideIt) {
     Logic.FilesDropped({LipFile});
     EXPECT_EQ(Logic.RecordingFileName(), WavFile);
