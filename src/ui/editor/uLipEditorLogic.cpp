@@ -10,6 +10,13 @@
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
 
+// The one loader for recordings (WAV and the game's ACM) where the audio
+// library has it; until then WAV through the reader, as the main window reads it.
+#if __has_include("audio/uRecordingReader.h")
+#include "audio/uRecordingReader.h"
+#define QUORVANE_EDITOR_RECORDING_READER 1
+#endif
+
 namespace quorvane {
 
 namespace {
@@ -31,11 +38,24 @@ std::string JoinProblems(const std::vector<std::string>& Problems) {
 }  // namespace
 
 std::unique_ptr<TAudioBuffer> LoadEditorRecording(const std::string& FileName) {
-    // As the main window reads its recording: the reader's own refusal says what is wrong.
+#ifdef QUORVANE_EDITOR_RECORDING_READER
+    TRecording Recording = LoadRecording(FileName);
+    auto Buffer = std::move(Recording.Buffer);
+#else
+    // The reader's own refusal says what is wrong.
     TWavReader Reader(FileName);
     auto Buffer = Reader.LoadToBuffer();
+#endif
     if (!Buffer) throw EWavReadError(Format("Cannot read the samples of %s", {FileName}));
     return Buffer;
+}
+
+const char* EditorRecordingFilter() {
+#ifdef QUORVANE_EDITOR_RECORDING_READER
+    return "Recordings (*.wav;*.acm)|*.wav;*.acm|All files (*.*)|*.*";
+#else
+    return editortexts::RecordingFilter;
+#endif
 }
 
 TLipEditorLogic::TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock)
@@ -63,7 +83,7 @@ bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::str
 }
 
 void TLipEditorLogic::actOpenRecordingExecute() {
-    TFileDialogRequest Request{editortexts::RecordingFilter, editortexts::OpenRecordingTitle, FRecordingFileName};
+    TFileDialogRequest Request{EditorRecordingFilter(), editortexts::OpenRecordingTitle, FRecordingFileName};
     std::string FileName;
     if (!FView.ExecuteOpenDialog(Request, FileName)) return;
     LoadRecording(FileName);
@@ -169,7 +189,7 @@ bool TLipEditorLogic::LoadRecording(const std::string& FileName) {
 bool TLipEditorLogic::LoadLip(const std::string& FileName) {
     // The recording of the same name beside it comes along when none is open.
     if (!FRecording)
-        for (const char* Extension : {".wav", ".WAV"}) {
+        for (const char* Extension : {".wav", ".WAV", ".acm", ".ACM"}) {
             const std::string Wav = ChangeFileExt(FileName, Extension);
             if (FileExists(Wav)) {
                 LoadRecording(Wav);
@@ -265,7 +285,17 @@ void TLipEditorLogic::actGenerateExecute() {
     try {
         const std::string Text = Trim(FView.DialogText());
         const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
-        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*FRecording, Text), End);
+        const TAudioBuffer* Source = FRecording.get();
+#ifdef QUORVANE_EDITOR_RECORDING_READER
+        // As the engine does: the burst the game's encoder left at the start of its speech is no voice.
+        std::unique_ptr<TAudioBuffer> Silenced;
+        if (IsAcmRecording(FRecordingFileName) && FRecording->SampleCount() > 0) {
+            Silenced = FRecording->ExtractSegment(0, FRecording->SampleCount() - 1);
+            SilenceAcmStart(*Silenced);
+            Source = Silenced.get();
+        }
+#endif
+        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Text), End);
         if (FDocument->Empty()) FDocument->NewForRecording(End);
         const bool Changed = FHistory->ReplaceAll(std::move(Track), editortexts::EditGenerate);
         AfterEdit(Changed, -1);

@@ -25,6 +25,8 @@ namespace quorvane {
 
 // Loads a recording the way the main window does (one place to learn new formats).
 [[nodiscard]] std::unique_ptr<TAudioBuffer> LoadEditorRecording(const std::string& FileName);
+// The open dialog's filter for recordings: the formats LoadEditorRecording reads.
+[[nodiscard]] const char* EditorRecordingFilter();
 
 class TLipEditorLogic {
 public:

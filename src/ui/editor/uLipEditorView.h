@@ -2,6 +2,17 @@
 
 // What the Lip Editor's logic needs from its window. The Qt form implements
 // it; tests implement it with a scripted fake.
+//
+// The window forwards, and draws what it is given:
+// - show: FormShow(); from the main window OpenFiles(recording, lip);
+//   close: CloseQuery() decides; menus and buttons: the act...Execute() calls;
+// - the panes' paint events: PaintWaveform/Ruler/Track/Mouth() (paint ops);
+//   their size changes: Resized(); the scroll bar: ScrollBarMoved(); the wheel: MouseWheel();
+// - mouse on the track: TrackMouseDown/Move/Up (OverBoundary() for the
+//   resize cursor); on ruler or waveform: RulerMouseDown/WaveformMouseDown;
+// - keys while the time axis has the focus: KeyDown(), as TEditorKeyPress;
+// - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();
+// - a timer of 30 Hz or more while SetPlaybackTimerActive(true): PlaybackTick().
 
 #include <cstdint>
 #include <string>

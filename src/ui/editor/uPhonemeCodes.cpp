@@ -41,6 +41,11 @@ std::string PhonemeName(uint8_t Code) {
 
 std::string PhonemeLabel(uint8_t Code) { return std::to_string(Code) + " " + PhonemeName(Code); }
 
+std::string PhonemeListText(uint8_t Code) {
+    const char Key = ShortcutKeyOfCode(Code);
+    return Key == 0 ? PhonemeLabel(Code) : PhonemeLabel(Code) + "  [" + Key + "]";
+}
+
 std::string HeadFrameName(int32_t Frame) {
     return Frame >= 0 && Frame < HeadFrameCount ? FrameNames[static_cast<size_t>(Frame)] : "";
 }

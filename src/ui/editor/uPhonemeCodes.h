@@ -19,6 +19,8 @@ inline constexpr uint8_t RestCode = 0;
 [[nodiscard]] std::string PhonemeName(uint8_t Code);
 // "8 oh" style label of a segment block: the code and its short name.
 [[nodiscard]] std::string PhonemeLabel(uint8_t Code);
+// An entry of the code list: "32 m  [M]" - the label and its key, when it has one.
+[[nodiscard]] std::string PhonemeListText(uint8_t Code);
 // What the mouth does in a head frame, e.g. "Rest", "Lips closed".
 [[nodiscard]] std::string HeadFrameName(int32_t Frame);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "EditorFakes.h"
 #include "UiTestFiles.h"
 #include "ui/editor/uLipEditorLogic.h"
@@ -307,6 +309,52 @@ TEST_F(LipEditorLogicTest, PaintsEveryPaneAndTheMouthAtTheCursor) {
     const TPaintOps Ops = Logic.PaintMouth();
     ASSERT_FALSE(Ops.empty());
     EXPECT_EQ(Ops.back().Text, "32 m - Lips closed");
+}
+
+// What a modder does with a real line: open, hear, move a boundary, change a
+// phoneme, undo and redo, save; the game check passes on the saved file.
+TEST_F(LipEditorLogicTest, ARealGameLineFromOpenToSave) {
+    const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
+    if (!std::filesystem::exists(Samples / "hak101.lip")) GTEST_SKIP() << "no samples at " << Samples;
+    const std::string Wav = Temp.Path("hak101.wav");
+    const std::string Lip = Temp.Path("hak101.lip");
+    std::filesystem::copy_file(Samples / "hak101.wav", Wav);
+    std::filesystem::copy_file(Samples / "hak101.lip", Lip);
+    ASSERT_TRUE(Logic.OpenFiles(Wav, Lip));
+    EXPECT_EQ(View.Title, "hak101.lip - Lip Editor");
+    const int32_t Count = Logic.Document().SegmentCount();
+    ASSERT_GT(Count, 5);
+
+    Key(' ');
+    Clock.Elapsed = 0.4;
+    Logic.PlaybackTick();
+    EXPECT_DOUBLE_EQ(Logic.Playback().Playhead(), 0.4);
+    Key(' ');
+
+    const TLipPosition Old = StartOf(3);
+    Logic.TrackMouseDown(XOf(Old), 40);
+    Logic.TrackMouseUp(XOf(std::min(Old + 2 * LipSnapStep, Logic.Document().SegmentEnd(3) - 1)), 40);
+    EXPECT_NE(StartOf(3), Old);
+    Logic.TrackMouseDown(XOf((StartOf(4) + Logic.Document().SegmentEnd(4)) / 2), 40);
+    ASSERT_EQ(Logic.Selected(), 4);
+    const uint8_t NewCode = CodeOf(4) == 32 ? 8 : 32;
+    Logic.SetSelectedSegmentCode(NewCode);
+    const TLipTrack Edited = Logic.Document().Track();
+    Key('Z', true);
+    Key('Z', true);
+    EXPECT_FALSE(Logic.Modified());
+    Key('Z', true, true);
+    Key('Z', true, true);
+    EXPECT_EQ(Logic.Document().Track(), Edited);
+    Key('S', true);
+    EXPECT_TRUE(View.SaveAnywayQuestions.empty());
+    EXPECT_EQ(View.Title, "hak101.lip - Lip Editor");
+    TFalloutLipFileV2 Saved;
+    Saved.LoadFromFile(Lip);
+    EXPECT_TRUE(Saved.GameCheck().empty());
+    EXPECT_EQ(Saved.GetPhoneme(4).Code, NewCode);
+    EXPECT_EQ(Saved.GetMarker(3).SampleOffset, static_cast<uint32_t>(StartOf(3)));
+    EXPECT_EQ(Saved.PhonemeCount(), Count);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ TEST(PhonemeCodes, NamesAndLabels) {
     EXPECT_EQ(PhonemeName(200), "code 200");
     EXPECT_EQ(HeadFrameOfCode(200), 0);
     EXPECT_EQ(HeadFrameName(9), "");
+    EXPECT_EQ(PhonemeListText(32), "32 m  [M]");
+    EXPECT_EQ(PhonemeListText(29), "29 sh");
 }
 
 TEST(PhonemeCodes, ShortcutKeysRoundTripAndIgnoreCase) {
