@@ -49,7 +49,9 @@ QString FromCrLf(const std::string& Text) {
 bool IsEditorDrop(const QUrl& Url) {
     if (!Url.isLocalFile()) return false;
     const QString Name = Url.toLocalFile().toLower();
-    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".lip"));
+    // The game's .acm speech opens as a recording where the recording loader reads it.
+    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".acm")) ||
+           Name.endsWith(QStringLiteral(".lip"));
 }
 
 // Qt's key as the logic's: printable keys as upper-case ASCII, the others named.
