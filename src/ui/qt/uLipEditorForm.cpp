@@ -347,8 +347,7 @@ void TfrmLipEditor::BuildCodeList() {
         Title->setFont(Bold);
         Model->appendRow(Title);
         for (const uint8_t Code : Group.Codes) {
-            QString Text = QStringLiteral("   ") + Q(PhonemeLabel(Code));
-            if (const char Key = ShortcutKeyOfCode(Code)) Text += QStringLiteral("   [%1]").arg(QLatin1Char(Key));
+            const QString Text = QStringLiteral("   ") + Q(PhonemeListText(Code));
             auto* Item = new QStandardItem(Text);
             Item->setData(Code, Qt::UserRole);
             Model->appendRow(Item);
