@@ -366,6 +366,15 @@ void TFalloutLipFileV2::FromPhonemeSegments(const TPhonemeSegmentArray& Segments
     FillGameForm(std::move(Game), End, ACMFileName);
 }
 
+void TFalloutLipFileV2::FromGamePositions(const std::vector<TPhonemeEntry>& Codes, const std::vector<uint32_t>& Starts,
+                                          uint32_t End, const std::string& ACMFileName) {
+    std::vector<TGameSegment> Game;
+    for (size_t I = 0; I < Codes.size() && I < Starts.size(); ++I)
+        Game.push_back(TGameSegment{Codes[I].Code, Starts[I]});
+    if (Game.empty()) Game.push_back(TGameSegment{0, 0});
+    FillGameForm(std::move(Game), End, ACMFileName);
+}
+
 void TFalloutLipFileV2::FillGameForm(std::vector<TGameSegment> Segments, uint32_t End, const std::string& ACMFileName) {
     FPhonemes.clear();
     FMarkers.clear();

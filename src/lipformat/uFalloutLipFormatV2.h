@@ -96,6 +96,11 @@ public:
     // the writer's rules hold (at least six markers, the last at the end).
     void FromPhonemeSegments(const TPhonemeSegmentArray& Segments, const std::string& ACMFileName,
                              double AudioDuration);
+    // Game form from segments already on the position grid (44100 per
+    // second), taken as they are: Starts ascending from 0, End not below the
+    // last; no merging. The writer's rules hold as above.
+    void FromGamePositions(const std::vector<TPhonemeEntry>& Codes, const std::vector<uint32_t>& Starts, uint32_t End,
+                           const std::string& ACMFileName);
     [[nodiscard]] TLipFrameArray ToLipFrames() const;
 
     [[nodiscard]] std::string ExportDebugInfo() const;

@@ -32,6 +32,7 @@
 
 #include "base/PathRules.h"
 #include "base/StringUtils.h"
+#include "ui/qt/uLipEditorForm.h"
 #include "ui/qt/uPaintBox.h"
 #include "ui/uMainFormLayout.h"
 #include "ui/uMainFormTexts.h"
@@ -148,6 +149,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     FLogic = std::make_unique<TMainFormLogic>(*this, FSettings.get());
     ConnectEvents();
     BuildKeyboardAndHelp();
+    BuildLipEditorHooks();
     FormCreate();
     // Nothing is anchored: the content keeps its size and scrolls when the window is smaller.
     const int Bar = FScroller->verticalScrollBar()->sizeHint().width();
@@ -383,6 +385,45 @@ void TfrmMain::BuildKeyboardAndHelp() {
     FLogic->SetReadmeCandidates(std::move(Readme));
 }
 
+void TfrmMain::BuildLipEditorHooks() {
+    FLipEditorAction = new QAction(QStringLiteral("&Lip Editor..."), this);
+    FLipEditorAction->setObjectName(QStringLiteral("actLipEditor"));
+    FLipEditorAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E"), QKeySequence::PortableText));
+    addAction(FLipEditorAction);
+    connect(FLipEditorAction, &QAction::triggered, this, &TfrmMain::actLipEditorExecute);
+    QAction* Validate = As<QAction>(actValidate);
+    for (QAction* Entry : menuBar()->actions())
+        if (QMenu* Menu = Entry->menu(); Menu && Menu->actions().contains(Validate)) {
+            Menu->addSeparator();
+            Menu->addAction(FLipEditorAction);
+            break;
+        }
+    // The timeline's first click still cycles its frame; the second opens the editor.
+    As<TPaintBox>(pbLipSync)->OnDoubleClick = [this](int, int) { actLipEditorExecute(); };
+}
+
+TfrmLipEditor* TfrmMain::LipEditor() const { return FLipEditor.data(); }
+
+TfrmLipEditor* TfrmMain::CreateLipEditor() { return new TfrmLipEditor(this); }
+
+void TfrmMain::actLipEditorExecute() {
+    Guarded([this] {
+        // The files as loaded here; the editor reads them from disk itself.
+        const std::string Recording = FLogic->WavReader() ? FLogic->WavReader()->FileName() : std::string();
+        std::string Lip;
+        if (FLogic->LipFileV2())
+            Lip = FLogic->LipFileV2()->FileName();
+        else if (FLogic->LipFile())
+            Lip = FLogic->LipFile()->FileName();
+        if (!FLipEditor) {
+            FLipEditor = CreateLipEditor();
+            // Its document goes with the window: the next opening starts from the files.
+            FLipEditor->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        FLipEditor->OpenFromMainWindow(Recording, Lip);
+    });
+}
+
 // ---- Event handlers ----
 
 void TfrmMain::FormCreate() {
@@ -479,6 +520,11 @@ void TfrmMain::showEvent(QShowEvent* Event) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
+    // The editor's unsaved edits are asked about first; Cancel there keeps both windows open.
+    if (FLipEditor && FLipEditor->isVisible() && !FLipEditor->close()) {
+        Event->ignore();
+        return;
+    }
     Guarded([this] { FLogic->FormClose(); });
     QMainWindow::closeEvent(Event);
 }

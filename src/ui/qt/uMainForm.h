@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QMargins>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -20,6 +21,8 @@ class QSettings;
 class QScrollArea;
 
 namespace quorvane {
+
+class TfrmLipEditor;
 
 // The window's settings in the user's Quorvane.ini (QSettings, INI format, user scope).
 class TQtMainFormSettings : public IMainFormSettings {
@@ -93,6 +96,17 @@ public slots:
     void actExportAcmExecute();
     void actExportWavExecute();
     void actAboutExecute();
+    // Tools > Lip Editor..., Ctrl+E, a double-click on the timeline: the editor
+    // with this window's recording and LIP file.
+    void actLipEditorExecute();
+
+public:
+    // The Lip Editor window while it is open; closed, it is gone with its edits.
+    [[nodiscard]] TfrmLipEditor* LipEditor() const;
+
+protected:
+    // Tests give the editor scripted dialogs.
+    [[nodiscard]] virtual TfrmLipEditor* CreateLipEditor();
 
 public:
     void pbWaveformPaint(QPainter& Canvas);
@@ -119,6 +133,8 @@ private:
 
     // Shortcuts, menu mnemonics, Help > About, Tab out of the dialog text, tooltips.
     void BuildKeyboardAndHelp();
+    // Tools > Lip Editor... and the timeline's double-click.
+    void BuildLipEditorHooks();
     // The fixed-size content scrolls when the screen is smaller than the window.
     [[nodiscard]] QWidget* BuildScrollArea(QWidget* Content);
     // The window's inside with menu bar and all the content, nothing cut.
@@ -134,6 +150,8 @@ private:
     std::unique_ptr<IMainFormSettings> FSettings;
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
+    QAction* FLipEditorAction = nullptr;
+    QPointer<TfrmLipEditor> FLipEditor;
 };
 
 }  // namespace quorvane

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QWheelEvent>
 
 namespace quorvane {
 
@@ -24,6 +25,18 @@ QPoint ToQPoint(TPixelPoint P) { return {P.X, P.Y}; }
 
 void DrawPaintOps(QPainter& Canvas, const TPaintOps& Ops) {
     Canvas.setRenderHint(QPainter::Antialiasing, false);
+    // Runs of lines in one colour (a waveform's columns) keep their pen.
+    bool HavePen = false;
+    TRGBColor PenColor;
+    TPenStyle PenStyle = psSolid;
+    const auto UsePen = [&](TRGBColor Color, TPenStyle Style) {
+        if (HavePen && Color == PenColor && Style == PenStyle) return;
+        Canvas.setPen(OnePixelPen(Color, Style));
+        HavePen = true;
+        PenColor = Color;
+        PenStyle = Style;
+    };
+    int32_t FontSize = -1;
     for (const TPaintOp& Op : Ops) {
         const QRect Rect(Op.Rect.Left, Op.Rect.Top, Op.Rect.Right - Op.Rect.Left, Op.Rect.Bottom - Op.Rect.Top);
         switch (Op.Kind) {
@@ -31,7 +44,7 @@ void DrawPaintOps(QPainter& Canvas, const TPaintOps& Ops) {
                 Canvas.fillRect(Rect, ToQColor(Op.Color));
                 break;
             case pkLine: {
-                Canvas.setPen(OnePixelPen(Op.Color, Op.PenStyle));
+                UsePen(Op.Color, Op.PenStyle);
                 QPoint From = ToQPoint(Op.Points.at(0));
                 QPoint To = ToQPoint(Op.Points.at(1));
                 // A line covers its start and not its end point: pull straight ends back one pixel.
@@ -45,27 +58,31 @@ void DrawPaintOps(QPainter& Canvas, const TPaintOps& Ops) {
                 break;
             }
             case pkPolyline: {
-                Canvas.setPen(OnePixelPen(Op.Color, Op.PenStyle));
+                UsePen(Op.Color, Op.PenStyle);
                 QPolygon Line;
                 for (const TPixelPoint& P : Op.Points) Line << ToQPoint(P);
                 Canvas.drawPolyline(Line);
                 break;
             }
             case pkPoint:
-                Canvas.setPen(OnePixelPen(Op.Color, Op.PenStyle));
+                UsePen(Op.Color, Op.PenStyle);
                 Canvas.drawPoint(ToQPoint(Op.Points.at(0)));
                 break;
             case pkFrameRect:
-                Canvas.setPen(OnePixelPen(Op.Color, psSolid));
+                UsePen(Op.Color, psSolid);
                 Canvas.setBrush(Qt::NoBrush);
                 // Qt's outline of a rectangle lies one pixel beyond its right and bottom edges.
                 Canvas.drawRect(Rect.adjusted(0, 0, -1, -1));
                 break;
             case pkText: {
-                QFont Font = Canvas.font();
-                Font.setPointSize(Op.FontPointSize);
-                Canvas.setFont(Font);
+                if (Op.FontPointSize != FontSize) {
+                    QFont Font = Canvas.font();
+                    Font.setPointSize(Op.FontPointSize);
+                    Canvas.setFont(Font);
+                    FontSize = Op.FontPointSize;
+                }
                 Canvas.setPen(ToQColor(Op.Color));
+                HavePen = false;
                 Canvas.setBackgroundMode(Qt::OpaqueMode);
                 Canvas.setBackground(ToQColor(Op.Background));
                 const QPoint At = ToQPoint(Op.Points.at(0));
@@ -88,6 +105,41 @@ void TPaintBox::paintEvent(QPaintEvent* /*Event*/) {
 void TPaintBox::mousePressEvent(QMouseEvent* Event) {
     const QPoint At = Event->position().toPoint();
     if (OnMouseDown) OnMouseDown(Event->button(), Event->modifiers(), At.x(), At.y());
+}
+
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* Event) {
+    if (!OnDoubleClick) {
+        QWidget::mouseDoubleClickEvent(Event);
+        return;
+    }
+    const QPoint At = Event->position().toPoint();
+    OnDoubleClick(At.x(), At.y());
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent* Event) {
+    const QPoint At = Event->position().toPoint();
+    if (OnMouseMove) OnMouseMove(At.x(), At.y(), (Event->buttons() & Qt::LeftButton) != 0);
+}
+
+void TPaintBox::mouseReleaseEvent(QMouseEvent* Event) {
+    const QPoint At = Event->position().toPoint();
+    if (OnMouseUp && Event->button() == Qt::LeftButton) OnMouseUp(At.x(), At.y());
+}
+
+void TPaintBox::wheelEvent(QWheelEvent* Event) {
+    if (!OnWheel) {
+        QWidget::wheelEvent(Event);
+        return;
+    }
+    const QPoint Angle = Event->angleDelta();
+    // A horizontal wheel scrolls like the vertical one.
+    OnWheel(Angle.y() != 0 ? Angle.y() : Angle.x(), Event->modifiers(), qRound(Event->position().x()));
+    Event->accept();
+}
+
+void TPaintBox::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (OnResize) OnResize();
 }
 
 }  // namespace quorvane

@@ -214,7 +214,9 @@ void MainFormQtTest::controlsFollowTheLayout() {
     for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
     QCOMPARE(FileEntries, (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug",
                                        "actExportAcm", "actExportWav", "mnuRecentFiles", "", "actQuit"}));
-    QCOMPARE(Menus[1]->menu()->actions().size(), 2);
+    QStringList ToolsEntries;
+    for (QAction* Entry : Menus[1]->menu()->actions()) ToolsEntries << Entry->objectName();
+    QCOMPARE(ToolsEntries, (QStringList{"actValidate", "actCompare", "", "actLipEditor"}));
     // Focus moves through the controls in the layout's order.
     const auto Order = MainFormTabOrder();
     QList<QWidget*> Ordered;

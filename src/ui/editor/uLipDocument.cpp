@@ -1,0 +1,144 @@
+#include "ui/editor/uLipDocument.h"
+
+#include <algorithm>
+
+#include "base/DelphiFormat.h"
+#include "base/Rounding.h"
+#include "engine/uLipGenerator.h"
+#include "lipformat/uAnyLipFile.h"
+#include "ui/editor/uPhonemeCodes.h"
+
+namespace quorvane {
+
+double PositionToSeconds(TLipPosition Position) {
+    return static_cast<double>(static_cast<long double>(Position) / LipGamePositionsPerSecond);
+}
+
+TLipPosition SecondsToPosition(double Seconds) {
+    if (!(Seconds > 0)) return 0;
+    return RoundTo<TLipPosition>(static_cast<long double>(Seconds) * LipGamePositionsPerSecond);
+}
+
+TLipPosition SnapPosition(TLipPosition Position) {
+    const TLipPosition Down = Position / LipSnapStep * LipSnapStep;
+    return Position - Down >= LipSnapStep - (Position - Down) ? Down + LipSnapStep : Down;
+}
+
+TLipPosition RecordingEndPosition(int64_t SampleCount, int32_t SampleRate) {
+    if (SampleCount <= 0 || SampleRate <= 0) return 0;
+    return RoundTo<TLipPosition>(static_cast<long double>(SampleCount) * LipGamePositionsPerSecond / SampleRate);
+}
+
+TLipDocument::TLipDocument() = default;
+TLipDocument::~TLipDocument() = default;
+
+void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition RecordingEnd) {
+    TFalloutLipFile V1;
+    auto V2 = std::make_unique<TFalloutLipFileV2>();
+    const TLipFormat Format = LoadLipFileOfDetectedFormat(FileName, &V1, V2.get());
+    if (Format == lfUnknown)
+        throw ELipReadError(quorvane::Format(
+            "%s is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor with the version number 2 (LIP V2)",
+            {FileName}));
+
+    std::unique_ptr<TFalloutLipFileV2> Loaded;
+    bool Converted = true;
+    // A LIP V1 file knows its length; the others end with their last frame.
+    const double EndSeconds = RecordingEnd > 0 ? PositionToSeconds(RecordingEnd) : (Format == lfV1 ? V1.Duration() : 0);
+    if (Format == lfV2 && V2->ByteOrder() == boBigEndian) {
+        Loaded = std::move(V2);
+        Converted = false;
+    } else {
+        // The older forms hold frames: the generator's conversion turns them into the game's form.
+        const TLipFrameArray Frames = Format == lfV1 ? V1.ToLipFrames() : V2->ToLipFrames();
+        Loaded = std::make_unique<TFalloutLipFileV2>();
+        Loaded->FromLipFrames(Frames, AcmNameForOutput(FileName), EndSeconds);
+    }
+
+    FTrack = TrackFromLipFile(*Loaded);
+    FFileName = FileName;
+    FConverted = Converted;
+    FLoadedTrack = FTrack;
+    FLoaded = Converted ? nullptr : std::move(Loaded);
+    SetEnd(RecordingEnd);
+}
+
+void TLipDocument::NewForRecording(TLipPosition RecordingEnd) {
+    FTrack = TLipTrack{{TLipSegment{0, RestCode}}, std::max<TLipPosition>(RecordingEnd, 0)};
+    FFileName.clear();
+    FConverted = false;
+    FLoaded.reset();
+    FLoadedTrack = TLipTrack{};
+}
+
+void TLipDocument::SetEnd(TLipPosition RecordingEnd) {
+    if (RecordingEnd <= 0 || FTrack.Segments.empty()) return;
+    TLipSegmentArray& S = FTrack.Segments;
+    while (S.size() > 1 && S.back().Start >= RecordingEnd) S.pop_back();
+    FTrack.End = std::max(RecordingEnd, S.back().Start);
+}
+
+TLipPosition TLipDocument::SegmentEnd(int32_t Index) const {
+    if (Index < 0 || Index >= SegmentCount()) return 0;
+    return Index + 1 < SegmentCount() ? FTrack.Segments[static_cast<size_t>(Index) + 1].Start : FTrack.End;
+}
+
+int32_t TLipDocument::SegmentAt(TLipPosition Position) const {
+    if (FTrack.Segments.empty()) return -1;
+    const auto It = std::upper_bound(FTrack.Segments.begin(), FTrack.Segments.end(), Position,
+                                     [](TLipPosition P, const TLipSegment& S) { return P < S.Start; });
+    return std::max<int32_t>(static_cast<int32_t>(It - FTrack.Segments.begin()) - 1, 0);
+}
+
+std::unique_ptr<TFalloutLipFileV2> TLipDocument::BuildLipFile(const std::string& FileName) const {
+    // Unchanged since it was loaded or saved: the file as it was, byte for byte.
+    if (FLoaded && FTrack == FLoadedTrack) return std::make_unique<TFalloutLipFileV2>(*FLoaded);
+    std::vector<TPhonemeEntry> Codes;
+    std::vector<uint32_t> Starts;
+    Codes.reserve(FTrack.Segments.size());
+    Starts.reserve(FTrack.Segments.size());
+    for (const TLipSegment& S : FTrack.Segments) {
+        Codes.push_back(TPhonemeEntry{S.Code});
+        Starts.push_back(RangeChecked<uint32_t>(S.Start));
+    }
+    auto Lip = std::make_unique<TFalloutLipFileV2>();
+    Lip->FromGamePositions(Codes, Starts, RangeChecked<uint32_t>(FTrack.End), AcmNameForOutput(FileName));
+    return Lip;
+}
+
+std::vector<std::string> TLipDocument::GameCheck(const std::string& FileName) const {
+    return BuildLipFile(FileName)->GameCheck();
+}
+
+void TLipDocument::SaveToFile(const std::string& FileName) {
+    auto Lip = BuildLipFile(FileName);
+    Lip->SaveToFile(FileName);
+    FFileName = FileName;
+    FConverted = false;
+    FLoadedTrack = FTrack;
+    FLoaded = std::move(Lip);
+}
+
+TLipTrack TLipDocument::TrackFromLipFile(const TFalloutLipFileV2& Lip) {
+    TLipTrack Track;
+    const int32_t Count = std::min(Lip.PhonemeCount(), Lip.MarkerCount() - 1);
+    TLipPosition Previous = 0;
+    for (int32_t I = 0; I < Count; ++I) {
+        // Foreign files may hold falling markers: a segment never starts before the one before it.
+        const TLipPosition Start = I == 0 ? 0 : std::max<TLipPosition>(Lip.GetMarker(I).SampleOffset, Previous);
+        Track.Segments.push_back(TLipSegment{Start, Lip.GetPhoneme(I).Code});
+        Previous = Start;
+    }
+    if (Track.Segments.empty()) Track.Segments.push_back(TLipSegment{0, RestCode});
+    const TLipPosition End = Lip.MarkerCount() > 0 ? Lip.GetMarker(Lip.MarkerCount() - 1).SampleOffset : 0;
+    Track.End = std::max(End, Previous);
+    return Track;
+}
+
+TLipTrack TLipDocument::TrackFromPhonemeSegments(const TPhonemeSegmentArray& Segments, TLipPosition End) {
+    TFalloutLipFileV2 Lip;
+    Lip.FromPhonemeSegments(Segments, "", PositionToSeconds(End));
+    return TrackFromLipFile(Lip);
+}
+
+}  // namespace quorvane

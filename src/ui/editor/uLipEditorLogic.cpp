@@ -1,0 +1,677 @@
+#include "ui/editor/uLipEditorLogic.h"
+
+#include <algorithm>
+
+#include "analysis/uAlignedLipSync.h"
+#include "audio/uWavReader.h"
+#include "base/DelphiFormat.h"
+#include "base/PathRules.h"
+#include "base/StringUtils.h"
+#include "ui/editor/uLipEditorTexts.h"
+#include "ui/editor/uPhonemeCodes.h"
+
+// The one loader for recordings (WAV and the game's ACM) where the audio
+// library has it; until then WAV through the reader, as the main window reads it.
+#if __has_include("audio/uRecordingReader.h")
+#include "audio/uRecordingReader.h"
+#define QUORVANE_EDITOR_RECORDING_READER 1
+#endif
+
+namespace quorvane {
+
+namespace {
+
+constexpr int32_t WheelNotch = 120;
+
+std::string LowerExtension(const std::string& FileName) {
+    const std::string Name = ExtractFileName(FileName);
+    const size_t Dot = Name.rfind('.');
+    return Dot == std::string::npos ? std::string() : LowerCaseAscii(Name.substr(Dot));
+}
+
+std::string JoinProblems(const std::vector<std::string>& Problems) {
+    std::string Out;
+    for (const std::string& P : Problems) Out += "- " + P + "\r\n";
+    return Out;
+}
+
+}  // namespace
+
+std::unique_ptr<TAudioBuffer> LoadEditorRecording(const std::string& FileName) {
+#ifdef QUORVANE_EDITOR_RECORDING_READER
+    TRecording Recording = LoadRecording(FileName);
+    auto Buffer = std::move(Recording.Buffer);
+#else
+    // The reader's own refusal says what is wrong.
+    TWavReader Reader(FileName);
+    auto Buffer = Reader.LoadToBuffer();
+#endif
+    if (!Buffer) throw EWavReadError(Format("Cannot read the samples of %s", {FileName}));
+    return Buffer;
+}
+
+const char* EditorRecordingFilter() {
+#ifdef QUORVANE_EDITOR_RECORDING_READER
+    return "Recordings (*.wav;*.acm)|*.wav;*.acm|All files (*.*)|*.*";
+#else
+    return editortexts::RecordingFilter;
+#endif
+}
+
+TLipEditorLogic::TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock)
+    : FView(View),
+      FDocument(std::make_unique<TLipDocument>()),
+      FHistory(std::make_unique<TLipEditHistory>(*FDocument)),
+      FPlayback(Clock) {}
+
+TLipEditorLogic::~TLipEditorLogic() { FPlayback.Stop(); }
+
+// ---- Start-up and files ----
+
+void TLipEditorLogic::FormShow() {
+    Resized();
+    UpdateAll();
+    SetStatus(editortexts::Ready);
+}
+
+bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::string& LipFile) {
+    if (!MaySwitch()) return false;
+    bool Ok = true;
+    if (!RecordingFile.empty()) Ok = LoadRecording(RecordingFile);
+    if (Ok && !LipFile.empty()) Ok = LoadLip(LipFile);
+    return Ok;
+}
+
+void TLipEditorLogic::actOpenRecordingExecute() {
+    TFileDialogRequest Request{EditorRecordingFilter(), editortexts::OpenRecordingTitle, FRecordingFileName};
+    std::string FileName;
+    if (!FView.ExecuteOpenDialog(Request, FileName)) return;
+    LoadRecording(FileName);
+}
+
+void TLipEditorLogic::actOpenLipExecute() {
+    if (!MaySwitch()) return;
+    TFileDialogRequest Request{editortexts::LipFilter, editortexts::OpenLipTitle, FDocument->FileName()};
+    std::string FileName;
+    if (!FView.ExecuteOpenDialog(Request, FileName)) return;
+    LoadLip(FileName);
+}
+
+void TLipEditorLogic::FilesDropped(const std::vector<std::string>& FileNames) {
+    std::string Recording;
+    std::string Lip;
+    for (const std::string& F : FileNames) {
+        const std::string Ext = LowerExtension(F);
+        if (Ext == ".lip")
+            Lip = F;
+        else if (!F.empty())
+            Recording = F;
+    }
+    if (!Lip.empty() && !MaySwitch()) return;
+    if (!Recording.empty() && !LoadRecording(Recording)) return;
+    if (!Lip.empty()) LoadLip(Lip);
+}
+
+bool TLipEditorLogic::actSaveExecute() {
+    if (FDocument->Empty()) return false;
+    // A file of another form (LIP V1, little-endian) is not replaced unasked: Save As proposes its name.
+    if (FDocument->FileName().empty() || FDocument->Converted()) return actSaveAsExecute();
+    return SaveTo(FDocument->FileName());
+}
+
+bool TLipEditorLogic::actSaveAsExecute() {
+    if (FDocument->Empty()) return false;
+    std::string Proposal = FDocument->FileName();
+    if (Proposal.empty() && !FRecordingFileName.empty())
+        Proposal = ChangeFileExt(FRecordingFileName, editortexts::LipExtension);
+    TFileDialogRequest Request{editortexts::LipFilter, editortexts::SaveLipTitle, Proposal};
+    std::string FileName;
+    if (!FView.ExecuteSaveDialog(Request, FileName)) {
+        SetStatus(editortexts::SaveCancelled);
+        return false;
+    }
+    return SaveTo(FileName);
+}
+
+bool TLipEditorLogic::CloseQuery() {
+    if (!MaySwitch()) return false;
+    StopPlayback();
+    return true;
+}
+
+bool TLipEditorLogic::MaySwitch() {
+    if (!Modified()) return true;
+    const std::string Name =
+        FDocument->FileName().empty() ? std::string(editortexts::Untitled) : ExtractFileName(FDocument->FileName());
+    switch (FView.AskUnsavedChanges(Format(editortexts::UnsavedQuestion, {Name}))) {
+        case uaSave:
+            return actSaveExecute();
+        case uaDiscard:
+            return true;
+        case uaCancel:
+            break;
+    }
+    return false;
+}
+
+bool TLipEditorLogic::LoadRecording(const std::string& FileName) {
+    try {
+        auto Buffer = LoadEditorRecording(FileName);
+        StopPlayback();
+        FRecording = std::move(Buffer);
+        FPeaks = TWaveformPeaks(*FRecording);
+        FRecordingFileName = FileName;
+        FPlayback.SetRecording(FRecording.get());
+        const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
+        if (FDocument->Empty()) {
+            FDocument->NewForRecording(End);
+            FHistory->Clear();
+            FSelected = -1;
+        } else if (FDocument->End() != End) {
+            // The track ends with the recording: an edit of its own, undoable.
+            TLipDocument Fitted;
+            Fitted.SetTrack(FDocument->Track());
+            Fitted.SetEnd(End);
+            FHistory->ReplaceAll(Fitted.Track(), editortexts::EditFitToRecording);
+            FSelected = std::min(FSelected, FDocument->SegmentCount() - 1);
+        }
+        FViewport.SetDuration(AxisDuration());
+        FViewport.Fit();
+        UpdateAll();
+        SetStatus(Format(editortexts::LoadedRecording, {FileName, FRecording->Duration()}));
+        return true;
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::ErrorLoadingRecording, {E.what()}));
+        return false;
+    }
+}
+
+bool TLipEditorLogic::LoadLip(const std::string& FileName) {
+    // The recording of the same name beside it comes along when none is open.
+    if (!FRecording)
+        for (const char* Extension : {".wav", ".WAV", ".acm", ".ACM"}) {
+            const std::string Wav = ChangeFileExt(FileName, Extension);
+            if (FileExists(Wav)) {
+                LoadRecording(Wav);
+                break;
+            }
+        }
+    try {
+        StopPlayback();
+        const TLipPosition End =
+            FRecording ? RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate()) : 0;
+        // Into the document the history holds; a failed load leaves it as it was.
+        FDocument->LoadFromFile(FileName);
+        const TLipPosition FileEnd = FDocument->End();
+        FDocument->SetEnd(End);
+        FHistory->Clear(FDocument->DiffersFromFile());
+        FSelected = -1;
+        FViewport.SetDuration(AxisDuration());
+        FViewport.Fit();
+        UpdateAll();
+        std::string Status = Format(FDocument->Converted() ? editortexts::LoadedLipConverted : editortexts::LoadedLip,
+                                    {FileName, FDocument->SegmentCount()});
+        if (End > 0 && FileEnd != FDocument->End())
+            Status = Format(editortexts::LengthAdjusted, {Status, PositionToSeconds(FileEnd), PositionToSeconds(End)});
+        SetStatus(Status);
+        return true;
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::ErrorLoadingLip, {E.what()}));
+        return false;
+    }
+}
+
+bool TLipEditorLogic::SaveTo(const std::string& FileName) {
+    try {
+        const std::vector<std::string> Problems = FDocument->GameCheck(FileName);
+        if (!Problems.empty() &&
+            !FView.AskSaveAnyway(Format(editortexts::GameCheckQuestion, {JoinProblems(Problems)}))) {
+            SetStatus(editortexts::SaveCancelled);
+            return false;
+        }
+        FDocument->SaveToFile(FileName);
+        FHistory->MarkSaved();
+        UpdateTitle();
+        UpdateActions();
+        SetStatus(Format(editortexts::Saved, {FileName}));
+        return true;
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::ErrorSaving, {E.what()}));
+        return false;
+    }
+}
+
+// ---- Edits ----
+
+void TLipEditorLogic::actUndoExecute() {
+    const std::string Name = FHistory->UndoName();
+    if (Name.empty()) return;
+    const int32_t Segment = FHistory->Undo();
+    AfterEdit(true, Segment);
+    SetStatus(Format(editortexts::UndoDone, {Name}));
+}
+
+void TLipEditorLogic::actRedoExecute() {
+    const std::string Name = FHistory->RedoName();
+    if (Name.empty()) return;
+    const int32_t Segment = FHistory->Redo();
+    AfterEdit(true, Segment);
+    SetStatus(Format(editortexts::RedoDone, {Name}));
+}
+
+void TLipEditorLogic::actSplitExecute() {
+    const bool Changed = FHistory->SplitAt(SecondsToPosition(FPlayback.Cursor()));
+    AfterEdit(Changed, Changed ? FDocument->SegmentAt(SecondsToPosition(FPlayback.Cursor())) : KeepSelection);
+}
+
+void TLipEditorLogic::actDeleteExecute() {
+    if (FSelected < 0) return;
+    const int32_t Selected = FSelected;
+    const bool Changed = FHistory->DeleteSegment(Selected);
+    AfterEdit(Changed, Changed ? std::max(Selected - 1, 0) : KeepSelection);
+}
+
+void TLipEditorLogic::actInsertRestExecute() {
+    const TLipPosition At = SecondsToPosition(FPlayback.Cursor());
+    const bool Changed = FHistory->InsertRest(At);
+    AfterEdit(Changed, Changed ? FDocument->SegmentAt(std::max(SnapPosition(At), At)) : KeepSelection);
+}
+
+void TLipEditorLogic::actGenerateExecute() {
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        return;
+    }
+    try {
+        const std::string Text = Trim(FView.DialogText());
+        const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
+        const TAudioBuffer* Source = FRecording.get();
+#ifdef QUORVANE_EDITOR_RECORDING_READER
+        // As the engine does: the burst the game's encoder left at the start of its speech is no voice.
+        std::unique_ptr<TAudioBuffer> Silenced;
+        if (IsAcmRecording(FRecordingFileName) && FRecording->SampleCount() > 0) {
+            Silenced = FRecording->ExtractSegment(0, FRecording->SampleCount() - 1);
+            SilenceAcmStart(*Silenced);
+            Source = Silenced.get();
+        }
+#endif
+        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Text), End);
+        if (FDocument->Empty()) FDocument->NewForRecording(End);
+        const bool Changed = FHistory->ReplaceAll(std::move(Track), editortexts::EditGenerate);
+        AfterEdit(Changed, -1);
+        SetStatus(Format(editortexts::Generated,
+                         {FDocument->SegmentCount(), Text.empty() ? "" : editortexts::GeneratedWithText}));
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::GenerationFailed, {E.what()}));
+    }
+}
+
+void TLipEditorLogic::SetSelectedSegmentCode(uint8_t Code) {
+    if (FSelected < 0) {
+        SetStatus(editortexts::SelectSegmentFirst);
+        return;
+    }
+    AfterEdit(FHistory->SetCode(FSelected, Code), FSelected);
+}
+
+void TLipEditorLogic::SelectSegment(int32_t Index) {
+    FSelected = Index >= 0 && Index < FDocument->SegmentCount() ? Index : -1;
+    FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
+    UpdateActions();
+    ShowSegmentStatus();
+    RepaintAll();
+}
+
+void TLipEditorLogic::AfterEdit(bool Changed, int32_t Select) {
+    if (!Changed) return;
+    if (Select != KeepSelection) FSelected = Select;
+    if (FSelected >= FDocument->SegmentCount()) FSelected = FDocument->SegmentCount() - 1;
+    FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
+    UpdateTitle();
+    UpdateActions();
+    ShowSegmentStatus();
+    RepaintAll();
+}
+
+void TLipEditorLogic::ShowSegmentStatus() {
+    if (FSelected < 0) return;
+    const TLipSegment& S = FDocument->Segments()[static_cast<size_t>(FSelected)];
+    const int32_t Frame = HeadFrameOfCode(S.Code);
+    SetStatus(Format(editortexts::SegmentStatus,
+                     {FSelected + 1, FDocument->SegmentCount(), PhonemeLabel(S.Code), PositionToSeconds(S.Start),
+                      PositionToSeconds(FDocument->SegmentEnd(FSelected)), Frame, HeadFrameName(Frame)}));
+}
+
+// ---- View ----
+
+int32_t TLipEditorLogic::ZoomAnchor() const {
+    const int32_t X = FViewport.TimeToX(FPlayback.Playhead());
+    return X >= 0 && X <= FViewport.Width() ? X : FViewport.Width() / 2;
+}
+
+void TLipEditorLogic::actZoomInExecute() {
+    FViewport.ZoomIn(ZoomAnchor());
+    ViewChanged();
+}
+
+void TLipEditorLogic::actZoomOutExecute() {
+    FViewport.ZoomOut(ZoomAnchor());
+    ViewChanged();
+}
+
+void TLipEditorLogic::actFitExecute() {
+    FViewport.Fit();
+    ViewChanged();
+}
+
+void TLipEditorLogic::ScrollBarMoved(int32_t Position) {
+    FViewport.SetScrollPixels(Position);
+    RepaintAxis();
+}
+
+void TLipEditorLogic::MouseWheel(int32_t Delta, bool Ctrl, int32_t X) {
+    if (Ctrl) {
+        if (Delta > 0) FViewport.ZoomIn(X);
+        if (Delta < 0) FViewport.ZoomOut(X);
+    } else {
+        // A notch scrolls a tenth of the view.
+        FViewport.SetScrollPixels(FViewport.ScrollPixels() - Delta * std::max(FViewport.Width() / 10, 1) / WheelNotch);
+    }
+    ViewChanged();
+}
+
+void TLipEditorLogic::Resized() {
+    const bool WasFit = FViewport.PixelsPerSecond() <= FViewport.FitPixelsPerSecond();
+    FViewport.SetWidth(FView.PaneSize(epTrack).Width);
+    if (WasFit) FViewport.Fit();
+    ViewChanged();
+}
+
+void TLipEditorLogic::ViewChanged() {
+    UpdateScrollBar();
+    RepaintAxis();
+}
+
+// ---- Playback ----
+
+void TLipEditorLogic::actPlayPauseExecute() {
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        return;
+    }
+    if (FPlayback.Playing()) {
+        FPlayback.Pause();
+        FView.SetPlaybackTimerActive(false);
+        SetStatus(Format(editortexts::Paused, {FPlayback.Cursor()}));
+    } else if (FPlayback.TogglePlay(SelectionRange())) {
+        FView.SetPlaybackTimerActive(true);
+        if (FPlayback.TakeNoOutputNotice())
+            SetStatus(editortexts::NoAudioOutput);
+        else
+            SetStatus(Format(editortexts::Playing, {FPlayback.Range().Start, FPlayback.Range().End}));
+    }
+    RepaintAll();
+}
+
+void TLipEditorLogic::PlaybackTick() {
+    const bool Playing = FPlayback.Tick();
+    if (!Playing) FView.SetPlaybackTimerActive(false);
+    if (Playing && FViewport.Follow(FPlayback.Playhead())) UpdateScrollBar();
+    RepaintAll();
+}
+
+void TLipEditorLogic::StopPlayback() {
+    if (!FPlayback.Playing()) return;
+    FPlayback.Stop();
+    FView.SetPlaybackTimerActive(false);
+}
+
+// ---- Mouse ----
+
+void TLipEditorLogic::TrackMouseDown(int32_t X, int32_t /*Y*/) {
+    const THitResult Hit = FViewport.HitTest(FDocument->Segments(), FDocument->End(), X);
+    if (Hit.Kind == hkBoundary) {
+        FHistory->BeginDrag(Hit.Index);
+        FDragging = true;
+        return;
+    }
+    if (Hit.Kind == hkSegment) {
+        MoveCursor(FViewport.XToTime(X));
+        SelectSegment(Hit.Index);
+    }
+}
+
+void TLipEditorLogic::TrackMouseMove(int32_t X, int32_t /*Y*/, bool ButtonDown) {
+    if (FDragging && ButtonDown) {
+        FHistory->DragTo(FViewport.XToPosition(X));
+        FView.Repaint(epTrack);
+        FView.Repaint(epMouth);
+        return;
+    }
+    const THitResult Hit = FViewport.HitTest(FDocument->Segments(), FDocument->End(), X);
+    const int32_t Hover = Hit.Kind == hkBoundary ? Hit.Index : -1;
+    if (Hover != FHoverBoundary) {
+        FHoverBoundary = Hover;
+        FView.Repaint(epTrack);
+    }
+}
+
+void TLipEditorLogic::TrackMouseUp(int32_t X, int32_t Y) {
+    if (!FDragging) return;
+    TrackMouseMove(X, Y, true);
+    FDragging = false;
+    AfterEdit(FHistory->EndDrag(), KeepSelection);
+    RepaintAll();
+}
+
+void TLipEditorLogic::RulerMouseDown(int32_t X) {
+    const bool WasPlaying = FPlayback.Playing();
+    StopPlayback();
+    FSelected = -1;
+    FView.SetSelectedCode(-1);
+    MoveCursor(FViewport.XToTime(X));
+    UpdateActions();
+    // While playing, the line goes on from the new place.
+    if (WasPlaying) actPlayPauseExecute();
+    RepaintAll();
+}
+
+void TLipEditorLogic::WaveformMouseDown(int32_t X) { RulerMouseDown(X); }
+
+bool TLipEditorLogic::OverBoundary(int32_t X) const {
+    return FViewport.HitTest(FDocument->Segments(), FDocument->End(), X).Kind == hkBoundary;
+}
+
+void TLipEditorLogic::MoveCursor(double Seconds) {
+    FPlayback.SetCursor(Seconds);
+    RepaintAll();
+}
+
+// ---- Keys ----
+
+bool TLipEditorLogic::KeyDown(const TEditorKeyPress& Press) {
+    const TEditorKeyDecision D = DecideEditorKey(Press);
+    switch (D.Command) {
+        case ecNone:
+            return false;
+        case ecPlayPause:
+            actPlayPauseExecute();
+            break;
+        case ecUndo:
+            actUndoExecute();
+            break;
+        case ecRedo:
+            actRedoExecute();
+            break;
+        case ecSave:
+            actSaveExecute();
+            break;
+        case ecSaveAs:
+            actSaveAsExecute();
+            break;
+        case ecOpenLip:
+            actOpenLipExecute();
+            break;
+        case ecZoomIn:
+            actZoomInExecute();
+            break;
+        case ecZoomOut:
+            actZoomOutExecute();
+            break;
+        case ecFit:
+            actFitExecute();
+            break;
+        case ecDelete:
+            actDeleteExecute();
+            break;
+        case ecSplit:
+            actSplitExecute();
+            break;
+        case ecInsertRest:
+            actInsertRestExecute();
+            break;
+        case ecSetCode:
+            SetSelectedSegmentCode(D.Code);
+            break;
+        case ecPrevSegment:
+        case ecNextSegment: {
+            if (FDocument->Empty()) break;
+            const int32_t From =
+                FSelected >= 0 ? FSelected : FDocument->SegmentAt(SecondsToPosition(FPlayback.Cursor()));
+            const int32_t To =
+                std::clamp(From + (D.Command == ecNextSegment ? 1 : -1), 0, FDocument->SegmentCount() - 1);
+            FPlayback.SetCursor(PositionToSeconds(FDocument->Segments()[static_cast<size_t>(To)].Start));
+            if (FViewport.Follow(FPlayback.Cursor())) UpdateScrollBar();
+            SelectSegment(To);
+            break;
+        }
+        case ecHome:
+            MoveCursor(0);
+            if (FViewport.Follow(0)) UpdateScrollBar();
+            RepaintAll();
+            break;
+        case ecEnd:
+            MoveCursor(AxisDuration());
+            FViewport.SetScrollSeconds(AxisDuration());
+            UpdateScrollBar();
+            RepaintAll();
+            break;
+        case ecDeselect:
+            SelectSegment(-1);
+            break;
+    }
+    return true;
+}
+
+// ---- Painting ----
+
+TPaintOps TLipEditorLogic::PaintWaveform() const {
+    return PaintEditorWaveform(FRecording.get(), FViewport, FView.PaneSize(epWaveform).Height, Marks(), &FPeaks);
+}
+
+TPaintOps TLipEditorLogic::PaintRuler() const {
+    return PaintEditorRuler(FViewport, FView.PaneSize(epRuler).Height, Marks());
+}
+
+TPaintOps TLipEditorLogic::PaintTrack() const {
+    return PaintPhonemeTrack(*FDocument, FViewport, FView.PaneSize(epTrack).Height, Marks());
+}
+
+TPaintOps TLipEditorLogic::PaintMouth() const {
+    const TBoxSize Size = FView.PaneSize(epMouth);
+    const TMouthAtTime Mouth = MouthNow();
+    const std::string Caption =
+        Mouth.Segment >= 0 ? Mouth.Name + " - " + HeadFrameName(Mouth.HeadFrame) : std::string();
+    return PaintMouthShape(Mouth.HeadFrame, Size.Width, Size.Height, Caption);
+}
+
+TMouthAtTime TLipEditorLogic::MouthNow() const { return MouthAt(*FDocument, FPlayback.Playhead()); }
+
+TEditorMarks TLipEditorLogic::Marks() const {
+    TEditorMarks M;
+    M.Cursor = FPlayback.Cursor();
+    if (FPlayback.Playing()) M.Playhead = FPlayback.Playhead();
+    M.Selected = FSelected;
+    M.HoverBoundary = FDragging ? FHistory->DraggedBoundary() : FHoverBoundary;
+    if (const auto Range = SelectionRange()) {
+        M.SelectionStart = Range->Start;
+        M.SelectionEnd = Range->End;
+    }
+    return M;
+}
+
+std::optional<TTimeRange> TLipEditorLogic::SelectionRange() const {
+    if (FSelected < 0 || FSelected >= FDocument->SegmentCount()) return std::nullopt;
+    return TTimeRange{PositionToSeconds(FDocument->Segments()[static_cast<size_t>(FSelected)].Start),
+                      PositionToSeconds(FDocument->SegmentEnd(FSelected))};
+}
+
+// ---- State ----
+
+std::string TLipEditorLogic::Title() const {
+    if (FDocument->Empty() && !FRecording) return editortexts::Title;
+    const std::string Name =
+        FDocument->FileName().empty() ? std::string(editortexts::Untitled) : ExtractFileName(FDocument->FileName());
+    return Format(editortexts::TitleWithFile, {Name, Modified() ? editortexts::UnsavedMark : ""});
+}
+
+bool TLipEditorLogic::Modified() const { return FHistory->Modified(); }
+
+double TLipEditorLogic::AxisDuration() const {
+    if (FRecording) return FRecording->Duration();
+    return PositionToSeconds(FDocument->End());
+}
+
+void TLipEditorLogic::UpdateAll() {
+    FPlayback.SetDuration(AxisDuration());
+    UpdateTitle();
+    UpdateActions();
+    UpdateScrollBar();
+    FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
+    RepaintAll();
+}
+
+void TLipEditorLogic::UpdateTitle() { FView.SetTitle(Title()); }
+
+void TLipEditorLogic::UpdateActions() {
+    const bool Track = !FDocument->Empty();
+    const bool Selected = FSelected >= 0;
+    FView.SetActionEnabled(eaSave, Track);
+    FView.SetActionEnabled(eaSaveAs, Track);
+    FView.SetActionEnabled(eaUndo, FHistory->CanUndo());
+    FView.SetActionEnabled(eaRedo, FHistory->CanRedo());
+    FView.SetActionEnabled(eaPlayPause, FRecording != nullptr);
+    FView.SetActionEnabled(eaSplit, Track);
+    FView.SetActionEnabled(eaDelete, Selected && FDocument->SegmentCount() > 1);
+    FView.SetActionEnabled(eaInsertRest, Track);
+    FView.SetActionEnabled(eaSetCode, Selected);
+    FView.SetActionEnabled(eaGenerate, FRecording != nullptr);
+    const bool Axis = AxisDuration() > 0;
+    FView.SetActionEnabled(eaZoomIn, Axis);
+    FView.SetActionEnabled(eaZoomOut, Axis);
+    FView.SetActionEnabled(eaFit, Axis);
+}
+
+void TLipEditorLogic::UpdateScrollBar() {
+    FView.SetScrollBar(FViewport.ScrollMaximum(), FViewport.Width(), FViewport.ScrollPixels());
+}
+
+void TLipEditorLogic::RepaintAxis() {
+    FView.Repaint(epWaveform);
+    FView.Repaint(epRuler);
+    FView.Repaint(epTrack);
+}
+
+void TLipEditorLogic::RepaintAll() {
+    RepaintAxis();
+    FView.Repaint(epMouth);
+}
+
+void TLipEditorLogic::SetStatus(const std::string& Text) { FView.SetStatus(Text); }
+
+void TLipEditorLogic::ShowError(const std::string& Message) {
+    FView.ShowErrorBox(Message);
+    SetStatus(Format(editortexts::ErrorStatus, {Message}));
+}
+
+}  // namespace quorvane

@@ -1,0 +1,153 @@
+#pragma once
+
+// The Lip Editor without its toolkit: the loaded recording and track, edits,
+// view, playback, texts and every command's flow. It speaks to the window
+// through ILipEditorView and hears time from an IPlaybackClock.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/uAudioBuffer.h"
+#include "ui/editor/uEditorPainter.h"
+#include "ui/editor/uEditorPlayback.h"
+#include "ui/editor/uEditorViewport.h"
+#include "ui/editor/uLipDocument.h"
+#include "ui/editor/uLipEditHistory.h"
+#include "ui/editor/uLipEditorKeys.h"
+#include "ui/editor/uLipEditorView.h"
+#include "ui/editor/uMouthPreview.h"
+#include "ui/uPaintOps.h"
+
+namespace quorvane {
+
+// Loads a recording the way the main window does (one place to learn new formats).
+[[nodiscard]] std::unique_ptr<TAudioBuffer> LoadEditorRecording(const std::string& FileName);
+// The open dialog's filter for recordings: the formats LoadEditorRecording reads.
+[[nodiscard]] const char* EditorRecordingFilter();
+
+class TLipEditorLogic {
+public:
+    TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock);
+    ~TLipEditorLogic();
+    TLipEditorLogic(const TLipEditorLogic&) = delete;
+    TLipEditorLogic& operator=(const TLipEditorLogic&) = delete;
+
+    // ---- Start-up and files ----
+    // Title, status "Ready", enabled states.
+    void FormShow();
+    // From the main window: either may be empty. Asks about unsaved edits
+    // first; false when the user cancelled or a load failed.
+    bool OpenFiles(const std::string& RecordingFile, const std::string& LipFile);
+    void actOpenRecordingExecute();
+    void actOpenLipExecute();
+    // .wav as the recording, .lip as the track (recording first).
+    void FilesDropped(const std::vector<std::string>& FileNames);
+    // True when saved.
+    bool actSaveExecute();
+    bool actSaveAsExecute();
+    // Before the window closes: false keeps it open (the user cancelled).
+    bool CloseQuery();
+
+    // ---- Edits ----
+    void actUndoExecute();
+    void actRedoExecute();
+    void actSplitExecute();
+    void actDeleteExecute();
+    void actInsertRestExecute();
+    // The aligned generation from the recording and the Dialog Text field.
+    void actGenerateExecute();
+    // The code list: sets the selected segment's code.
+    void SetSelectedSegmentCode(uint8_t Code);
+    void SelectSegment(int32_t Index);
+
+    // ---- View ----
+    void actZoomInExecute();
+    void actZoomOutExecute();
+    void actFitExecute();
+    void ScrollBarMoved(int32_t Position);
+    // Ctrl+wheel zooms about X; the wheel alone scrolls. Delta in eighths of a degree (120 a notch).
+    void MouseWheel(int32_t Delta, bool Ctrl, int32_t X);
+    // The panes changed size.
+    void Resized();
+
+    // ---- Playback ----
+    void actPlayPauseExecute();
+    // The window's timer while playing.
+    void PlaybackTick();
+
+    // ---- Mouse on the time axis ----
+    // On the track: a boundary starts a drag, a segment is selected and the cursor set.
+    void TrackMouseDown(int32_t X, int32_t Y);
+    void TrackMouseMove(int32_t X, int32_t Y, bool ButtonDown);
+    void TrackMouseUp(int32_t X, int32_t Y);
+    // The ruler and the waveform move the cursor.
+    void RulerMouseDown(int32_t X);
+    void WaveformMouseDown(int32_t X);
+    // The window shows a resize cursor over a movable boundary.
+    [[nodiscard]] bool OverBoundary(int32_t X) const;
+
+    // ---- Keys ----
+    // True when the key meant an editor command (the window then swallows it).
+    // Forward keys only while the time axis has the focus, not the Dialog Text field.
+    bool KeyDown(const TEditorKeyPress& Press);
+
+    // ---- Painting ----
+    [[nodiscard]] TPaintOps PaintWaveform() const;
+    [[nodiscard]] TPaintOps PaintRuler() const;
+    [[nodiscard]] TPaintOps PaintTrack() const;
+    [[nodiscard]] TPaintOps PaintMouth() const;
+    [[nodiscard]] TMouthAtTime MouthNow() const;
+
+    // ---- State ----
+    [[nodiscard]] std::string Title() const;
+    [[nodiscard]] bool Modified() const;
+    [[nodiscard]] int32_t Selected() const { return FSelected; }
+    [[nodiscard]] const TLipDocument& Document() const { return *FDocument; }
+    [[nodiscard]] const TLipEditHistory& History() const { return *FHistory; }
+    [[nodiscard]] const TEditorViewport& Viewport() const { return FViewport; }
+    [[nodiscard]] const TEditorPlayback& Playback() const { return FPlayback; }
+    [[nodiscard]] const TAudioBuffer* Recording() const { return FRecording.get(); }
+    [[nodiscard]] const std::string& RecordingFileName() const { return FRecordingFileName; }
+    [[nodiscard]] bool HasTrack() const { return !FDocument->Empty(); }
+
+private:
+    static constexpr int32_t KeepSelection = -2;
+    bool MaySwitch();
+    void ShowSegmentStatus();
+    void RepaintAll();
+    void ViewChanged();
+    void MoveCursor(double Seconds);
+    [[nodiscard]] int32_t ZoomAnchor() const;
+    bool LoadRecording(const std::string& FileName);
+    bool LoadLip(const std::string& FileName);
+    bool SaveTo(const std::string& FileName);
+    void AfterEdit(bool Changed, int32_t Select);
+    void UpdateAll();
+    void UpdateTitle();
+    void UpdateActions();
+    void UpdateScrollBar();
+    void RepaintAxis();
+    void SetStatus(const std::string& Text);
+    void ShowError(const std::string& Message);
+    [[nodiscard]] double AxisDuration() const;
+    [[nodiscard]] TEditorMarks Marks() const;
+    [[nodiscard]] std::optional<TTimeRange> SelectionRange() const;
+    void StopPlayback();
+
+    ILipEditorView& FView;
+    std::unique_ptr<TLipDocument> FDocument;
+    std::unique_ptr<TLipEditHistory> FHistory;
+    std::unique_ptr<TAudioBuffer> FRecording;
+    TWaveformPeaks FPeaks;
+    std::string FRecordingFileName;
+    TEditorViewport FViewport;
+    TEditorPlayback FPlayback;
+    int32_t FSelected = -1;
+    int32_t FHoverBoundary = -1;
+    bool FDragging = false;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,60 @@
+#pragma once
+
+// The texts the Lip Editor shows.
+
+namespace quorvane::editortexts {
+
+inline constexpr const char* Title = "Lip Editor";
+// The file's name, "*" while unsaved, then the window's name.
+inline constexpr const char* TitleWithFile = "%s%s - Lip Editor";
+inline constexpr const char* Untitled = "Untitled";
+inline constexpr const char* UnsavedMark = "*";
+
+inline constexpr const char* Ready = "Ready";
+inline constexpr const char* ErrorStatus = "Error: %s";
+inline constexpr const char* NoAudioOutput = "No audio output device: playback runs silently.";
+inline constexpr const char* NoRecording = "Open a recording first.";
+inline constexpr const char* SelectSegmentFirst = "Click a segment first.";
+
+inline constexpr const char* RecordingFilter = "Recordings (*.wav)|*.wav|All files (*.*)|*.*";
+inline constexpr const char* OpenRecordingTitle = "Open Recording";
+inline constexpr const char* LipFilter = "LIP files (*.lip)|*.lip|All files (*.*)|*.*";
+inline constexpr const char* OpenLipTitle = "Open LIP";
+inline constexpr const char* SaveLipTitle = "Save LIP As";
+inline constexpr const char* LipExtension = ".lip";
+
+inline constexpr const char* LoadedRecording = "Loaded recording: %s (%.3f seconds)";
+inline constexpr const char* LoadedLip = "Loaded LIP file: %s (%d phonemes)";
+inline constexpr const char* LoadedLipConverted = "Loaded LIP file: %s (%d phonemes), converted to LIP V2";
+inline constexpr const char* ErrorLoadingRecording = "Error loading recording: %s";
+inline constexpr const char* ErrorLoadingLip = "Error loading LIP file: %s";
+inline constexpr const char* LengthAdjusted =
+    "%s - the LIP file ended at %.3f seconds; its end now lies at the recording's end, %.3f seconds";
+inline constexpr const char* Saved = "Saved: %s";
+inline constexpr const char* ErrorSaving = "Error saving LIP file: %s";
+inline constexpr const char* SaveCancelled = "Not saved.";
+
+inline constexpr const char* UnsavedQuestion = "Save the changes to %s?";
+inline constexpr const char* GameCheckQuestion =
+    "The game may not play this LIP file as intended:\r\n%s\r\nSave anyway?";
+
+inline constexpr const char* Generated = "Generated %d phonemes from the recording%s.";
+inline constexpr const char* GeneratedWithText = " and the dialog text";
+inline constexpr const char* GenerationFailed = "Generation failed: %s";
+
+inline constexpr const char* UndoDone = "Undo: %s";
+inline constexpr const char* RedoDone = "Redo: %s";
+inline constexpr const char* SegmentStatus = "Segment %d of %d: %s, %.3f - %.3f s (frame %d: %s)";
+inline constexpr const char* Playing = "Playing %.3f - %.3f s";
+inline constexpr const char* Paused = "Paused at %.3f s";
+
+// Names of the edits, shown with Undo and Redo.
+inline constexpr const char* EditSetCode = "Set code";
+inline constexpr const char* EditMoveBoundary = "Move boundary";
+inline constexpr const char* EditSplit = "Split segment";
+inline constexpr const char* EditDelete = "Delete segment";
+inline constexpr const char* EditInsertRest = "Insert rest";
+inline constexpr const char* EditGenerate = "Generate";
+inline constexpr const char* EditFitToRecording = "Fit to recording";
+
+}  // namespace quorvane::editortexts

@@ -1,0 +1,90 @@
+#pragma once
+
+// What the Lip Editor's logic needs from its window. The Qt form implements
+// it; tests implement it with a scripted fake.
+//
+// The window forwards, and draws what it is given:
+// - show: FormShow(); from the main window OpenFiles(recording, lip);
+//   close: CloseQuery() decides; menus and buttons: the act...Execute() calls;
+// - the panes' paint events: PaintWaveform/Ruler/Track/Mouth() (paint ops);
+//   their size changes: Resized(); the scroll bar: ScrollBarMoved(); the wheel: MouseWheel();
+// - mouse on the track: TrackMouseDown/Move/Up (OverBoundary() for the
+//   resize cursor); on ruler or waveform: RulerMouseDown/WaveformMouseDown;
+// - keys while the time axis has the focus: KeyDown(), as TEditorKeyPress;
+// - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();
+// - a timer of 30 Hz or more while SetPlaybackTimerActive(true): PlaybackTick().
+
+#include <cstdint>
+#include <string>
+
+#include "ui/uMainFormView.h"
+
+namespace quorvane {
+
+// The panes that share the time axis, and the mouth preview.
+enum TEditorPane : uint8_t {
+    epWaveform,
+    epRuler,
+    epTrack,
+    epMouth,
+};
+
+// Commands whose enabled state the logic decides (menu entries and buttons).
+enum TEditorAction : uint8_t {
+    eaSave,
+    eaSaveAs,
+    eaUndo,
+    eaRedo,
+    eaPlayPause,
+    eaSplit,
+    eaDelete,
+    eaInsertRest,
+    eaSetCode,
+    eaGenerate,
+    eaZoomIn,
+    eaZoomOut,
+    eaFit,
+};
+inline constexpr int32_t EditorActionCount = eaFit + 1;
+
+enum TUnsavedAnswer : uint8_t {
+    uaSave,
+    uaDiscard,
+    uaCancel,
+};
+
+class ILipEditorView {
+public:
+    virtual ~ILipEditorView() = default;
+
+    // ---- Texts and state ----
+    virtual void SetTitle(const std::string& Title) = 0;
+    virtual void SetStatus(const std::string& Text) = 0;
+    virtual void SetActionEnabled(TEditorAction Action, bool Enabled) = 0;
+    // The code list shows this code as chosen; -1 when no segment is selected.
+    virtual void SetSelectedCode(int32_t Code) = 0;
+    // The Dialog Text field that Generate reads.
+    [[nodiscard]] virtual std::string DialogText() const = 0;
+    virtual void SetDialogText(const std::string& Text) = 0;
+
+    // ---- Panes ----
+    [[nodiscard]] virtual TBoxSize PaneSize(TEditorPane Pane) const = 0;
+    virtual void Repaint(TEditorPane Pane) = 0;
+    // The horizontal scroll bar under the time axis, in pixels.
+    virtual void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) = 0;
+    // While playing, the window calls PlaybackTick at least 30 times a second.
+    virtual void SetPlaybackTimerActive(bool Active) = 0;
+
+    // ---- Dialogs: modal ----
+    virtual void ShowErrorBox(const std::string& Message) = 0;
+    // Save / Discard / Cancel.
+    virtual TUnsavedAnswer AskUnsavedChanges(const std::string& Question) = 0;
+    // The game check's problems, with the buttons "Save anyway" (true) and "Cancel".
+    virtual bool AskSaveAnyway(const std::string& Message) = 0;
+    virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+    virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+
+    virtual void CloseWindow() = 0;
+};
+
+}  // namespace quorvane

@@ -1,0 +1,40 @@
+#pragma once
+
+// The game's 42 phoneme codes as the editor offers them: the head frame each
+// one shows, a short name of its sound, and the keys for the common ones.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+inline constexpr int32_t HeadFrameCount = 9;
+inline constexpr uint8_t RestCode = 0;
+
+// The talking head's frame (0..8) for a code; codes above 41 show rest (0).
+[[nodiscard]] int32_t HeadFrameOfCode(uint8_t Code);
+// A short name of the sound, e.g. "ee (see)", "m b p"; "code 13" where the game's sound is not known.
+[[nodiscard]] std::string PhonemeName(uint8_t Code);
+// "8 oh" style label of a segment block: the code and its short name.
+[[nodiscard]] std::string PhonemeLabel(uint8_t Code);
+// An entry of the code list: "32 m  [M]" - the label and its key, when it has one.
+[[nodiscard]] std::string PhonemeListText(uint8_t Code);
+// What the mouth does in a head frame, e.g. "Rest", "Lips closed".
+[[nodiscard]] std::string HeadFrameName(int32_t Frame);
+
+struct TPhonemeCodeGroup {
+    int32_t HeadFrame = 0;
+    std::string Title;           // "Frame 6: Lips closed"
+    std::vector<uint8_t> Codes;  // ascending
+};
+// All codes 0..41 grouped by head frame, frames in order 0..8.
+[[nodiscard]] const std::vector<TPhonemeCodeGroup>& PhonemeCodeGroups();
+
+// The key (an upper-case letter or a digit) that sets a code, 0 for none.
+[[nodiscard]] char ShortcutKeyOfCode(uint8_t Code);
+// The code a key sets: letters either case, digits; -1 for a key without code.
+[[nodiscard]] int32_t CodeOfShortcutKey(char Key);
+
+}  // namespace quorvane

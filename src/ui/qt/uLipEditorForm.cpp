@@ -1,0 +1,599 @@
+#include "ui/qt/uLipEditorForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <cmath>
+
+#include "ui/editor/uEditorPainter.h"
+#include "ui/editor/uLipEditorTexts.h"
+#include "ui/editor/uPhonemeCodes.h"
+#include "ui/qt/uPaintBox.h"
+#include "ui/uOptionText.h"
+
+namespace quorvane {
+
+namespace {
+
+QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+std::string S(const QString& Text) { return Text.toStdString(); }
+
+QString FromCrLf(const std::string& Text) {
+    QString Result = Q(Text);
+    Result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return Result;
+}
+
+bool IsEditorDrop(const QUrl& Url) {
+    if (!Url.isLocalFile()) return false;
+    const QString Name = Url.toLocalFile().toLower();
+    // The game's .acm speech opens as a recording where the recording loader reads it.
+    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".acm")) ||
+           Name.endsWith(QStringLiteral(".lip"));
+}
+
+// Qt's key as the logic's: printable keys as upper-case ASCII, the others named.
+int32_t EditorKeyOf(int Key) {
+    switch (Key) {
+        case Qt::Key_Delete:
+            return ekDelete;
+        case Qt::Key_Backspace:
+            return ekBackspace;
+        case Qt::Key_Left:
+            return ekLeft;
+        case Qt::Key_Right:
+            return ekRight;
+        case Qt::Key_Home:
+            return ekHome;
+        case Qt::Key_End:
+            return ekEnd;
+        case Qt::Key_Escape:
+            return ekEscape;
+        default:
+            // Qt names letters by their upper-case code.
+            return Key >= 0x20 && Key < 0x7f ? Key : ekNone;
+    }
+}
+
+// What the time-axis panes and the mouth preview take on screen.
+constexpr int RulerHeight = 26;
+constexpr int TrackHeight = 72;
+constexpr int WaveformMinimumHeight = 110;
+constexpr int MouthSize = 200;
+constexpr int PlaybackTickMs = 16;  // about 60 playhead updates a second
+
+}  // namespace
+
+// ---- Playback clock ----
+
+bool TQtPlaybackClock::Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) {
+    FLength = std::max(0.0, ToSeconds - FromSeconds);
+    const double Rate = Recording.SampleRate();
+    const std::span<const double> Samples(Recording.GetDataPointer(), static_cast<size_t>(Recording.SampleCount()));
+    return FOutput.Play(Samples, Recording.SampleRate(), std::llround(FromSeconds * Rate),
+                        std::llround(ToSeconds * Rate));
+}
+
+void TQtPlaybackClock::Stop() { FOutput.Stop(); }
+
+// Played out, the clock stands at the range's end exactly, whatever the samples' rounding.
+double TQtPlaybackClock::ElapsedSeconds() const {
+    return FOutput.Done() ? FLength : std::min(FOutput.ElapsedSeconds(), FLength);
+}
+
+// ---- The window ----
+
+template <typename THandler>
+void TfrmLipEditor::Guarded(THandler&& Handler) {
+    if (!FLogic) return;
+    try {
+        Handler();
+    } catch (const std::exception& E) {
+        ShowErrorBox(E.what());
+    }
+}
+
+TfrmLipEditor::TfrmLipEditor(QWidget* AOwner) : QMainWindow(AOwner) {
+    setObjectName(QStringLiteral("frmLipEditor"));
+    // A window of its own beside the main window, not inside it.
+    setWindowFlag(Qt::Window);
+    setAcceptDrops(true);
+    QFont Font(QStringLiteral("Segoe UI"));
+    Font.setPixelSize(12);
+    setFont(Font);
+
+    FOutput = std::make_unique<TAudioPlayback>();
+    FClock = std::make_unique<TQtPlaybackClock>(*FOutput);
+    FPlaybackTimer = new QTimer(this);
+    FPlaybackTimer->setInterval(PlaybackTickMs);
+    FPlaybackTimer->setTimerType(Qt::PreciseTimer);
+    connect(FPlaybackTimer, &QTimer::timeout, this, [this] { Guarded([this] { FLogic->PlaybackTick(); }); });
+    // The end of the sound is seen at once, not at the next tick.
+    connect(FOutput.get(), &TAudioPlayback::Finished, this, [this] { Guarded([this] { FLogic->PlaybackTick(); }); });
+
+    BuildMenus();
+    BuildClient();
+    FLogic = std::make_unique<TLipEditorLogic>(*this, *FClock);
+    ConnectPanes();
+    setMinimumSize(760, 520);
+    resize(1100, 640);
+}
+
+TfrmLipEditor::~TfrmLipEditor() {
+    FPlaybackTimer->stop();
+    FLogic.reset();  // it may stop the clock, which uses the output
+}
+
+QAction* TfrmLipEditor::AddAction(QMenu* Menu, const char* Name, const char* Caption, const char* Keys) {
+    QString Text = QString::fromUtf8(Caption);
+    // The keys reach the logic through keyPressEvent; the menu only names them.
+    if (*Keys != '\0') Text += QLatin1Char('\t') + QString::fromUtf8(Keys);
+    auto* Action = new QAction(Text, this);
+    Action->setObjectName(QString::fromUtf8(Name));
+    Menu->addAction(Action);
+    return Action;
+}
+
+void TfrmLipEditor::BuildMenus() {
+    const auto On = [this](QAction* Action, auto Handler) {
+        connect(Action, &QAction::triggered, this, [this, Handler] { Guarded([&] { ((*FLogic).*Handler)(); }); });
+    };
+
+    QMenu* File = menuBar()->addMenu(QStringLiteral("&File"));
+    FOpenRecordingAction = AddAction(File, "actOpenRecording", "Open &Recording...", "");
+    On(FOpenRecordingAction, &TLipEditorLogic::actOpenRecordingExecute);
+    FOpenLipAction = AddAction(File, "actOpenLip", "Open &LIP...", "Ctrl+O");
+    On(FOpenLipAction, &TLipEditorLogic::actOpenLipExecute);
+    File->addSeparator();
+    FActions[eaSave] = AddAction(File, "actSave", "&Save", "Ctrl+S");
+    On(FActions[eaSave], &TLipEditorLogic::actSaveExecute);
+    FActions[eaSaveAs] = AddAction(File, "actSaveAs", "Save &As...", "Ctrl+Shift+S");
+    On(FActions[eaSaveAs], &TLipEditorLogic::actSaveAsExecute);
+    File->addSeparator();
+    FCloseAction = AddAction(File, "actClose", "&Close", "");
+    FCloseAction->setShortcut(QKeySequence::Close);
+    connect(FCloseAction, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* Edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    FActions[eaUndo] = AddAction(Edit, "actUndo", "&Undo", "Ctrl+Z");
+    On(FActions[eaUndo], &TLipEditorLogic::actUndoExecute);
+    FActions[eaRedo] = AddAction(Edit, "actRedo", "&Redo", "Ctrl+Shift+Z");
+    On(FActions[eaRedo], &TLipEditorLogic::actRedoExecute);
+    Edit->addSeparator();
+    FActions[eaSplit] = AddAction(Edit, "actSplit", "S&plit at Cursor", "Ctrl+K");
+    On(FActions[eaSplit], &TLipEditorLogic::actSplitExecute);
+    FActions[eaDelete] = AddAction(Edit, "actDelete", "&Delete Segment", "Del");
+    On(FActions[eaDelete], &TLipEditorLogic::actDeleteExecute);
+    FActions[eaInsertRest] = AddAction(Edit, "actInsertRest", "Insert R&est", "Ctrl+R");
+    On(FActions[eaInsertRest], &TLipEditorLogic::actInsertRestExecute);
+    FCodeMenu = Edit->addMenu(QStringLiteral("Set &Code"));
+    FCodeMenu->menuAction()->setObjectName(QStringLiteral("mnuSetCode"));
+    FActions[eaSetCode] = FCodeMenu->menuAction();
+    for (const TPhonemeCodeGroup& Group : PhonemeCodeGroups()) {
+        QMenu* Frame = FCodeMenu->addMenu(Q(Group.Title));
+        for (const uint8_t Code : Group.Codes) {
+            QString Text = Q(PhonemeLabel(Code));
+            if (const char Key = ShortcutKeyOfCode(Code)) Text += QStringLiteral("\t%1").arg(QLatin1Char(Key));
+            QAction* Entry = Frame->addAction(Text);
+            Entry->setObjectName(QStringLiteral("actCode%1").arg(Code));
+            connect(Entry, &QAction::triggered, this,
+                    [this, Code] { Guarded([&] { FLogic->SetSelectedSegmentCode(Code); }); });
+        }
+    }
+    Edit->addSeparator();
+    FActions[eaGenerate] = AddAction(Edit, "actGenerate", "&Generate from Dialog Text", "");
+    connect(FActions[eaGenerate], &QAction::triggered, this, [this] {
+        // The analysis runs on this thread: show that the window is busy.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Guarded([this] { FLogic->actGenerateExecute(); });
+        QApplication::restoreOverrideCursor();
+    });
+
+    QMenu* View = menuBar()->addMenu(QStringLiteral("&View"));
+    FActions[eaZoomIn] = AddAction(View, "actZoomIn", "Zoom &In", "+");
+    On(FActions[eaZoomIn], &TLipEditorLogic::actZoomInExecute);
+    FActions[eaZoomOut] = AddAction(View, "actZoomOut", "Zoom &Out", "-");
+    On(FActions[eaZoomOut], &TLipEditorLogic::actZoomOutExecute);
+    FActions[eaFit] = AddAction(View, "actFit", "&Fit", "Ctrl+0");
+    On(FActions[eaFit], &TLipEditorLogic::actFitExecute);
+    View->addSeparator();
+    FActions[eaPlayPause] = AddAction(View, "actPlayPause", "&Play / Pause", "Space");
+    On(FActions[eaPlayPause], &TLipEditorLogic::actPlayPauseExecute);
+}
+
+void TfrmLipEditor::BuildClient() {
+    auto* Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("editorClient"));
+    auto* Rows = new QVBoxLayout(Client);
+    Rows->setContentsMargins(8, 8, 8, 4);
+    Rows->setSpacing(6);
+
+    // One time axis: waveform, ruler and track stacked without gaps, the scroll bar under them.
+    auto* Top = new QHBoxLayout;
+    Top->setSpacing(8);
+    auto* Axis = new QVBoxLayout;
+    Axis->setSpacing(0);
+    const struct {
+        TEditorPane Pane;
+        const char* Name;
+        int Height;  // 0: takes the rest
+    } Panes[] = {
+        {epWaveform, "pbEditorWaveform", 0},
+        {epRuler, "pbEditorRuler", RulerHeight},
+        {epTrack, "pbEditorTrack", TrackHeight},
+    };
+    for (const auto& Row : Panes) {
+        auto* Box = new TPaintBox(Client);
+        Box->setObjectName(QString::fromUtf8(Row.Name));
+        if (Row.Height > 0)
+            Box->setFixedHeight(Row.Height);
+        else
+            Box->setMinimumHeight(WaveformMinimumHeight);
+        Box->setMinimumWidth(200);
+        // A click gives the axis the keys (codes, arrows, Space).
+        Box->setFocusPolicy(Qt::ClickFocus);
+        Axis->addWidget(Box, Row.Height > 0 ? 0 : 1);
+        FPanes[Row.Pane] = Box;
+    }
+    FScrollBar = new QScrollBar(Qt::Horizontal, Client);
+    FScrollBar->setObjectName(QStringLiteral("sbEditorScroll"));
+    FScrollBar->setFocusPolicy(Qt::NoFocus);
+    Axis->addSpacing(2);
+    Axis->addWidget(FScrollBar);
+    Top->addLayout(Axis, 1);
+
+    auto* MouthBox = new QGroupBox(QStringLiteral("Mouth"), Client);
+    MouthBox->setObjectName(QStringLiteral("gbMouth"));
+    auto* MouthLayout = new QVBoxLayout(MouthBox);
+    MouthLayout->setContentsMargins(8, 14, 8, 8);
+    auto* Mouth = new TPaintBox(MouthBox);
+    Mouth->setObjectName(QStringLiteral("pbEditorMouth"));
+    Mouth->setFixedSize(MouthSize, MouthSize);
+    MouthLayout->addWidget(Mouth);
+    // What the track's colours mean: the nine head frames.
+    auto* Legend = new QGridLayout;
+    Legend->setContentsMargins(0, 8, 0, 0);
+    Legend->setHorizontalSpacing(6);
+    Legend->setVerticalSpacing(2);
+    for (int32_t Frame = 0; Frame < HeadFrameCount; ++Frame) {
+        const TRGBColor C = HeadFrameColor(Frame);
+        auto* Swatch = new QLabel(MouthBox);
+        Swatch->setFixedSize(12, 12);
+        Swatch->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);").arg(C.R).arg(C.G).arg(C.B));
+        auto* Name = new QLabel(QStringLiteral("%1  %2").arg(Frame).arg(Q(HeadFrameName(Frame))), MouthBox);
+        Name->setObjectName(QStringLiteral("lblHeadFrame%1").arg(Frame));
+        Legend->addWidget(Swatch, Frame, 0);
+        Legend->addWidget(Name, Frame, 1);
+    }
+    Legend->setColumnStretch(1, 1);
+    MouthLayout->addLayout(Legend);
+    MouthLayout->addStretch(1);
+    FPanes[epMouth] = Mouth;
+    Top->addWidget(MouthBox, 0);
+    Rows->addLayout(Top, 1);
+
+    // Below the axis: the selected segment's code, playback, the dialog text and Generate.
+    auto* Bottom = new QHBoxLayout;
+    Bottom->setSpacing(8);
+    auto* CodeLabel = new QLabel(QStringLiteral("Code:"), Client);
+    Bottom->addWidget(CodeLabel);
+    FCodeList = new QComboBox(Client);
+    FCodeList->setObjectName(QStringLiteral("cmbCode"));
+    FCodeList->setMinimumWidth(180);
+    FCodeList->setMaxVisibleItems(24);
+    FCodeList->setPlaceholderText(QStringLiteral("(no segment selected)"));
+    CodeLabel->setBuddy(FCodeList);
+    BuildCodeList();
+    Bottom->addWidget(FCodeList);
+    FPlayButton = new QPushButton(QStringLiteral("Play / Pause"), Client);
+    FPlayButton->setObjectName(QStringLiteral("btnPlayPause"));
+    FPlayButton->setFocusPolicy(Qt::NoFocus);  // Space stays the editor's key
+    connect(FPlayButton, &QPushButton::clicked, FActions[eaPlayPause], &QAction::trigger);
+    Bottom->addWidget(FPlayButton);
+    Bottom->addSpacing(16);
+    auto* TextLabel = new QLabel(QStringLiteral("Dialog Text:"), Client);
+    Bottom->addWidget(TextLabel);
+    FDialogText = new QLineEdit(Client);
+    FDialogText->setObjectName(QStringLiteral("edtDialogText"));
+    FDialogText->setAcceptDrops(false);  // a dropped file goes to the window
+    TextLabel->setBuddy(FDialogText);
+    Bottom->addWidget(FDialogText, 1);
+    FGenerateButton = new QPushButton(QStringLiteral("Generate"), Client);
+    FGenerateButton->setObjectName(QStringLiteral("btnEditorGenerate"));
+    FGenerateButton->setToolTip(QStringLiteral("Fills the track from the recording and the dialog text (undoable)"));
+    connect(FGenerateButton, &QPushButton::clicked, FActions[eaGenerate], &QAction::trigger);
+    Bottom->addWidget(FGenerateButton);
+    Rows->addLayout(Bottom);
+
+    setCentralWidget(Client);
+    statusBar()->setObjectName(QStringLiteral("sbEditor"));
+    statusBar()->setSizeGripEnabled(true);
+
+    connect(FScrollBar, &QScrollBar::valueChanged, this,
+            [this](int Position) { Guarded([&] { FLogic->ScrollBarMoved(Position); }); });
+    connect(FCodeList, &QComboBox::activated, this, &TfrmLipEditor::CodeChosen);
+}
+
+void TfrmLipEditor::BuildCodeList() {
+    // Each head frame's title, not selectable, over its codes.
+    auto* Model = new QStandardItemModel(FCodeList);
+    for (const TPhonemeCodeGroup& Group : PhonemeCodeGroups()) {
+        auto* Title = new QStandardItem(Q(Group.Title));
+        Title->setFlags(Qt::NoItemFlags);
+        QFont Bold = font();
+        Bold.setBold(true);
+        Title->setFont(Bold);
+        Model->appendRow(Title);
+        for (const uint8_t Code : Group.Codes) {
+            const QString Text = QStringLiteral("   ") + Q(PhonemeListText(Code));
+            auto* Item = new QStandardItem(Text);
+            Item->setData(Code, Qt::UserRole);
+            Model->appendRow(Item);
+        }
+    }
+    FCodeList->setModel(Model);
+    FCodeList->setCurrentIndex(-1);
+}
+
+void TfrmLipEditor::CodeChosen(int Index) {
+    const QVariant Code = FCodeList->itemData(Index, Qt::UserRole);
+    if (!Code.isValid()) return;
+    Guarded([&] { FLogic->SetSelectedSegmentCode(static_cast<uint8_t>(Code.toInt())); });
+    // The keys go back to the axis.
+    FPanes[epTrack]->setFocus();
+}
+
+void TfrmLipEditor::ConnectPanes() {
+    const auto Paint = [this](TEditorPane Pane, TPaintOps (TLipEditorLogic::*Painter)() const) {
+        FPanes[Pane]->OnPaint = [this, Pane, Painter](QPainter& Canvas) {
+            if (!FLogic) return;
+            TPaintOps Ops;
+            try {
+                Ops = ((*FLogic).*Painter)();
+            } catch (const std::exception&) {
+                // A failure while drawing shows nothing rather than a box in every repaint.
+            }
+            if (Ops.empty()) Canvas.fillRect(FPanes[Pane]->rect(), QColor(32, 29, 27));
+            DrawPaintOps(Canvas, Ops);
+        };
+    };
+    Paint(epWaveform, &TLipEditorLogic::PaintWaveform);
+    Paint(epRuler, &TLipEditorLogic::PaintRuler);
+    Paint(epTrack, &TLipEditorLogic::PaintTrack);
+    Paint(epMouth, &TLipEditorLogic::PaintMouth);
+
+    const auto Wheel = [this](int Delta, Qt::KeyboardModifiers Keys, int X) {
+        Guarded([&] { FLogic->MouseWheel(Delta, (Keys & Qt::ControlModifier) != 0, X); });
+    };
+    for (TEditorPane Pane : {epWaveform, epRuler, epTrack}) {
+        FPanes[Pane]->OnWheel = Wheel;
+        FPanes[Pane]->OnResize = [this] { Guarded([this] { FLogic->Resized(); }); };
+    }
+
+    TPaintBox* Track = FPanes[epTrack];
+    Track->setMouseTracking(true);
+    Track->OnMouseDown = [this, Track](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
+        if (Button != Qt::LeftButton) return;
+        Guarded([&] {
+            // The resize cursor marks a drag of a boundary until the button is released.
+            Track->setCursor(FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+            FLogic->TrackMouseDown(X, Y);
+        });
+    };
+    Track->OnMouseMove = [this, Track](int X, int Y, bool Down) {
+        Guarded([&] {
+            // A drag that started on a boundary keeps its cursor wherever the mouse goes.
+            const bool Dragging = Down && Track->cursor().shape() == Qt::SizeHorCursor;
+            FLogic->TrackMouseMove(X, Y, Down);
+            Track->setCursor(Dragging || FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        });
+    };
+    Track->OnMouseUp = [this, Track](int X, int Y) {
+        Guarded([&] {
+            FLogic->TrackMouseUp(X, Y);
+            Track->setCursor(FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        });
+    };
+    FPanes[epRuler]->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int) {
+        if (Button == Qt::LeftButton) Guarded([&] { FLogic->RulerMouseDown(X); });
+    };
+    FPanes[epWaveform]->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int) {
+        if (Button == Qt::LeftButton) Guarded([&] { FLogic->WaveformMouseDown(X); });
+    };
+}
+
+void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile) {
+    const bool SameFiles =
+        isVisible() && FLogic->RecordingFileName() == RecordingFile && FLogic->Document().FileName() == LipFile;
+    show();
+    raise();
+    activateWindow();
+    // The same files with edits in hand: the editor is only brought to the front.
+    if (SameFiles && FLogic->Modified()) return;
+    Guarded([&] { FLogic->OpenFiles(RecordingFile, LipFile); });
+}
+
+// ---- Events ----
+
+void TfrmLipEditor::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (Event->spontaneous() || FShown) return;
+    FShown = true;
+    // Never larger than the screen (1366 x 768 laptops).
+    if (const QScreen* Screen = screen()) {
+        const QRect Area = Screen->availableGeometry();
+        resize(std::min(width(), Area.width() - 40), std::min(height(), Area.height() - 60));
+    }
+    Guarded([this] { FLogic->FormShow(); });
+    FPanes[epTrack]->setFocus();
+}
+
+void TfrmLipEditor::closeEvent(QCloseEvent* Event) {
+    if (!FCloseConfirmed) {
+        bool MayClose = true;
+        Guarded([&] { MayClose = FLogic->CloseQuery(); });
+        if (!MayClose) {
+            Event->ignore();
+            return;
+        }
+    }
+    FCloseConfirmed = false;
+    // Nothing plays on behind a closed window.
+    if (FLogic->Playback().Playing()) Guarded([this] { FLogic->actPlayPauseExecute(); });
+    QMainWindow::closeEvent(Event);
+}
+
+void TfrmLipEditor::keyPressEvent(QKeyEvent* Event) {
+    const Qt::KeyboardModifiers Keys = Event->modifiers();
+    TEditorKeyPress Press;
+    Press.Key = EditorKeyOf(Event->key());
+    Press.Ctrl = (Keys & Qt::ControlModifier) != 0;
+    Press.Shift = (Keys & Qt::ShiftModifier) != 0;
+    Press.Alt = (Keys & Qt::AltModifier) != 0;
+    bool Used = false;
+    if (Press.Key != ekNone) Guarded([&] { Used = FLogic->KeyDown(Press); });
+    if (Used)
+        Event->accept();
+    else
+        QMainWindow::keyPressEvent(Event);
+}
+
+void TfrmLipEditor::dragEnterEvent(QDragEnterEvent* Event) {
+    if (!Event->mimeData()->hasUrls()) return;
+    for (const QUrl& Url : Event->mimeData()->urls())
+        if (IsEditorDrop(Url)) {
+            Event->acceptProposedAction();
+            return;
+        }
+}
+
+void TfrmLipEditor::dropEvent(QDropEvent* Event) {
+    std::vector<std::string> FileNames;
+    for (const QUrl& Url : Event->mimeData()->urls())
+        if (Url.isLocalFile()) FileNames.push_back(S(Url.toLocalFile()));
+    Event->acceptProposedAction();
+    Guarded([&] { FLogic->FilesDropped(FileNames); });
+}
+
+// ---- ILipEditorView ----
+
+void TfrmLipEditor::SetTitle(const std::string& Title) { setWindowTitle(Q(Title)); }
+
+void TfrmLipEditor::SetStatus(const std::string& Text) { statusBar()->showMessage(FromCrLf(Text)); }
+
+void TfrmLipEditor::SetActionEnabled(TEditorAction Id, bool Enabled) {
+    if (QAction* Target = FActions.at(Id)) Target->setEnabled(Enabled);
+    if (Id == eaSetCode) FCodeList->setEnabled(Enabled);
+    if (Id == eaGenerate) FGenerateButton->setEnabled(Enabled);
+    if (Id == eaPlayPause) FPlayButton->setEnabled(Enabled);
+}
+
+void TfrmLipEditor::SetSelectedCode(int32_t Code) {
+    const QSignalBlocker Quiet(FCodeList);
+    FCodeList->setCurrentIndex(Code < 0 ? -1 : FCodeList->findData(Code, Qt::UserRole));
+}
+
+std::string TfrmLipEditor::DialogText() const { return S(FDialogText->text()); }
+
+void TfrmLipEditor::SetDialogText(const std::string& Text) { FDialogText->setText(Q(Text)); }
+
+TBoxSize TfrmLipEditor::PaneSize(TEditorPane Pane) const {
+    const QWidget* Box = FPanes.at(Pane);
+    return {Box->width(), Box->height()};
+}
+
+void TfrmLipEditor::Repaint(TEditorPane Pane) { FPanes.at(Pane)->update(); }
+
+void TfrmLipEditor::SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) {
+    const QSignalBlocker Quiet(FScrollBar);
+    FScrollBar->setRange(0, std::max(0, Maximum));
+    FScrollBar->setPageStep(std::max(1, PageStep));
+    FScrollBar->setSingleStep(std::max(1, PageStep / 10));
+    FScrollBar->setValue(Position);
+}
+
+void TfrmLipEditor::SetPlaybackTimerActive(bool Active) {
+    if (Active && !FPlaybackTimer->isActive())
+        FPlaybackTimer->start();
+    else if (!Active)
+        FPlaybackTimer->stop();
+}
+
+void TfrmLipEditor::ShowErrorBox(const std::string& Message) {
+    QMessageBox Box(QMessageBox::Critical, QStringLiteral("Error"), FromCrLf(Message), QMessageBox::Ok, this);
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
+}
+
+TUnsavedAnswer TfrmLipEditor::AskUnsavedChanges(const std::string& Question) {
+    QMessageBox Box(QMessageBox::Question, QString::fromUtf8(editortexts::Title), FromCrLf(Question),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    Box.setTextFormat(Qt::PlainText);
+    Box.setDefaultButton(QMessageBox::Save);
+    Box.setEscapeButton(QMessageBox::Cancel);
+    switch (Box.exec()) {
+        case QMessageBox::Save:
+            return uaSave;
+        case QMessageBox::Discard:
+            return uaDiscard;
+        default:
+            return uaCancel;
+    }
+}
+
+bool TfrmLipEditor::AskSaveAnyway(const std::string& Message) {
+    QMessageBox Box(QMessageBox::Warning, QString::fromUtf8(editortexts::Title), FromCrLf(Message),
+                    QMessageBox::NoButton, this);
+    Box.setTextFormat(Qt::PlainText);
+    QPushButton* SaveAnyway = Box.addButton(QStringLiteral("Save anyway"), QMessageBox::AcceptRole);
+    QPushButton* Cancel = Box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Cancel);
+    Box.setEscapeButton(Cancel);
+    Box.exec();
+    return Box.clickedButton() == SaveAnyway;
+}
+
+bool TfrmLipEditor::ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) {
+    const QString Chosen =
+        QFileDialog::getOpenFileName(this, Q(Request.Title), Q(Request.FileName), Q(ToNameFilterList(Request.Filter)));
+    if (Chosen.isEmpty()) return false;
+    FileName = S(Chosen);
+    return true;
+}
+
+bool TfrmLipEditor::ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) {
+    const QString Chosen =
+        QFileDialog::getSaveFileName(this, Q(Request.Title), Q(Request.FileName), Q(ToNameFilterList(Request.Filter)));
+    if (Chosen.isEmpty()) return false;
+    FileName = S(Chosen);
+    return true;
+}
+
+void TfrmLipEditor::CloseWindow() {
+    FCloseConfirmed = true;
+    close();
+}
+
+}  // namespace quorvane

@@ -1,0 +1,361 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "EditorFakes.h"
+#include "UiTestFiles.h"
+#include "ui/editor/uLipEditorLogic.h"
+
+namespace quorvane {
+namespace {
+
+using testing::LipV2GameBytes;
+using testing::TFakeClock;
+using testing::TFakeLipEditorView;
+using testing::TTempFolder;
+
+// A one-second line at 22050 Hz with its LIP file: rest, oh, m, aw, rest.
+class LipEditorLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::TWavFields Wav;
+        Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 1.0));
+        WavFile = Temp.Write("line.wav", testing::WavBytes(Wav));
+        LipFile =
+            Temp.Write("line.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE"));
+        Logic.FormShow();
+    }
+    void Open() { ASSERT_TRUE(Logic.OpenFiles(WavFile, LipFile)); }
+    int32_t XOf(TLipPosition P) const { return Logic.Viewport().PositionToX(P); }
+    uint8_t CodeOf(int32_t I) const { return Logic.Document().Segments()[static_cast<size_t>(I)].Code; }
+    TLipPosition StartOf(int32_t I) const { return Logic.Document().Segments()[static_cast<size_t>(I)].Start; }
+    void Key(int32_t K, bool Ctrl = false, bool Shift = false) { EXPECT_TRUE(Logic.KeyDown({K, Ctrl, Shift})); }
+
+    TTempFolder Temp;
+    std::string WavFile;
+    std::string LipFile;
+    TFakeLipEditorView View;
+    TFakeClock Clock;
+    TLipEditorLogic Logic{View, Clock};
+};
+
+TEST_F(LipEditorLogicTest, StartsEmptyAndOpensARecordingWithItsLip) {
+    EXPECT_EQ(View.Title, "Lip Editor");
+    EXPECT_EQ(View.Status(), "Ready");
+    EXPECT_FALSE(View.Enabled[eaSave]);
+    EXPECT_FALSE(View.Enabled[eaPlayPause]);
+    Open();
+    EXPECT_EQ(View.Title, "line.lip - Lip Editor");
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + LipFile + " (5 phonemes)");
+    EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+    EXPECT_TRUE(View.Enabled[eaSave]);
+    EXPECT_TRUE(View.Enabled[eaPlayPause]);
+    EXPECT_FALSE(View.Enabled[eaUndo]);
+    EXPECT_FALSE(View.Enabled[eaDelete]);  // nothing selected
+    // Fit: the whole second in the 1000 pixels.
+    EXPECT_DOUBLE_EQ(Logic.Viewport().PixelsPerSecond(), 1000);
+    EXPECT_EQ(View.ScrollMaximum, 0);
+    EXPECT_GT(View.Repaints[epTrack], 0);
+}
+
+TEST_F(LipEditorLogicTest, ALipWithoutRecordingIsEditedAlongItsOwnLength) {
+    const std::string Alone =
+        Temp.Write("alone/x.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "X"));
+    ASSERT_TRUE(Logic.OpenFiles("", Alone));
+    EXPECT_EQ(Logic.Recording(), nullptr);
+    EXPECT_FALSE(View.Enabled[eaPlayPause]);
+    Key('M');
+    EXPECT_EQ(View.Status(), "Click a segment first.");
+    Logic.RulerMouseDown(XOf(26000));
+    EXPECT_NEAR(Logic.Playback().Cursor(), 26000.0 / 44100, 0.001);
+    Key('K', true);
+    EXPECT_EQ(Logic.Document().SegmentCount(), 6);
+    Key(' ');
+    EXPECT_EQ(View.Status(), "Open a recording first.");
+}
+
+TEST_F(LipEditorLogicTest, ALipAloneBringsTheRecordingBesideIt) {
+    Logic.FilesDropped({LipFile});
+    EXPECT_EQ(Logic.RecordingFileName(), WavFile);
+    EXPECT_EQ(Logic.Document().End(), 44100);
+}
+
+TEST_F(LipEditorLogicTest, EditsWithMouseAndKeysUndoRedoAndTheTitleMark) {
+    Open();
+    // Click inside the second segment: selected, cursor there.
+    Logic.TrackMouseDown(XOf(8000), 40);
+    EXPECT_EQ(Logic.Selected(), 1);
+    EXPECT_EQ(View.SelectedCode, 8);
+    EXPECT_NEAR(Logic.Playback().Cursor(), 8000.0 / 44100, 0.001);
+    EXPECT_EQ(View.Status(), "Segment 2 of 5: 8 oh, 0.100 - 0.300 s (frame 7: Wide open)");
+    // M sets the closed-lips code.
+    Key('M');
+    EXPECT_EQ(CodeOf(1), 32);
+    EXPECT_EQ(View.Title, "line.lip* - Lip Editor");
+    EXPECT_TRUE(View.Enabled[eaUndo]);
+    // Drag the boundary between segments 2 and 3 from 0.3 s towards 0.4 s.
+    ASSERT_TRUE(Logic.OverBoundary(XOf(13230)));
+    Logic.TrackMouseDown(XOf(13230) + 2, 40);
+    Logic.TrackMouseMove(XOf(17000), 40, true);
+    Logic.TrackMouseUp(XOf(17700), 40);
+    EXPECT_EQ(StartOf(2), 17640);
+
+    Key('Z', true);
+    EXPECT_EQ(StartOf(2), 13230);
+    EXPECT_EQ(View.Status(), "Undo: Move boundary");
+    Key('Z', true);
+    EXPECT_EQ(CodeOf(1), 8);
+    EXPECT_EQ(View.Title, "line.lip - Lip Editor");
+    Key('Z', true, true);
+    EXPECT_EQ(CodeOf(1), 32);
+    EXPECT_EQ(View.Status(), "Redo: Set code");
+    EXPECT_EQ(View.Title, "line.lip* - Lip Editor");
+}
+
+TEST_F(LipEditorLogicTest, SplitDeleteAndRestByKeys) {
+    Open();
+    Logic.RulerMouseDown(XOf(17640));
+    Key('K', true);  // split at the cursor
+    EXPECT_EQ(Logic.Document().SegmentCount(), 6);
+    EXPECT_EQ(StartOf(3), 17640);
+    EXPECT_EQ(Logic.Selected(), 3);
+    Key(ekDelete);
+    EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+    EXPECT_EQ(Logic.Selected(), 2);
+    Key('R', true);  // rest at the cursor
+    EXPECT_EQ(CodeOf(3), 0);
+    EXPECT_EQ(StartOf(3), 17640);
+    EXPECT_FALSE(Logic.KeyDown({'Q'}));
+}
+
+TEST_F(LipEditorLogicTest, SaveWritesWhatTheGameCheckPassesAndClearsTheMark) {
+    Open();
+    Logic.TrackMouseDown(XOf(8000), 40);
+    Key('O');
+    Key('S', true);
+    EXPECT_TRUE(View.SaveAnywayQuestions.empty());
+    EXPECT_EQ(View.Status(), "Saved: " + LipFile);
+    EXPECT_EQ(View.Title, "line.lip - Lip Editor");
+    TFalloutLipFileV2 Saved;
+    Saved.LoadFromFile(LipFile);
+    EXPECT_TRUE(Saved.GameCheck().empty());
+    EXPECT_EQ(Saved.GetPhoneme(1).Code, 8);
+    EXPECT_EQ(Saved.GetMarker(2).SampleOffset, 13230u);
+    EXPECT_EQ(Saved.GetMarker(5).SampleOffset, 44100u);
+}
+
+TEST_F(LipEditorLogicTest, GameCheckProblemsAskSaveAnywayOrCancel) {
+    // Three markers only: the game wants six.
+    const testing::TBytes Short = LipV2GameBytes({0, 8}, {0, 22050, 44100}, "LINE");
+    LipFile = Temp.Write("line.lip", Short);
+    Open();
+    View.SaveAnywayAnswer = false;
+    EXPECT_FALSE(Logic.actSaveExecute());
+    ASSERT_EQ(View.SaveAnywayQuestions.size(), 1u);
+    EXPECT_EQ(View.SaveAnywayQuestions[0],
+              "The game may not play this LIP file as intended:\r\n- The file has too few markers (3); the game needs "
+              "at least 6.\r\n\r\nSave anyway?");
+    EXPECT_EQ(View.Status(), "Not saved.");
+    View.SaveAnywayAnswer = true;
+    EXPECT_TRUE(Logic.actSaveExecute());
+    EXPECT_EQ(TTempFolder::Read(LipFile), std::string(Short.begin(), Short.end()));  // unchanged: its bytes stay
+}
+
+TEST_F(LipEditorLogicTest, UnsavedEditsAskOnCloseAndOnOpen) {
+    Open();
+    Logic.TrackMouseDown(XOf(8000), 40);
+    Key('U');
+    const std::string Before = TTempFolder::Read(LipFile);
+
+    View.UnsavedAnswers = {uaCancel};
+    EXPECT_FALSE(Logic.CloseQuery());
+    EXPECT_EQ(View.Questions.back(), "Save the changes to line.lip?");
+    View.UnsavedAnswers = {uaCancel};
+    Logic.actOpenLipExecute();
+    EXPECT_TRUE(View.DialogRequests.empty());  // cancelled before the dialog
+    EXPECT_EQ(CodeOf(1), 9);
+
+    View.UnsavedAnswers = {uaDiscard};
+    EXPECT_TRUE(Logic.CloseQuery());
+    EXPECT_EQ(TTempFolder::Read(LipFile), Before);
+
+    View.UnsavedAnswers = {uaSave};
+    EXPECT_TRUE(Logic.CloseQuery());
+    EXPECT_NE(TTempFolder::Read(LipFile), Before);
+    EXPECT_FALSE(Logic.Modified());
+    EXPECT_TRUE(Logic.CloseQuery());  // nothing to ask now
+    EXPECT_EQ(View.Questions.size(), 4u);
+}
+
+TEST_F(LipEditorLogicTest, AConvertedFileIsSavedUnderANameTheUserConfirms) {
+    const std::string V1 =
+        Temp.Write("old.lip", testing::LipV1Bytes(1, 10, 1000, {{0, 0, 0}, {300, 3, 200}, {600, 0, 0}}));
+    ASSERT_TRUE(Logic.OpenFiles(WavFile, V1));
+    EXPECT_EQ(View.Status(), "Loaded LIP file: " + V1 + " (5 phonemes), converted to LIP V2");
+    EXPECT_EQ(View.Title, "old.lip* - Lip Editor");
+    const std::string Out = Temp.Path("new.lip");
+    View.DialogAnswers = {Out};
+    EXPECT_TRUE(Logic.actSaveExecute());
+    ASSERT_EQ(View.DialogRequests.size(), 1u);
+    EXPECT_EQ(View.DialogRequests[0].FileName, V1);
+    EXPECT_EQ(View.DialogRequests[0].Title, "Save LIP As");
+    EXPECT_EQ(View.Title, "new.lip - Lip Editor");
+    TFalloutLipFileV2 Saved;
+    Saved.LoadFromFile(Out);
+    EXPECT_TRUE(Saved.GameCheck().empty());
+}
+
+TEST_F(LipEditorLogicTest, PlaybackFollowsTheClockAndStopsAtTheSelectionsEnd) {
+    Open();
+    for (int I = 0; I < 6; ++I) Logic.actZoomInExecute();  // about 11 000 px per second: the view scrolls
+    Logic.RulerMouseDown(0);
+    Key(' ');
+    EXPECT_TRUE(View.TimerActive);
+    EXPECT_EQ(View.Status(), "Playing 0.000 - 1.000 s");
+    Clock.Elapsed = 0.5;
+    Logic.PlaybackTick();
+    EXPECT_DOUBLE_EQ(Logic.Playback().Playhead(), 0.5);
+    const int32_t X = Logic.Viewport().TimeToX(0.5);
+    EXPECT_GE(X, 0);
+    EXPECT_LT(X, View.Width);  // followed
+    EXPECT_GT(View.ScrollPosition, 0);
+    EXPECT_EQ(Logic.MouthNow().Code, 10);
+    Key(' ');
+    EXPECT_FALSE(View.TimerActive);
+    EXPECT_EQ(View.Status(), "Paused at 0.500 s");
+
+    // A selected segment plays alone and stops at its end.
+    Logic.actFitExecute();
+    Logic.TrackMouseDown(XOf(8000), 40);
+    Key(' ');
+    EXPECT_DOUBLE_EQ(Clock.Starts.back().Start, 0.1);
+    EXPECT_DOUBLE_EQ(Clock.Starts.back().End, 0.3);
+    Clock.Elapsed = 0.25;
+    Logic.PlaybackTick();
+    EXPECT_FALSE(Logic.Playback().Playing());
+    EXPECT_FALSE(View.TimerActive);
+}
+
+TEST_F(LipEditorLogicTest, NoAudioOutputIsSaidOnce) {
+    Clock.HasOutput = false;
+    Open();
+    Key(' ');
+    EXPECT_EQ(View.Status(), "No audio output device: playback runs silently.");
+    Key(' ');
+    Key(' ');
+    EXPECT_EQ(View.Status(), "Playing 0.000 - 1.000 s");  // Paused moved the cursor; it plays from there
+    EXPECT_EQ(std::count(View.StatusHistory.begin(), View.StatusHistory.end(),
+                         "No audio output device: playback runs silently."),
+              1);
+}
+
+TEST_F(LipEditorLogicTest, GenerateFillsTheTrackUndoably) {
+    ASSERT_TRUE(Logic.OpenFiles(WavFile, ""));
+    EXPECT_EQ(View.Title, "Untitled - Lip Editor");
+    EXPECT_EQ(Logic.Document().SegmentCount(), 1);
+    View.Dialog = "Hello there.";
+    Logic.actGenerateExecute();
+    EXPECT_GT(Logic.Document().SegmentCount(), 3);
+    EXPECT_EQ(Logic.Document().End(), 44100);
+    EXPECT_EQ(View.Status(), "Generated " + std::to_string(Logic.Document().SegmentCount()) +
+                                 " phonemes from the recording and the dialog text.");
+    EXPECT_EQ(View.Title, "Untitled* - Lip Editor");
+    Logic.actUndoExecute();
+    EXPECT_EQ(Logic.Document().SegmentCount(), 1);
+    // Save proposes the recording's name.
+    View.DialogAnswers = {""};
+    Logic.actRedoExecute();
+    EXPECT_FALSE(Logic.actSaveExecute());
+    EXPECT_EQ(View.DialogRequests.back().FileName, Temp.Path("line.lip"));
+}
+
+TEST_F(LipEditorLogicTest, LoadFailuresAreReportedAndLeaveTheEditorAsItWas) {
+    Open();
+    const std::string Bad = Temp.Write("bad.lip", LipV2GameBytes({0, 8}, {0, 4410}));
+    View.DialogAnswers = {Bad};
+    Logic.actOpenLipExecute();
+    ASSERT_EQ(View.ErrorBoxes.size(), 1u);
+    EXPECT_EQ(View.ErrorBoxes[0], "Error loading LIP file: Invalid marker count");
+    EXPECT_EQ(View.Status(), "Error: Error loading LIP file: Invalid marker count");
+    EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+    EXPECT_EQ(Logic.Document().FileName(), LipFile);
+    const std::string NoWav = Temp.Write("x.wav", {1, 2, 3});
+    EXPECT_FALSE(Logic.OpenFiles(NoWav, ""));
+    EXPECT_EQ(View.ErrorBoxes.size(), 2u);
+    EXPECT_EQ(Logic.RecordingFileName(), WavFile);
+}
+
+TEST_F(LipEditorLogicTest, ARecordingOfAnotherLengthMovesTheEndUndoably) {
+    Open();
+    testing::TWavFields Wav;
+    Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 0.5));
+    Logic.FilesDropped({Temp.Write("half.wav", testing::WavBytes(Wav))});
+    EXPECT_EQ(Logic.Document().End(), 22050);
+    EXPECT_EQ(Logic.Document().SegmentCount(), 3);
+    EXPECT_TRUE(Logic.Modified());
+    Logic.actUndoExecute();
+    EXPECT_EQ(Logic.Document().End(), 44100);
+}
+
+TEST_F(LipEditorLogicTest, PaintsEveryPaneAndTheMouthAtTheCursor) {
+    Open();
+    Logic.RulerMouseDown(XOf(14000));
+    EXPECT_FALSE(Logic.PaintWaveform().empty());
+    EXPECT_FALSE(Logic.PaintRuler().empty());
+    EXPECT_FALSE(Logic.PaintTrack().empty());
+    const TMouthAtTime Mouth = Logic.MouthNow();
+    EXPECT_EQ(Mouth.Code, 32);
+    EXPECT_EQ(Mouth.HeadFrame, 6);
+    const TPaintOps Ops = Logic.PaintMouth();
+    ASSERT_FALSE(Ops.empty());
+    EXPECT_EQ(Ops.back().Text, "32 m - Lips closed");
+}
+
+// What a modder does with a real line: open, hear, move a boundary, change a
+// phoneme, undo and redo, save; the game check passes on the saved file.
+TEST_F(LipEditorLogicTest, ARealGameLineFromOpenToSave) {
+    const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
+    if (!std::filesystem::exists(Samples / "hak101.lip")) GTEST_SKIP() << "no samples at " << Samples;
+    const std::string Wav = Temp.Path("hak101.wav");
+    const std::string Lip = Temp.Path("hak101.lip");
+    std::filesystem::copy_file(Samples / "hak101.wav", Wav);
+    std::filesystem::copy_file(Samples / "hak101.lip", Lip);
+    ASSERT_TRUE(Logic.OpenFiles(Wav, Lip));
+    EXPECT_EQ(View.Title, "hak101.lip - Lip Editor");
+    const int32_t Count = Logic.Document().SegmentCount();
+    ASSERT_GT(Count, 5);
+
+    Key(' ');
+    Clock.Elapsed = 0.4;
+    Logic.PlaybackTick();
+    EXPECT_DOUBLE_EQ(Logic.Playback().Playhead(), 0.4);
+    Key(' ');
+
+    const TLipPosition Old = StartOf(3);
+    Logic.TrackMouseDown(XOf(Old), 40);
+    Logic.TrackMouseUp(XOf(std::min(Old + 2 * LipSnapStep, Logic.Document().SegmentEnd(3) - 1)), 40);
+    EXPECT_NE(StartOf(3), Old);
+    Logic.TrackMouseDown(XOf((StartOf(4) + Logic.Document().SegmentEnd(4)) / 2), 40);
+    ASSERT_EQ(Logic.Selected(), 4);
+    const uint8_t NewCode = CodeOf(4) == 32 ? 8 : 32;
+    Logic.SetSelectedSegmentCode(NewCode);
+    const TLipTrack Edited = Logic.Document().Track();
+    Key('Z', true);
+    Key('Z', true);
+    EXPECT_FALSE(Logic.Modified());
+    Key('Z', true, true);
+    Key('Z', true, true);
+    EXPECT_EQ(Logic.Document().Track(), Edited);
+    Key('S', true);
+    EXPECT_TRUE(View.SaveAnywayQuestions.empty());
+    EXPECT_EQ(View.Title, "hak101.lip - Lip Editor");
+    TFalloutLipFileV2 Saved;
+    Saved.LoadFromFile(Lip);
+    EXPECT_TRUE(Saved.GameCheck().empty());
+    EXPECT_EQ(Saved.GetPhoneme(4).Code, NewCode);
+    EXPECT_EQ(Saved.GetMarker(3).SampleOffset, static_cast<uint32_t>(StartOf(3)));
+    EXPECT_EQ(Saved.PhonemeCount(), Count);
+}
+
+}  // namespace
+}  // namespace quorvane

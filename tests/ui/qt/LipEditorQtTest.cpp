@@ -1,0 +1,716 @@
+// The Lip Editor window on the offscreen platform: opened with files, edited
+// with mouse and keys, saved, its questions answered by the test, played
+// without an audio device, and opened from the main window.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#include "UiTestFiles.h"
+#include "lipformat/uFalloutLipFormatV2.h"
+#include "ui/editor/uEditorPainter.h"
+#include "ui/editor/uLipEditorTexts.h"
+#include "ui/editor/uPhonemeCodes.h"
+#include "ui/qt/uAudioPlayback.h"
+#include "ui/qt/uLipEditorForm.h"
+#include "ui/qt/uMainForm.h"
+#include "ui/qt/uPaintBox.h"
+#include "ui/qt/uVisualStyle.h"
+
+using namespace quorvane;
+using namespace quorvane::testing;
+
+namespace {
+
+// The real editor with its dialogs answered by the test.
+class TScriptedEditor : public TfrmLipEditor {
+public:
+    using TfrmLipEditor::TfrmLipEditor;
+
+    void ShowErrorBox(const std::string& Message) override { Errors.push_back(Message); }
+    TUnsavedAnswer AskUnsavedChanges(const std::string& Question) override {
+        Questions.push_back(Question);
+        if (Unsaved.empty()) return uaCancel;
+        const TUnsavedAnswer Reply = Unsaved.front();
+        Unsaved.pop_front();
+        return Reply;
+    }
+    bool AskSaveAnyway(const std::string& Message) override {
+        GameProblems.push_back(Message);
+        return SaveAnyway;
+    }
+    bool ExecuteOpenDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
+        return Answer(FileName);
+    }
+    bool ExecuteSaveDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
+        return Answer(FileName);
+    }
+
+    QString Status() const { return statusBar()->currentMessage(); }
+    QAction* Find(const char* Name) const { return findChild<QAction*>(QString::fromUtf8(Name)); }
+
+    std::vector<std::string> Errors;
+    std::vector<std::string> Questions;
+    std::vector<std::string> GameProblems;
+    std::deque<TUnsavedAnswer> Unsaved;
+    bool SaveAnyway = false;
+    std::deque<std::optional<std::string>> Answers;
+
+private:
+    bool Answer(std::string& FileName) {
+        if (Answers.empty()) return false;
+        const auto Reply = Answers.front();
+        Answers.pop_front();
+        if (!Reply) return false;
+        FileName = *Reply;
+        return true;
+    }
+};
+
+// The main window whose editor is the scripted one.
+class TMainWithScriptedEditor : public TfrmMain {
+protected:
+    TfrmLipEditor* CreateLipEditor() override { return new TScriptedEditor(this); }
+};
+
+// hak101 of the game when the samples are there, else a recording and LIP file built here.
+struct TLine {
+    std::string Wav;
+    std::string Lip;
+};
+
+TLine MakeLine(const TTempFolder& Folder, const std::string& Name = "hak101") {
+    // QUORVANE_SAMPLES_DIR in the environment points elsewhere (a missing folder tries the built files).
+    const char* Override = std::getenv("QUORVANE_SAMPLES_DIR");
+    const std::filesystem::path Samples(Override ? Override : QUORVANE_SAMPLES_DIR);
+    TLine Line;
+    if (std::filesystem::exists(Samples / "hak101.wav") && std::filesystem::exists(Samples / "hak101.lip")) {
+        Line.Wav = Folder.Path(Name + ".wav");
+        Line.Lip = Folder.Path(Name + ".lip");
+        std::filesystem::copy_file(Samples / "hak101.wav", Line.Wav);
+        std::filesystem::copy_file(Samples / "hak101.lip", Line.Lip);
+        return Line;
+    }
+    // Two seconds: 88200 positions of the game's 44100 a second.
+    Line.Wav = Folder.Write(Name + ".wav", WavBytes({.Data = Pcm16(SpeechLikeSamples(22050, 2.0))}));
+    Line.Lip = Folder.Write(
+        Name + ".lip", LipV2GameBytes({0, 22, 10, 20, 8, 0}, {0, 8820, 22050, 44100, 61740, 79380, 88200}, "HAK101"));
+    return Line;
+}
+
+// The middle of segment Index on the track, in pane pixels.
+int SegmentMiddleX(TfrmLipEditor& Form, int32_t Index) {
+    const TLipDocument& Doc = Form.Logic().Document();
+    const TEditorViewport& View = Form.Logic().Viewport();
+    return (View.PositionToX(Doc.Segments()[static_cast<size_t>(Index)].Start) +
+            View.PositionToX(Doc.SegmentEnd(Index))) /
+           2;
+}
+
+// The widest segment in view, so clicks land well inside it.
+int32_t WidestSegment(TfrmLipEditor& Form) {
+    const TLipDocument& Doc = Form.Logic().Document();
+    int32_t Best = 0;
+    for (int32_t I = 1; I < Doc.SegmentCount(); ++I)
+        if (Doc.SegmentEnd(I) - Doc.Segments()[static_cast<size_t>(I)].Start >
+            Doc.SegmentEnd(Best) - Doc.Segments()[static_cast<size_t>(Best)].Start)
+            Best = I;
+    return Best;
+}
+
+void Key(QWidget* Target, Qt::Key Code, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QTest::keyClick(Target, Code, Modifiers);
+}
+
+std::string ReadFile(const std::string& Path) { return TTempFolder::Read(Path); }
+
+void DropFiles(QWidget* Target, const std::vector<std::string>& Files) {
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const std::string& File : Files) Urls << QUrl::fromLocalFile(QString::fromStdString(File));
+    Data.setUrls(Urls);
+    QDragEnterEvent Enter(QPoint(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Enter);
+    QVERIFY(Enter.isAccepted());
+    QDropEvent DropEvent(QPointF(10, 10), Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &DropEvent);
+}
+
+QString Title(const std::string& Lip, bool Unsaved) {
+    return QString::fromStdString(std::filesystem::path(Lip).filename().string()) +
+           (Unsaved ? QStringLiteral("*") : QString()) + QStringLiteral(" - Lip Editor");
+}
+
+}  // namespace
+
+class LipEditorQtTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void buildsItsMenusAndPanesWithinTheScreen();
+    void opensFilesAndDrawsTheTrack();
+    void clickSelectsAndDragMovesABoundary();
+    void keysAndTheCodeListEditWithUndo();
+    void zoomAndScroll();
+    void generatesFromTheDialogText();
+    void savesTheEditsAndKeepsUntouchedBytes();
+    void gameCheckProblemsAreAskedAbout();
+    void unsavedEditsAreAskedAboutOnClose_data();
+    void unsavedEditsAreAskedAboutOnClose();
+    void openingAnotherFileAsksFirst();
+    void playsWithAMovingPlayhead();
+    void mainWindowOpensTheEditor();
+
+private:
+    QTemporaryDir FSettingsDir;
+};
+
+void LipEditorQtTest::initTestCase() {
+    QVERIFY(FSettingsDir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettingsDir.path());
+    QVERIFY(ApplyVisualStyle(*qApp));
+}
+
+void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    // Resizable, and usable on a 1366 x 768 screen.
+    QVERIFY(Form.minimumWidth() <= 1366 && Form.minimumHeight() <= 700);
+    QVERIFY(Form.maximumWidth() > 1366);
+    Form.resize(1366, 700);
+    QTest::qWait(20);
+    QCOMPARE(Form.windowTitle(), QStringLiteral("Lip Editor"));
+
+    const struct {
+        const char* Menu;
+        std::vector<QString> Entries;
+    } Menus[] = {
+        {"&File",
+         {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
+        {"&Edit",
+         {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
+          "Insert R&est\tCtrl+R", "Set &Code", "&Generate from Dialog Text"}},
+        {"&View", {"Zoom &In\t+", "Zoom &Out\t-", "&Fit\tCtrl+0", "&Play / Pause\tSpace"}},
+    };
+    const QList<QAction*> Bar = Form.menuBar()->actions();
+    QCOMPARE(Bar.size(), 3);
+    for (qsizetype M = 0; M < Bar.size(); ++M) {
+        QCOMPARE(Bar[M]->text(), QString::fromUtf8(Menus[M].Menu));
+        QStringList Texts;
+        for (QAction* Entry : Bar[M]->menu()->actions())
+            if (!Entry->isSeparator()) Texts << Entry->text();
+        QCOMPARE(Texts, QStringList(Menus[M].Entries.begin(), Menus[M].Entries.end()));
+    }
+
+    // Set Code: one submenu per head frame, every code once.
+    const QList<QAction*> Frames = Form.findChild<QAction*>(QStringLiteral("mnuSetCode"))->menu()->actions();
+    QCOMPARE(Frames.size(), HeadFrameCount);
+    int Codes = 0;
+    for (qsizetype F = 0; F < Frames.size(); ++F) {
+        QCOMPARE(Frames[F]->text().toStdString(), PhonemeCodeGroups()[static_cast<size_t>(F)].Title);
+        Codes += static_cast<int>(Frames[F]->menu()->actions().size());
+    }
+    QCOMPARE(Codes, 42);
+    // The code list: frame titles that cannot be chosen, each over its codes.
+    auto* List = Form.findChild<QComboBox*>(QStringLiteral("cmbCode"));
+    auto* Model = qobject_cast<QStandardItemModel*>(List->model());
+    QCOMPARE(Model->rowCount(), HeadFrameCount + 42);
+    QCOMPARE(Model->item(0)->flags(), Qt::NoItemFlags);
+    QCOMPARE(Model->item(1)->data(Qt::UserRole).toInt(), int(PhonemeCodeGroups()[0].Codes[0]));
+
+    // One time axis: waveform, ruler and track directly under each other, equally wide.
+    const QRect Wave = Form.Pane(epWaveform)->geometry();
+    const QRect Ruler = Form.Pane(epRuler)->geometry();
+    const QRect Track = Form.Pane(epTrack)->geometry();
+    QCOMPARE(Ruler.top(), Wave.bottom() + 1);
+    QCOMPARE(Track.top(), Ruler.bottom() + 1);
+    QCOMPARE(Wave.left(), Track.left());
+    QCOMPARE(Wave.width(), Track.width());
+    QVERIFY(Wave.height() >= 110);
+    QVERIFY(Form.findChild<QScrollBar*>(QStringLiteral("sbEditorScroll"))->geometry().top() > Track.bottom());
+    // Everything inside the window at that size, the mouth panel beside the axis.
+    const QRect Inside = Form.centralWidget()->rect();
+    for (QWidget* Widget : {static_cast<QWidget*>(Form.Pane(epMouth)),
+                            static_cast<QWidget*>(Form.findChild<QPushButton*>(QStringLiteral("btnEditorGenerate")))}) {
+        const QRect InClient(Widget->mapTo(Form.centralWidget(), QPoint(0, 0)), Widget->size());
+        QVERIFY2(Inside.contains(InClient), qPrintable(Widget->objectName()));
+    }
+}
+
+void LipEditorQtTest::opensFilesAndDrawsTheTrack() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(Form.Errors.empty());
+    QCOMPARE(Form.windowTitle(), Title(Line.Lip, false));
+    QVERIFY(Form.Logic().Recording());
+    QVERIFY(Form.Logic().Document().SegmentCount() >= 5);
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Loaded LIP file: ")));
+
+    // Every block of the fitted view shows its head frame's colour in its middle column.
+    QTest::qWait(20);
+    const QImage Track = Form.Pane(epTrack)->grab().toImage();
+    const TLipDocument& Doc = Form.Logic().Document();
+    int Checked = 0;
+    for (int32_t I = 0; I < Doc.SegmentCount(); ++I) {
+        const TEditorViewport& View = Form.Logic().Viewport();
+        if (View.PositionToX(Doc.SegmentEnd(I)) - View.PositionToX(Doc.Segments()[size_t(I)].Start) < 6) continue;
+        const TRGBColor Want = HeadFrameColor(HeadFrameOfCode(Doc.Segments()[size_t(I)].Code));
+        const int X = SegmentMiddleX(Form, I);
+        bool Found = false;
+        for (int Y = 0; Y < Track.height() && !Found; ++Y)
+            Found = Track.pixelColor(X, Y) == QColor(Want.R, Want.G, Want.B);
+        QVERIFY2(Found, qPrintable(QStringLiteral("segment %1").arg(I)));
+        ++Checked;
+    }
+    QVERIFY(Checked >= 3);
+    // The waveform shows the recording: more than its background colour.
+    const QImage Wave = Form.Pane(epWaveform)->grab().toImage();
+    QSet<QRgb> Colours;
+    for (int X = 0; X < Wave.width(); X += 7) Colours << Wave.pixel(X, Wave.height() / 2);
+    QVERIFY(Colours.size() > 1);
+    // The mouth preview draws something.
+    const QImage Mouth = Form.Pane(epMouth)->grab().toImage();
+    QSet<QRgb> MouthColours;
+    for (int Y = 0; Y < Mouth.height(); Y += 5) MouthColours << Mouth.pixel(Mouth.width() / 2, Y);
+    QVERIFY(MouthColours.size() > 2);
+}
+
+void LipEditorQtTest::clickSelectsAndDragMovesABoundary() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    TPaintBox* Track = Form.Pane(epTrack);
+    const int Y = Track->height() / 2;
+
+    const int32_t Index = WidestSegment(Form);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, Index), Y));
+    QCOMPARE(Form.Logic().Selected(), Index);
+    const int Code = Form.Logic().Document().Segments()[size_t(Index)].Code;
+    auto* List = Form.findChild<QComboBox*>(QStringLiteral("cmbCode"));
+    QCOMPARE(List->currentData(Qt::UserRole).toInt(), Code);
+    QVERIFY(!Form.windowTitle().contains(QLatin1Char('*')));
+
+    // Drag the widest segment's start boundary 30 pixels to the right.
+    const int32_t Boundary = Index > 0 ? Index : 1;
+    const TLipSegmentArray Before = Form.Logic().Document().Segments();
+    const TEditorViewport& View = Form.Logic().Viewport();
+    const int From = View.PositionToX(Before[size_t(Boundary)].Start);
+    QVERIFY(Form.Logic().OverBoundary(From));
+    QTest::mousePress(Track, Qt::LeftButton, Qt::NoModifier, QPoint(From, Y));
+    QMouseEvent Move(QEvent::MouseMove, QPointF(From + 30, Y), Track->mapToGlobal(QPointF(From + 30, Y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Track, &Move);
+    QCOMPARE(Track->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseRelease(Track, Qt::LeftButton, Qt::NoModifier, QPoint(From + 30, Y));
+    const TLipSegmentArray& After = Form.Logic().Document().Segments();
+    const TLipPosition Moved = After[size_t(Boundary)].Start;
+    QVERIFY(Moved > Before[size_t(Boundary)].Start);
+    QCOMPARE(Moved % LipSnapStep, 0);  // snapped to 10 ms
+    QVERIFY(Moved < Form.Logic().Document().SegmentEnd(Boundary));
+    QCOMPARE(Form.windowTitle(), Title(Line.Lip, true));
+
+    // One undo step for the whole drag.
+    Key(Track, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form.Logic().Document().Segments(), Before);
+    QCOMPARE(Form.windowTitle(), Title(Line.Lip, false));
+    Key(Track, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Boundary)].Start, Moved);
+}
+
+void LipEditorQtTest::keysAndTheCodeListEditWithUndo() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    TPaintBox* Track = Form.Pane(epTrack);
+    const int32_t Index = WidestSegment(Form);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, Index), 10));
+    QCOMPARE(Form.Logic().Selected(), Index);
+    const uint8_t Old = Form.Logic().Document().Segments()[size_t(Index)].Code;
+
+    // A code's key sets it.
+    uint8_t KeyCode = 0;
+    char KeyChar = 0;
+    for (uint8_t C = 1; C <= 41 && !KeyChar; ++C)
+        if (ShortcutKeyOfCode(C) != 0 && C != Old) {
+            KeyCode = C;
+            KeyChar = ShortcutKeyOfCode(C);
+        }
+    QVERIFY(KeyChar != 0);
+    QTest::keyClick(Track, Qt::Key(KeyChar));  // Qt names letters and digits by their upper-case ASCII
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, KeyCode);
+    QVERIFY(Form.windowTitle().contains(QLatin1Char('*')));
+
+    // The list grouped by head frame sets any code.
+    auto* List = Form.findChild<QComboBox*>(QStringLiteral("cmbCode"));
+    const uint8_t ListCode = KeyCode == 41 ? 40 : 41;
+    const int Row = List->findData(ListCode, Qt::UserRole);
+    QVERIFY(Row > 0);
+    List->setCurrentIndex(Row);
+    emit List->activated(Row);
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, ListCode);
+
+    // Undo twice back to the file, redo once; the menu entries follow.
+    Key(Track, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, KeyCode);
+    Key(Track, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, Old);
+    QVERIFY(!Form.Action(eaUndo)->isEnabled());
+    QVERIFY(Form.Action(eaRedo)->isEnabled());
+    QCOMPARE(Form.windowTitle(), Title(Line.Lip, false));
+    Form.Action(eaRedo)->trigger();
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, KeyCode);
+
+    // Delete gives the time to a neighbour; split at the cursor and insert rest add segments.
+    const int32_t Count = Form.Logic().Document().SegmentCount();
+    Key(Track, Qt::Key_Delete);
+    QCOMPARE(Form.Logic().Document().SegmentCount(), Count - 1);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, WidestSegment(Form)), 10));
+    Key(Track, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(Form.Logic().Document().SegmentCount(), Count);
+    Form.Action(eaUndo)->trigger();
+    Form.Action(eaUndo)->trigger();
+    QCOMPARE(Form.Logic().Document().SegmentCount(), Count);
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, KeyCode);
+    // Typing in the dialog text is text, not commands.
+    auto* Text = Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
+    Text->setFocus();
+    QTest::keyClicks(Text, QStringLiteral("oh "));
+    QCOMPARE(Text->text(), QStringLiteral("oh "));
+    QCOMPARE(Form.DialogText(), std::string("oh "));
+    QCOMPARE(Form.Logic().Document().Segments()[size_t(Index)].Code, KeyCode);
+    QVERIFY(Form.Errors.empty());
+}
+
+void LipEditorQtTest::zoomAndScroll() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    TPaintBox* Track = Form.Pane(epTrack);
+    Track->setFocus();
+    const TEditorViewport& View = Form.Logic().Viewport();
+    const double Fit = View.PixelsPerSecond();
+    QCOMPARE(Fit, View.FitPixelsPerSecond());
+    auto* Bar = Form.findChild<QScrollBar*>(QStringLiteral("sbEditorScroll"));
+    QCOMPARE(Bar->maximum(), 0);
+
+    Key(Track, Qt::Key_Plus);
+    QCOMPARE(View.PixelsPerSecond(), Fit * ZoomStepFactor);
+    Key(Track, Qt::Key_Minus);
+    QCOMPARE(View.PixelsPerSecond(), Fit);
+    // Ctrl+wheel zooms, the scroll bar then covers the whole axis.
+    const QPoint Middle(Track->width() / 2, 10);
+    QWheelEvent Wheel(Middle, Track->mapToGlobal(Middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Track, &Wheel);
+    QWheelEvent Again(Middle, Track->mapToGlobal(Middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Track, &Again);
+    QCOMPARE(View.PixelsPerSecond(), Fit * ZoomStepFactor * ZoomStepFactor);
+    QCOMPARE(Bar->maximum(), View.ScrollMaximum());
+    QVERIFY(Bar->maximum() > 0);
+    QCOMPARE(Bar->pageStep(), Track->width());
+
+    Bar->setValue(Bar->maximum());
+    QCOMPARE(View.ScrollPixels(), Bar->maximum());
+    QVERIFY(View.ScrollSeconds() > 0);
+    QCOMPARE(View.VisibleEnd(), View.Duration());
+    Form.Action(eaFit)->trigger();
+    QCOMPARE(View.PixelsPerSecond(), Fit);
+    QCOMPARE(View.ScrollSeconds(), 0.0);
+    QCOMPARE(Bar->maximum(), 0);
+}
+
+void LipEditorQtTest::generatesFromTheDialogText() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    const TLipTrack Loaded = Form.Logic().Document().Track();
+    auto* Text = Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
+    QTest::keyClicks(Text, QStringLiteral("Chosen The shadow of darkness arrived before you"));
+    auto* Generate = Form.findChild<QPushButton*>(QStringLiteral("btnEditorGenerate"));
+    QVERIFY(Generate->isEnabled());
+    QTest::mouseClick(Generate, Qt::LeftButton);
+    QVERIFY(Form.Errors.empty());
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Generated ")));
+    QVERIFY(Form.Status().endsWith(QStringLiteral(" and the dialog text.")));
+    const TLipTrack Generated = Form.Logic().Document().Track();
+    QVERIFY(Generated != Loaded);
+    QCOMPARE(Generated.End, Loaded.End);  // the recording's end
+    QVERIFY(Form.windowTitle().contains(QLatin1Char('*')));
+    // One step back to the file.
+    Form.Action(eaUndo)->trigger();
+    QCOMPARE(Form.Logic().Document().Track(), Loaded);
+    Form.Action(eaRedo)->trigger();
+    QCOMPARE(Form.Logic().Document().Track(), Generated);
+}
+
+void LipEditorQtTest::savesTheEditsAndKeepsUntouchedBytes() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    const std::string Original = ReadFile(Line.Lip);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+
+    // Saved elsewhere without an edit: the same bytes.
+    const std::string Copy = Folder.Path("copy.lip");
+    Form.Answers.push_back(Copy);
+    Form.Action(eaSaveAs)->trigger();
+    QCOMPARE(ReadFile(Copy), Original);
+    QVERIFY(Form.GameProblems.empty());
+
+    // Edit, then Ctrl+S: written, the title loses its mark, and the file reads back as edited.
+    TPaintBox* Track = Form.Pane(epTrack);
+    const int32_t Index = WidestSegment(Form);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, Index), 10));
+    const uint8_t NewCode = Form.Logic().Document().Segments()[size_t(Index)].Code == 41 ? 40 : 41;
+    Form.Logic().SetSelectedSegmentCode(NewCode);
+    Key(Track, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(Form.Errors.empty());
+    QVERIFY(Form.GameProblems.empty());
+    const std::string Saved = Form.Logic().Document().FileName();
+    QCOMPARE(Form.windowTitle(), Title(Saved, false));
+    QVERIFY(ReadFile(Saved) != Original);
+
+    TFalloutLipFileV2 Lip;
+    QVERIFY(Lip.LoadFromFile(Saved));
+    QVERIFY(Lip.GameCheck().empty());
+    QCOMPARE(Lip.ByteOrder(), boBigEndian);
+    QVERIFY(Lip.MarkerCount() >= 6);
+    TLipDocument Back;
+    Back.LoadFromFile(Saved);
+    QCOMPARE(Back.Track(), Form.Logic().Document().Track());
+    QCOMPARE(Back.Segments()[size_t(Index)].Code, NewCode);
+}
+
+void LipEditorQtTest::gameCheckProblemsAreAskedAbout() {
+    TTempFolder Folder;
+    // A big-endian file the game would stumble over: a code above 41 and no ACM name.
+    const std::string Bad =
+        Folder.Write("bad.lip", LipV2GameBytes({0, 50, 8, 0, 1}, {0, 4410, 8820, 13230, 17640, 22050}, ""));
+    const std::string Target = Folder.Path("target.lip");
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(Form.Logic().OpenFiles("", Bad));
+    QVERIFY(Form.Errors.empty());
+
+    // Cancel: nothing written.
+    Form.Answers.push_back(Target);
+    Form.SaveAnyway = false;
+    Form.Action(eaSaveAs)->trigger();
+    QCOMPARE(Form.GameProblems.size(), size_t(1));
+    QVERIFY(QString::fromStdString(Form.GameProblems[0]).startsWith(QStringLiteral("The game may not play")));
+    QVERIFY(!std::filesystem::exists(Target));
+    // Save anyway: written.
+    Form.Answers.push_back(Target);
+    Form.SaveAnyway = true;
+    Form.Action(eaSaveAs)->trigger();
+    QCOMPARE(Form.GameProblems.size(), size_t(2));
+    QVERIFY(std::filesystem::exists(Target));
+}
+
+void LipEditorQtTest::unsavedEditsAreAskedAboutOnClose_data() {
+    QTest::addColumn<int>("Answer");
+    QTest::addColumn<bool>("StaysOpen");
+    QTest::addColumn<bool>("FileChanged");
+    QTest::newRow("cancel") << int(uaCancel) << true << false;
+    QTest::newRow("discard") << int(uaDiscard) << false << false;
+    QTest::newRow("save") << int(uaSave) << false << true;
+}
+
+void LipEditorQtTest::unsavedEditsAreAskedAboutOnClose() {
+    QFETCH(int, Answer);
+    QFETCH(bool, StaysOpen);
+    QFETCH(bool, FileChanged);
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    const std::string Original = ReadFile(Line.Lip);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+
+    // Closing without edits asks nothing.
+    Form.close();
+    QVERIFY(!Form.isVisible());
+    QVERIFY(Form.Questions.empty());
+    Form.show();
+
+    TPaintBox* Track = Form.Pane(epTrack);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, WidestSegment(Form)), 10));
+    Key(Track, Qt::Key_Delete);
+    QVERIFY(Form.Logic().Modified());
+    Form.Unsaved.push_back(static_cast<TUnsavedAnswer>(Answer));
+    Form.Find("actClose")->trigger();
+    QCOMPARE(Form.Questions.size(), size_t(1));
+    QCOMPARE(Form.isVisible(), StaysOpen);
+    QCOMPARE(ReadFile(Line.Lip) != Original, FileChanged);
+}
+
+void LipEditorQtTest::openingAnotherFileAsksFirst() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    const std::string Other =
+        Folder.Write("other.lip", LipV2GameBytes({0, 8, 0, 8, 0}, {0, 4410, 8820, 13230, 17640, 22050}, "OTHER"));
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    TPaintBox* Track = Form.Pane(epTrack);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, WidestSegment(Form)), 10));
+    Key(Track, Qt::Key_Delete);
+    const TLipTrack Edited = Form.Logic().Document().Track();
+
+    // Cancel: the edits stay.
+    Form.Unsaved.push_back(uaCancel);
+    DropFiles(&Form, {Other});
+    QCOMPARE(Form.Questions.size(), size_t(1));
+    QCOMPARE(Form.Logic().Document().Track(), Edited);
+    // From the File menu with Discard: the other file is open.
+    Form.Unsaved.push_back(uaDiscard);
+    Form.Answers.push_back(Other);
+    Form.Find("actOpenLip")->trigger();
+    QCOMPARE(Form.Questions.size(), size_t(2));
+    QCOMPARE(Form.Logic().Document().FileName(), Other);
+    // Its end was moved to the recording's: that counts as an edit until saved.
+    QCOMPARE(Form.windowTitle().contains(QLatin1Char('*')), Form.Logic().Modified());
+}
+
+void LipEditorQtTest::playsWithAMovingPlayhead() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    TPaintBox* Track = Form.Pane(epTrack);
+    Track->setFocus();
+
+    // A click on the ruler sets the cursor; Space plays from there.
+    TPaintBox* Ruler = Form.Pane(epRuler);
+    QTest::mouseClick(Ruler, Qt::LeftButton, Qt::NoModifier, QPoint(Ruler->width() / 4, 5));
+    const double Cursor = Form.Logic().Playback().Cursor();
+    QVERIFY(Cursor > 0);
+    Key(Track, Qt::Key_Space);
+    QVERIFY(Form.Logic().Playback().Playing());
+    const QString First = Form.Status();
+    if (qEnvironmentVariableIsSet("QUORVANE_EXPECT_AUDIO_OUTPUT")) {
+        QVERIFY(TAudioPlayback::HasOutputDevice());
+        QVERIFY(First.startsWith(QStringLiteral("Playing ")));
+    }
+    if (!TAudioPlayback::HasOutputDevice()) QCOMPARE(First, QString::fromUtf8(editortexts::NoAudioOutput));
+    // The playhead moves on its own, ticked by the window's timer, and the track repaints with it.
+    const QImage Before = Track->grab().toImage();
+    QTRY_VERIFY_WITH_TIMEOUT(Form.Logic().Playback().Playhead() > Cursor + 0.2, 3000);
+    QVERIFY(Track->grab().toImage() != Before);
+    Key(Track, Qt::Key_Space);
+    QVERIFY(!Form.Logic().Playback().Playing());
+    const double Paused = Form.Logic().Playback().Cursor();
+    QVERIFY(Paused > Cursor + 0.2);
+
+    // The second play does not say it again.
+    Key(Track, Qt::Key_Space);
+    QVERIFY(Form.Logic().Playback().Playing());
+    if (!TAudioPlayback::HasOutputDevice()) QVERIFY(Form.Status() != QString::fromUtf8(editortexts::NoAudioOutput));
+    // Played to the end it stops by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!Form.Logic().Playback().Playing(), 8000);
+    QVERIFY(Form.Errors.empty());
+}
+
+void LipEditorQtTest::mainWindowOpensTheEditor() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TMainWithScriptedEditor Main;
+    Main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Main));
+    Main.Logic().LoadWavFile(Line.Wav);
+    Main.Logic().LoadLipFile(Line.Lip);
+    QVERIFY(!Main.LipEditor());
+
+    // Tools > Lip Editor... with Ctrl+E.
+    QAction* Open = Main.findChild<QAction*>(QStringLiteral("actLipEditor"));
+    QVERIFY(Open);
+    QCOMPARE(Open->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
+    bool InTools = false;
+    for (QAction* Entry : Main.menuBar()->actions())
+        if (Entry->text() == QStringLiteral("&Tools")) InTools = Entry->menu()->actions().contains(Open);
+    QVERIFY(InTools);
+    Open->trigger();
+    auto* Editor = dynamic_cast<TScriptedEditor*>(Main.LipEditor());
+    QVERIFY(Editor);
+    QVERIFY(Editor->isVisible());
+    QVERIFY(Editor->isWindow());
+    QCOMPARE(Editor->Logic().RecordingFileName(), Line.Wav);
+    QCOMPARE(Editor->Logic().Document().FileName(), Line.Lip);
+
+    // An edit there does not touch the main window's file; closing the main window asks about it.
+    QVERIFY(QTest::qWaitForWindowExposed(Editor));
+    TPaintBox* Track = Editor->Pane(epTrack);
+    QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier,
+                      QPoint(SegmentMiddleX(*Editor, WidestSegment(*Editor)), 10));
+    Key(Track, Qt::Key_Delete);
+    // Opening again from the main window with the same files keeps the edits.
+    Open->trigger();
+    QVERIFY(Editor->Logic().Modified());
+    QVERIFY(Editor->Questions.empty());
+    Editor->Unsaved.push_back(uaCancel);
+    QVERIFY(!Main.close());
+    QVERIFY(Main.isVisible());
+    QCOMPARE(Editor->Questions.size(), size_t(1));
+    // Discarded, the editor goes with its edits.
+    const QPointer<TfrmLipEditor> Closed(Editor);
+    Editor->Unsaved.push_back(uaDiscard);
+    QVERIFY(Editor->close());
+    QTRY_VERIFY(!Closed);
+    QVERIFY(!Main.LipEditor());
+
+    // A double-click on the main window's timeline opens it again with the files.
+    auto* Timeline = Main.findChild<TPaintBox*>(QStringLiteral("pbLipSync"));
+    QTest::mouseDClick(Timeline, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    Editor = dynamic_cast<TScriptedEditor*>(Main.LipEditor());
+    QVERIFY(Editor);
+    QVERIFY(Editor->isVisible());
+    QVERIFY(!Editor->Logic().Modified());
+    QCOMPARE(Editor->Logic().Document().FileName(), Line.Lip);
+    QCOMPARE(Editor->Logic().RecordingFileName(), Line.Wav);
+    QVERIFY(Main.close());
+}
+
+QTEST_MAIN(LipEditorQtTest)
+#include "LipEditorQtTest.moc"
