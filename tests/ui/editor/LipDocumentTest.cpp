@@ -60,6 +60,8 @@ TEST(LipDocumentSamples, EveryRealFileOpenedAndSavedKeepsItsBytes) {
         // A copy, opened and saved in its place.
         const std::string File = Temp.Path(std::filesystem::path(Original).filename().string());
         std::filesystem::copy_file(Original, File);
+        // The samples may be read-only, and Windows replaces no read-only file.
+        std::filesystem::permissions(File, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         const std::string Wav = std::filesystem::path(Original).replace_extension(".wav").string();
         TLipDocument Doc;
         Doc.LoadFromFile(File);
