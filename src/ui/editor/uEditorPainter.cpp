@@ -108,7 +108,8 @@ TPaintOps PaintEditorWaveform(const TAudioBuffer* Recording, const TEditorViewpo
         const int64_t To = std::clamp<int64_t>(static_cast<int64_t>(View.XToTime(X + 1) * Rate), From + 1, Count);
         double Low = Data[From];
         double High = Data[From];
-        if (Peaks && Peaks->SampleCount() == Count) {
+        // Blocks pay off only where a column spans several of them.
+        if (Peaks && Peaks->SampleCount() == Count && To - From >= 2 * TWaveformPeaks::BlockSize) {
             Peaks->MinMax(From, To, Low, High);
         } else {
             for (int64_t I = From + 1; I < To; ++I) {

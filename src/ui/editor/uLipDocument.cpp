@@ -91,8 +91,11 @@ int32_t TLipDocument::SegmentAt(TLipPosition Position) const {
 }
 
 std::unique_ptr<TFalloutLipFileV2> TLipDocument::BuildLipFile(const std::string& FileName) const {
-    // Unchanged since it was loaded or saved: the file as it was, byte for byte.
-    if (FLoaded && FTrack == FLoadedTrack) return std::make_unique<TFalloutLipFileV2>(*FLoaded);
+    // Unchanged since it was loaded or saved: the file as it was, byte for byte,
+    // back in its place or under a name that names the same ACM.
+    if (FLoaded && FTrack == FLoadedTrack &&
+        (FileName == FFileName || CharArrayToString(FLoaded->Header().ACMFileName) == AcmNameForOutput(FileName)))
+        return std::make_unique<TFalloutLipFileV2>(*FLoaded);
     std::vector<TPhonemeEntry> Codes;
     std::vector<uint32_t> Starts;
     Codes.reserve(FTrack.Segments.size());

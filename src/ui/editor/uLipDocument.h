@@ -74,8 +74,8 @@ public:
 
     // ---- Saving ----
     // The LIP V2 object a save to FileName writes: the file as loaded while
-    // nothing changed since (its bytes stay), else the game's form with the
-    // ACM name from FileName.
+    // nothing changed since (its bytes stay) and FileName is its own or names
+    // the same ACM, else the game's form with the ACM name from FileName.
     [[nodiscard]] std::unique_ptr<TFalloutLipFileV2> BuildLipFile(const std::string& FileName) const;
     // The game check's problems of what a save to FileName would write.
     [[nodiscard]] std::vector<std::string> GameCheck(const std::string& FileName) const;

@@ -21,7 +21,7 @@
 
 namespace quorvane {
 
-// The panes that share the time axis, and the mouth preview.
+// The panes that share the time axis (equally wide, one above the other), and the mouth preview.
 enum TEditorPane : uint8_t {
     epWaveform,
     epRuler,
@@ -84,6 +84,7 @@ public:
     virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
     virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
 
+    // Not called by the logic today: the window closes itself once CloseQuery() allows it.
     virtual void CloseWindow() = 0;
 };
 

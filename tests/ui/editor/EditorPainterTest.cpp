@@ -121,6 +121,17 @@ TEST(EditorPainter, WaveformColumnsSpanTheSamplesUnderThem) {
     const TPaintOps WithPeaks = PaintEditorWaveform(&Recording, V, 102, TEditorMarks{}, &Peaks);
     ASSERT_EQ(WithPeaks.size(), Ops.size());
     for (size_t I = 0; I < Ops.size(); ++I) EXPECT_EQ(WithPeaks[I].Points, Ops[I].Points) << I;
+    // Five columns of 200 samples each read whole blocks: the same extremes.
+    TEditorViewport Narrow;
+    Narrow.SetWidth(5);
+    Narrow.SetDuration(1);
+    Narrow.Fit();
+    const TPaintOps Direct = PaintEditorWaveform(&Recording, Narrow, 102, TEditorMarks{});
+    const TPaintOps FromBlocks = PaintEditorWaveform(&Recording, Narrow, 102, TEditorMarks{}, &Peaks);
+    ASSERT_EQ(Direct.size(), FromBlocks.size());
+    for (size_t I = 0; I < Direct.size(); ++I) EXPECT_EQ(FromBlocks[I].Points, Direct[I].Points) << I;
+    EXPECT_EQ(Direct[2].Points[0].Y, 51 - 25);  // column 0 holds sample 100
+    EXPECT_EQ(Direct[4].Points[1].Y, 102);      // column 2 holds sample 500
     // Without a recording: background and centre line.
     EXPECT_EQ(PaintEditorWaveform(nullptr, V, 102, TEditorMarks{}).size(), 3u);
 }

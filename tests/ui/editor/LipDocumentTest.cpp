@@ -55,12 +55,18 @@ TEST(LipDocumentSamples, EveryRealFileOpenedAndSavedKeepsItsBytes) {
     if (Files.empty()) GTEST_SKIP() << "no samples at " << SamplesDir;
     TTempFolder Temp;
     int WithRecording = 0;
-    for (const std::string& File : Files) {
-        SCOPED_TRACE(File);
-        const std::string Wav = std::filesystem::path(File).replace_extension(".wav").string();
+    for (const std::string& Original : Files) {
+        SCOPED_TRACE(Original);
+        // A copy, opened and saved in its place.
+        const std::string File = Temp.Path(std::filesystem::path(Original).filename().string());
+        std::filesystem::copy_file(Original, File);
+        // The samples may be read-only, and Windows replaces no read-only file.
+        std::filesystem::permissions(File, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        const std::string Wav = std::filesystem::path(Original).replace_extension(".wav").string();
         TLipDocument Doc;
         Doc.LoadFromFile(File);
         EXPECT_FALSE(Doc.DiffersFromFile());
+        EXPECT_FALSE(Doc.Converted());
         // With its recording, where that is as long as the file says (mcs43alt's LIP names
         // another recording), nothing changes either.
         if (std::filesystem::exists(Wav) && RecordingEndOf(Wav) == Doc.End()) {
@@ -68,10 +74,8 @@ TEST(LipDocumentSamples, EveryRealFileOpenedAndSavedKeepsItsBytes) {
             EXPECT_FALSE(Doc.DiffersFromFile());
             ++WithRecording;
         }
-        EXPECT_FALSE(Doc.Converted());
-        const std::string Out = Temp.Path(std::filesystem::path(File).filename().string());
-        Doc.SaveToFile(Out);
-        EXPECT_EQ(TTempFolder::Read(Out), TTempFolder::Read(File));
+        Doc.SaveToFile(File);
+        EXPECT_EQ(TTempFolder::Read(File), TTempFolder::Read(Original));
     }
     EXPECT_GE(WithRecording, 20);  // the hakNNN lines
 }
@@ -132,6 +136,22 @@ TEST(LipDocument, RecordingEndMovesTheLastMarker) {
     Doc.LoadFromFile(File, 12000);
     EXPECT_EQ(Doc.End(), 12000);
     EXPECT_EQ(Doc.SegmentCount(), 3);
+}
+
+TEST(LipDocument, AnUnchangedFileSavedUnderAnotherNameNamesItsAcm) {
+    TTempFolder Temp;
+    const testing::TBytes Bytes = LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE");
+    const std::string File = Temp.Write("line.lip", Bytes);
+    TLipDocument Doc;
+    Doc.LoadFromFile(File);
+    // Another file of the same name: the same bytes.
+    Doc.SaveToFile(Temp.Path("LINE.LIP"));
+    EXPECT_EQ(TTempFolder::Read(Temp.Path("LINE.LIP")), std::string(Bytes.begin(), Bytes.end()));
+    Doc.SaveToFile(Temp.Path("other.lip"));
+    TFalloutLipFileV2 Other;
+    Other.LoadFromFile(Temp.Path("other.lip"));
+    EXPECT_EQ(CharArrayToString(Other.Header().ACMFileName), "OTHER");
+    EXPECT_EQ(Other.GetMarker(3).SampleOffset, 22050u);
 }
 
 TEST(LipDocument, LipV1FramesBecomeSegmentsAndSaveAsGameV2) {

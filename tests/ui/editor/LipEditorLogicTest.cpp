@@ -320,6 +320,8 @@ TEST_F(LipEditorLogicTest, ARealGameLineFromOpenToSave) {
     const std::string Lip = Temp.Path("hak101.lip");
     std::filesystem::copy_file(Samples / "hak101.wav", Wav);
     std::filesystem::copy_file(Samples / "hak101.lip", Lip);
+    // The samples may be read-only, and Windows replaces no read-only file.
+    std::filesystem::permissions(Lip, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
     ASSERT_TRUE(Logic.OpenFiles(Wav, Lip));
     EXPECT_EQ(View.Title, "hak101.lip - Lip Editor");
     const int32_t Count = Logic.Document().SegmentCount();
