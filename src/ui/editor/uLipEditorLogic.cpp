@@ -3,19 +3,13 @@
 #include <algorithm>
 
 #include "analysis/uAlignedLipSync.h"
+#include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/StringUtils.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
-
-// The one loader for recordings (WAV and the game's ACM) where the audio
-// library has it; until then WAV through the reader, as the main window reads it.
-#if __has_include("audio/uRecordingReader.h")
-#include "audio/uRecordingReader.h"
-#define QUORVANE_EDITOR_RECORDING_READER 1
-#endif
 
 namespace quorvane {
 
@@ -38,25 +32,13 @@ std::string JoinProblems(const std::vector<std::string>& Problems) {
 }  // namespace
 
 std::unique_ptr<TAudioBuffer> LoadEditorRecording(const std::string& FileName) {
-#ifdef QUORVANE_EDITOR_RECORDING_READER
     TRecording Recording = LoadRecording(FileName);
     auto Buffer = std::move(Recording.Buffer);
-#else
-    // The reader's own refusal says what is wrong.
-    TWavReader Reader(FileName);
-    auto Buffer = Reader.LoadToBuffer();
-#endif
     if (!Buffer) throw EWavReadError(Format("Cannot read the samples of %s", {FileName}));
     return Buffer;
 }
 
-const char* EditorRecordingFilter() {
-#ifdef QUORVANE_EDITOR_RECORDING_READER
-    return "Recordings (*.wav;*.acm)|*.wav;*.acm|All files (*.*)|*.*";
-#else
-    return editortexts::RecordingFilter;
-#endif
-}
+const char* EditorRecordingFilter() { return editortexts::RecordingFilter; }
 
 TLipEditorLogic::TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock)
     : FView(View),
@@ -286,7 +268,6 @@ void TLipEditorLogic::actGenerateExecute() {
         const std::string Text = Trim(FView.DialogText());
         const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
         const TAudioBuffer* Source = FRecording.get();
-#ifdef QUORVANE_EDITOR_RECORDING_READER
         // As the engine does: the burst the game's encoder left at the start of its speech is no voice.
         std::unique_ptr<TAudioBuffer> Silenced;
         if (IsAcmRecording(FRecordingFileName) && FRecording->SampleCount() > 0) {
@@ -294,7 +275,6 @@ void TLipEditorLogic::actGenerateExecute() {
             SilenceAcmStart(*Silenced);
             Source = Silenced.get();
         }
-#endif
         TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Text), End);
         if (FDocument->Empty()) FDocument->NewForRecording(End);
         const bool Changed = FHistory->ReplaceAll(std::move(Track), editortexts::EditGenerate);
@@ -433,6 +413,8 @@ void TLipEditorLogic::TrackMouseDown(int32_t X, int32_t /*Y*/) {
     if (Hit.Kind == hkBoundary) {
         FHistory->BeginDrag(Hit.Index);
         FDragging = true;
+        FDragOriginX = X;
+        FDragMoved = false;
         return;
     }
     if (Hit.Kind == hkSegment) {
@@ -443,6 +425,9 @@ void TLipEditorLogic::TrackMouseDown(int32_t X, int32_t /*Y*/) {
 
 void TLipEditorLogic::TrackMouseMove(int32_t X, int32_t /*Y*/, bool ButtonDown) {
     if (FDragging && ButtonDown) {
+        // A click on a boundary selects nothing and must not snap it to the grid.
+        if (!FDragMoved && X == FDragOriginX) return;
+        FDragMoved = true;
         FHistory->DragTo(FViewport.XToPosition(X));
         FView.Repaint(epTrack);
         FView.Repaint(epMouth);

@@ -148,6 +148,8 @@ private:
     int32_t FSelected = -1;
     int32_t FHoverBoundary = -1;
     bool FDragging = false;
+    bool FDragMoved = false;
+    int32_t FDragOriginX = 0;
 };
 
 }  // namespace quorvane

@@ -16,7 +16,7 @@ inline constexpr const char* NoAudioOutput = "No audio output device: playback r
 inline constexpr const char* NoRecording = "Open a recording first.";
 inline constexpr const char* SelectSegmentFirst = "Click a segment first.";
 
-inline constexpr const char* RecordingFilter = "Recordings (*.wav)|*.wav|All files (*.*)|*.*";
+inline constexpr const char* RecordingFilter = "Recordings (*.wav;*.acm)|*.wav;*.acm|All files (*.*)|*.*";
 inline constexpr const char* OpenRecordingTitle = "Open Recording";
 inline constexpr const char* LipFilter = "LIP files (*.lip)|*.lip|All files (*.*)|*.*";
 inline constexpr const char* OpenLipTitle = "Open LIP";

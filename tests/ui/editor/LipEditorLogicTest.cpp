@@ -112,6 +112,25 @@ TEST_F(LipEditorLogicTest, EditsWithMouseAndKeysUndoRedoAndTheTitleMark) {
     EXPECT_EQ(View.Title, "line.lip* - Lip Editor");
 }
 
+TEST_F(LipEditorLogicTest, AClickOnABoundaryLeavesItWhereItIs) {
+    // 13300 lies between two 10 ms grid points: a drag would snap it.
+    const std::string Lip =
+        Temp.Write("offgrid/x.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13300, 22050, 30870, 44100}, "X"));
+    ASSERT_TRUE(Logic.OpenFiles("", Lip));
+    ASSERT_TRUE(Logic.OverBoundary(XOf(13300)));
+    Logic.TrackMouseDown(XOf(13300), 40);
+    Logic.TrackMouseMove(XOf(13300), 40, true);
+    Logic.TrackMouseUp(XOf(13300), 40);
+    EXPECT_EQ(StartOf(2), 13300);
+    EXPECT_FALSE(View.Enabled[eaUndo]);
+    EXPECT_EQ(View.Title, "x.lip - Lip Editor");
+    // Moved, it snaps.
+    Logic.TrackMouseDown(XOf(13300), 40);
+    Logic.TrackMouseUp(XOf(13300) + 3, 40);
+    EXPECT_EQ(StartOf(2) % 441, 0);
+    EXPECT_TRUE(View.Enabled[eaUndo]);
+}
+
 TEST_F(LipEditorLogicTest, SplitDeleteAndRestByKeys) {
     Open();
     Logic.RulerMouseDown(XOf(17640));
