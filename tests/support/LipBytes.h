@@ -101,6 +101,16 @@ inline TBytes LipV2Bytes(const TLipV2Fields& F) {
     return B;
 }
 
+// A file in the game's form from its phoneme codes and marker positions.
+inline TBytes GameLipV2Bytes(const std::vector<uint8_t>& Codes, const std::vector<uint32_t>& Positions,
+                             const std::string& Name = "MCS6A") {
+    TLipV2Fields F;
+    F.Name = Name;
+    F.Phonemes = Codes;
+    for (const uint32_t P : Positions) F.Markers.push_back({1, P});
+    return LipV2Bytes(F);
+}
+
 // ---- The game's own file ----
 
 // The real 97-byte file of a game mod: audio MCS6A, phonemes 0, 22, 10, 20, 0,

@@ -13,8 +13,8 @@
 namespace quorvane {
 namespace {
 
-using testing::LipV1Bytes;
-using testing::LipV2GameBytes;
+using test::GameLipV2Bytes;
+using test::LipV1Bytes;
 using testing::TTempFolder;
 
 const std::filesystem::path SamplesDir{QUORVANE_SAMPLES_DIR};
@@ -140,7 +140,7 @@ TEST(LipDocument, RecordingEndMovesTheLastMarker) {
 
 TEST(LipDocument, AnUnchangedFileSavedUnderAnotherNameNamesItsAcm) {
     TTempFolder Temp;
-    const testing::TBytes Bytes = LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE");
+    const testing::TBytes Bytes = GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE");
     const std::string File = Temp.Write("line.lip", Bytes);
     TLipDocument Doc;
     Doc.LoadFromFile(File);
@@ -158,7 +158,9 @@ TEST(LipDocument, LipV1FramesBecomeSegmentsAndSaveAsGameV2) {
     TTempFolder Temp;
     // Closed, wide, wide, small, closed at 100 ms steps.
     const std::string File = Temp.Write(
-        "v1.lip", LipV1Bytes(1, 10, 500, {{0, 0, 0}, {100, 3, 200}, {200, 3, 200}, {300, 1, 100}, {400, 0, 0}}));
+        "v1.lip", LipV1Bytes({.FPS = 10,
+                              .Duration = 500,
+                              .Frames = {{0, 0, 0}, {100, 3, 200}, {200, 3, 200}, {300, 1, 100}, {400, 0, 0}}}));
     TLipDocument Doc;
     Doc.LoadFromFile(File, SecondsToPosition(0.5));
     EXPECT_TRUE(Doc.Converted());
@@ -212,7 +214,7 @@ TEST(LipDocument, SavedGameFormHasSixMarkersTheEndAndTheNameFromTheFile) {
 TEST(LipDocument, GameCheckReportsWhatTheGameWouldRefuse) {
     TTempFolder Temp;
     // A loaded file that the check finds fault with, unchanged: its problems come back.
-    const std::string File = Temp.Write("bad.lip", LipV2GameBytes({0, 8}, {0, 4410, 8820}, "BAD"));
+    const std::string File = Temp.Write("bad.lip", GameLipV2Bytes({0, 8}, {0, 4410, 8820}, "BAD"));
     TLipDocument Doc;
     Doc.LoadFromFile(File);
     const auto Problems = Doc.GameCheck(File);
@@ -236,7 +238,7 @@ TEST(LipDocument, ErrorsOfLoadingAndSaving) {
                                              " is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor "
                                              "with the version number 2 (LIP V2)");
     }
-    const std::string Bad = Temp.Write("bad.lip", LipV2GameBytes({0, 8}, {0, 4410}));
+    const std::string Bad = Temp.Write("bad.lip", GameLipV2Bytes({0, 8}, {0, 4410}));
     EXPECT_THROW(Doc.LoadFromFile(Bad), ELipReadError);
     EXPECT_TRUE(Doc.Empty());  // a failed load leaves the document as it was
 

@@ -9,7 +9,7 @@
 namespace quorvane {
 namespace {
 
-using testing::LipV2GameBytes;
+using test::GameLipV2Bytes;
 using testing::TFakeClock;
 using testing::TFakeLipEditorView;
 using testing::TTempFolder;
@@ -22,7 +22,7 @@ protected:
         Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 1.0));
         WavFile = Temp.Write("line.wav", testing::WavBytes(Wav));
         LipFile =
-            Temp.Write("line.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE"));
+            Temp.Write("line.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE"));
         Logic.FormShow();
     }
     void Open() { ASSERT_TRUE(Logic.OpenFiles(WavFile, LipFile)); }
@@ -60,7 +60,7 @@ TEST_F(LipEditorLogicTest, StartsEmptyAndOpensARecordingWithItsLip) {
 
 TEST_F(LipEditorLogicTest, ALipWithoutRecordingIsEditedAlongItsOwnLength) {
     const std::string Alone =
-        Temp.Write("alone/x.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "X"));
+        Temp.Write("alone/x.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "X"));
     ASSERT_TRUE(Logic.OpenFiles("", Alone));
     EXPECT_EQ(Logic.Recording(), nullptr);
     EXPECT_FALSE(View.Enabled[eaPlayPause]);
@@ -115,7 +115,7 @@ TEST_F(LipEditorLogicTest, EditsWithMouseAndKeysUndoRedoAndTheTitleMark) {
 TEST_F(LipEditorLogicTest, AClickOnABoundaryLeavesItWhereItIs) {
     // 13300 lies between two 10 ms grid points: a drag would snap it.
     const std::string Lip =
-        Temp.Write("offgrid/x.lip", LipV2GameBytes({0, 8, 32, 10, 0}, {0, 4410, 13300, 22050, 30870, 44100}, "X"));
+        Temp.Write("offgrid/x.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13300, 22050, 30870, 44100}, "X"));
     ASSERT_TRUE(Logic.OpenFiles("", Lip));
     ASSERT_TRUE(Logic.OverBoundary(XOf(13300)));
     Logic.TrackMouseDown(XOf(13300), 40);
@@ -165,7 +165,7 @@ TEST_F(LipEditorLogicTest, SaveWritesWhatTheGameCheckPassesAndClearsTheMark) {
 
 TEST_F(LipEditorLogicTest, GameCheckProblemsAskSaveAnywayOrCancel) {
     // Three markers only: the game wants six.
-    const testing::TBytes Short = LipV2GameBytes({0, 8}, {0, 22050, 44100}, "LINE");
+    const testing::TBytes Short = GameLipV2Bytes({0, 8}, {0, 22050, 44100}, "LINE");
     LipFile = Temp.Write("line.lip", Short);
     Open();
     View.SaveAnywayAnswer = false;
@@ -207,8 +207,8 @@ TEST_F(LipEditorLogicTest, UnsavedEditsAskOnCloseAndOnOpen) {
 }
 
 TEST_F(LipEditorLogicTest, AConvertedFileIsSavedUnderANameTheUserConfirms) {
-    const std::string V1 =
-        Temp.Write("old.lip", testing::LipV1Bytes(1, 10, 1000, {{0, 0, 0}, {300, 3, 200}, {600, 0, 0}}));
+    const std::string V1 = Temp.Write(
+        "old.lip", test::LipV1Bytes({.FPS = 10, .Duration = 1000, .Frames = {{0, 0, 0}, {300, 3, 200}, {600, 0, 0}}}));
     ASSERT_TRUE(Logic.OpenFiles(WavFile, V1));
     EXPECT_EQ(View.Status(), "Loaded LIP file: " + V1 + " (5 phonemes), converted to LIP V2");
     EXPECT_EQ(View.Title, "old.lip* - Lip Editor");
@@ -290,7 +290,7 @@ TEST_F(LipEditorLogicTest, GenerateFillsTheTrackUndoably) {
 
 TEST_F(LipEditorLogicTest, LoadFailuresAreReportedAndLeaveTheEditorAsItWas) {
     Open();
-    const std::string Bad = Temp.Write("bad.lip", LipV2GameBytes({0, 8}, {0, 4410}));
+    const std::string Bad = Temp.Write("bad.lip", GameLipV2Bytes({0, 8}, {0, 4410}));
     View.DialogAnswers = {Bad};
     Logic.actOpenLipExecute();
     ASSERT_EQ(View.ErrorBoxes.size(), 1u);

@@ -111,7 +111,8 @@ TLine MakeLine(const TTempFolder& Folder, const std::string& Name = "hak101") {
     // Two seconds: 88200 positions of the game's 44100 a second.
     Line.Wav = Folder.Write(Name + ".wav", WavBytes({.Data = Pcm16(SpeechLikeSamples(22050, 2.0))}));
     Line.Lip = Folder.Write(
-        Name + ".lip", LipV2GameBytes({0, 22, 10, 20, 8, 0}, {0, 8820, 22050, 44100, 61740, 79380, 88200}, "HAK101"));
+        Name + ".lip",
+        test::GameLipV2Bytes({0, 22, 10, 20, 8, 0}, {0, 8820, 22050, 44100, 61740, 79380, 88200}, "HAK101"));
     return Line;
 }
 
@@ -488,8 +489,11 @@ void LipEditorQtTest::savesTheEditsAndKeepsUntouchedBytes() {
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
 
-    // Saved elsewhere without an edit: the same bytes.
-    const std::string Copy = Folder.Path("copy.lip");
+    // Saved elsewhere under the same name without an edit: the same bytes (another
+    // name would name another ACM).
+    std::filesystem::create_directories(Folder.Path("copy"));
+    const std::string Copy =
+        (std::filesystem::path(Folder.Path("copy")) / std::filesystem::path(Line.Lip).filename()).string();
     Form.Answers.push_back(Copy);
     Form.Action(eaSaveAs)->trigger();
     QCOMPARE(ReadFile(Copy), Original);
@@ -523,7 +527,7 @@ void LipEditorQtTest::gameCheckProblemsAreAskedAbout() {
     TTempFolder Folder;
     // A big-endian file the game would stumble over: a code above 41 and no ACM name.
     const std::string Bad =
-        Folder.Write("bad.lip", LipV2GameBytes({0, 50, 8, 0, 1}, {0, 4410, 8820, 13230, 17640, 22050}, ""));
+        Folder.Write("bad.lip", test::GameLipV2Bytes({0, 50, 8, 0, 1}, {0, 4410, 8820, 13230, 17640, 22050}, ""));
     const std::string Target = Folder.Path("target.lip");
     TScriptedEditor Form;
     Form.show();
@@ -587,7 +591,7 @@ void LipEditorQtTest::openingAnotherFileAsksFirst() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     const std::string Other =
-        Folder.Write("other.lip", LipV2GameBytes({0, 8, 0, 8, 0}, {0, 4410, 8820, 13230, 17640, 22050}, "OTHER"));
+        Folder.Write("other.lip", test::GameLipV2Bytes({0, 8, 0, 8, 0}, {0, 4410, 8820, 13230, 17640, 22050}, "OTHER"));
     TScriptedEditor Form;
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
