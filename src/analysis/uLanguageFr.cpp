@@ -14,7 +14,7 @@ std::string FrenchBelowHundred(uint64_t N) {
     static const char* const Tens[] = {"", "", "vingt", "trente", "quarante", "cinquante", "soixante"};
     if (N < 20) return Ones[N];
     if (N < 70) {
-        const std::string T = Tens[N / 10];
+        std::string T = Tens[N / 10];
         if (N % 10 == 0) return T;
         return T + (N % 10 == 1 ? " et un" : std::string("-") + Ones[N % 10]);
     }
