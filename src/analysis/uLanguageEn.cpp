@@ -25,7 +25,9 @@ const TLanguageTable& EnglishTable() {
         .Language = lgEnglish,
         .Alphabet = "abcdefghijklmnopqrstuvwxyz",
         .Vowels = "aeiouy",
-        .Classes = {{'F', "eiy"}, {'D', "bdglmnrvw"}},  // front vowels; voiced consonants
+        // front vowels; voiced consonants; consonants that open a syllable after
+        // a long vowel (r, v, x and the glides keep it short: very, never)
+        .Classes = {{'F', "eiy"}, {'D', "bdglmnrvw"}, {'O', "bcdfgklmnpstz"}},
         // Short words whose spelling misleads the rules; most are unstressed in
         // running speech. The th of function words is voiced.
         // clang-format off
@@ -159,6 +161,11 @@ const TLanguageTable& EnglishTable() {
                 {"", "i", "Ce#", "AY"},
                 {"", "i", "", "IH"},
                 {"", "o", "Ce#", "OW"},
+                // open syllable: o as the first vowel of a word, before one
+                // consonant and a vowel, is long (chosen, open, focus; but body)
+                {"#", "o", "O[aeiou]", "OW"},
+                {"#C", "o", "O[aeiou]", "OW"},
+                {"#CC", "o", "O[aeiou]", "OW"},
                 {"", "o", "#", "OW"},
                 {"", "o", "", "AA"},
                 {"", "u", "Ce#", "UW"},
@@ -201,7 +208,7 @@ const TLanguageTable& EnglishTable() {
         .Percent = "percent",
         .Ampersand = "and",
         .ShortVowels = "AE EH AA AH IH",
-        .PrefixVowels = "AE EH AA AH IH IY AX",
+        .PrefixVowels = "AE EH AA AH IH IY AX OW",  // OW: the open pro- of protect
         .Prefixes = {"be", "de", "re", "a", "e", "un", "in", "con", "com", "pro"},
         .Reduced = "AX",
     };
