@@ -154,7 +154,13 @@ const TLanguageTable& EnglishTable() {
                 {"", "a", "#", "AX"},
                 {"", "a", "", "AE"},
                 {"??", "e", "#", ""},  // silent final e
+                // the endings -es and -ed keep a vowel after a hissing sound or
+                // t, d (wishes, wanted); -ed is voiceless after one (jumped)
+                {"[sxz]", "es", "#", "IH Z"},
+                {"[cs]h", "es", "#", "IH Z"},
                 {"??", "es", "#", "Z"},
+                {"[td]", "ed", "#", "IH D"},
+                {"[pkfsx]", "ed", "#", "T"},
                 {"??", "ed", "#", "D"},
                 {"", "e", "#", "IY"},
                 {"", "e", "", "EH"},
