@@ -123,6 +123,10 @@ const TLanguageTable& EnglishTable() {
                 {"#", "kn", "", "N"},
                 {"#", "wr", "", "R"},
                 {"", "mb", "#", "M"},  // lamb
+                {"", "ture", "#", "CH ER"},  // nature, future
+                {"", "ation", "", "EY SH AX N"},  // nation, station
+                {"s", "tion", "", "CH AX N"},  // question
+                {"", "tion", "", "SH AX N"},  // nation, motion
                 {"", "ee", "", "IY"},
                 {"", "ea", "", "IY"},
                 {"", "ie", "", "IY"},
