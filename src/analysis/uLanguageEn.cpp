@@ -25,7 +25,9 @@ const TLanguageTable& EnglishTable() {
         .Language = lgEnglish,
         .Alphabet = "abcdefghijklmnopqrstuvwxyz",
         .Vowels = "aeiouy",
-        .Classes = {{'F', "eiy"}, {'D', "bdglmnrvw"}},  // front vowels; voiced consonants
+        // front vowels; voiced consonants; consonants that open a syllable after
+        // a long vowel (r, v, x and the glides keep it short: very, never)
+        .Classes = {{'F', "eiy"}, {'D', "bdglmnrvw"}, {'O', "bcdfgklmnpstz"}},
         // Short words whose spelling misleads the rules; most are unstressed in
         // running speech. The th of function words is voiced.
         // clang-format off
@@ -121,6 +123,10 @@ const TLanguageTable& EnglishTable() {
                 {"#", "kn", "", "N"},
                 {"#", "wr", "", "R"},
                 {"", "mb", "#", "M"},  // lamb
+                {"", "ture", "#", "CH ER"},  // nature, future
+                {"", "ation", "", "EY SH AX N"},  // nation, station
+                {"s", "tion", "", "CH AX N"},  // question
+                {"", "tion", "", "SH AX N"},  // nation, motion
                 {"", "ee", "", "IY"},
                 {"", "ea", "", "IY"},
                 {"", "ie", "", "IY"},
@@ -152,13 +158,24 @@ const TLanguageTable& EnglishTable() {
                 {"", "a", "#", "AX"},
                 {"", "a", "", "AE"},
                 {"??", "e", "#", ""},  // silent final e
+                // the endings -es and -ed keep a vowel after a hissing sound or
+                // t, d (wishes, wanted); -ed is voiceless after one (jumped)
+                {"[sxz]", "es", "#", "IH Z"},
+                {"[cs]h", "es", "#", "IH Z"},
                 {"??", "es", "#", "Z"},
+                {"[td]", "ed", "#", "IH D"},
+                {"[pkfsx]", "ed", "#", "T"},
                 {"??", "ed", "#", "D"},
                 {"", "e", "#", "IY"},
                 {"", "e", "", "EH"},
                 {"", "i", "Ce#", "AY"},
                 {"", "i", "", "IH"},
                 {"", "o", "Ce#", "OW"},
+                // open syllable: o as the first vowel of a word, before one
+                // consonant and a vowel, is long (chosen, open, focus; but body)
+                {"#", "o", "O[aeiou]", "OW"},
+                {"#C", "o", "O[aeiou]", "OW"},
+                {"#CC", "o", "O[aeiou]", "OW"},
                 {"", "o", "#", "OW"},
                 {"", "o", "", "AA"},
                 {"", "u", "Ce#", "UW"},
@@ -201,7 +218,7 @@ const TLanguageTable& EnglishTable() {
         .Percent = "percent",
         .Ampersand = "and",
         .ShortVowels = "AE EH AA AH IH",
-        .PrefixVowels = "AE EH AA AH IH IY AX",
+        .PrefixVowels = "AE EH AA AH IH IY AX OW",  // OW: the open pro- of protect
         .Prefixes = {"be", "de", "re", "a", "e", "un", "in", "con", "com", "pro"},
         .Reduced = "AX",
     };
