@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 #include <string>
@@ -262,9 +263,11 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
         ASSERT_TRUE(std::filesystem::exists(Lip)) << Name;
         EXPECT_EQ(LastMarker(LoadLip(Lip)), 2 * TAcmDecoder::FromFile(AcmFile).Header().SampleCount) << Name;
     }
-    const std::vector<uint8_t> Report = ReadBytes(Dir / "r.json");
-    EXPECT_THAT(std::string(Report.begin(), Report.end()),
-                HasSubstr("\"acm\": \"" + (Dir / "lines" / "ONLY.ACM").string() + "\""));
+    const std::vector<uint8_t> ReportBytes = ReadBytes(Dir / "r.json");
+    const nlohmann::json Report = nlohmann::json::parse(ReportBytes.begin(), ReportBytes.end());
+    std::vector<std::string> AcmWritten;
+    for (const nlohmann::json& Item : Report["items"]) AcmWritten.push_back(Item.value("acm", ""));
+    EXPECT_THAT(AcmWritten, testing::Contains((Dir / "lines" / "ONLY.ACM").string()));
     // The WAV file beside both.acm was the item, not the ACM.
     EXPECT_THAT(R.Err, HasSubstr("BOTH.wav -> "));
     EXPECT_THAT(R.Err, testing::Not(HasSubstr("both.acm -> ")));
