@@ -88,14 +88,17 @@ bool Report(const char* What, double Value, double Limit, bool AtMost) {
 
 }  // namespace
 
+// Long enough (over an hour of speech) that thread start and the folder scan do not decide the speed-up.
+constexpr int LineCount = 1000;
+
 int main(int Argc, char** Argv) {
     const int Runs = Argc > 1 ? std::max(1, std::atoi(Argv[1])) : 3;
     TTempDir Dir;
-    std::printf("making a 13-minute recording and 200 five-second voice lines...\n");
+    std::printf("making a 13-minute recording and %d five-second voice lines...\n", LineCount);
     const std::string Long = Dir.Write("long.wav", SpeechWav(13 * 60.0, 22050, 7));
     const double WavMiB = static_cast<double>(std::filesystem::file_size(Long)) / (1024 * 1024);
     std::filesystem::create_directories(Dir.Path() / "lines");
-    for (int I = 0; I < 200; ++I)
+    for (int I = 0; I < LineCount; ++I)
         quorvane::test::WriteBytes(Dir.Path() / "lines" / ("line" + std::to_string(I) + ".wav"),
                                    SpeechWav(5.0, 22050, static_cast<uint32_t>(I)));
 
@@ -110,7 +113,7 @@ int main(int Argc, char** Argv) {
         "WAV file %.1f MiB\nfloor:    %.3f s wall, %.3f s CPU, %.1f MiB\ngenerate: %.3f s wall, %.3f s CPU, %.1f MiB\n",
         WavMiB, Floor.Seconds, Floor.CpuSeconds, Floor.PeakMiB, Generate.Seconds, Generate.CpuSeconds,
         Generate.PeakMiB);
-    std::printf("batch of 200 lines: 1 worker %.3f s wall (%.3f s CPU), 2 workers %.3f s wall (%.3f s CPU)\n",
+    std::printf("batch of %d lines: 1 worker %.3f s wall (%.3f s CPU), 2 workers %.3f s wall (%.3f s CPU)\n", LineCount,
                 One.Seconds, One.CpuSeconds, Two.Seconds, Two.CpuSeconds);
     const double LoadAfter = PrintLoad("after");
     bool Ok = Report("generate: peak memory / WAV file size", Generate.PeakMiB / WavMiB, 2.0, true);
