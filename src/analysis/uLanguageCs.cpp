@@ -25,16 +25,7 @@ std::string CzechNumber(uint64_t N) {
         N %= 1000;
         if (N == 0) return Out;
     }
-    if (N >= 100) {
-        Add(Hundreds[N / 100]);
-        N %= 100;
-        if (N == 0) return Out;
-    }
-    if (N == 1 && !Out.empty()) return Out + " jedna";
-    if (N < 20)
-        Add(N == 1 ? "jedna" : Ones[N]);
-    else
-        Add(std::string(Tens[N / 10]) + (N % 10 ? std::string(" ") + Ones[N % 10] : ""));
+    AppendBelowThousand(Out, N, Ones, Tens, Hundreds);
     return Out;
 }
 

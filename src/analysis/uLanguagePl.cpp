@@ -35,15 +35,7 @@ std::string PolishNumber(uint64_t N) {
         N %= 1000;
         if (N == 0) return Out;
     }
-    if (N >= 100) {
-        Add(Hundreds[N / 100]);
-        N %= 100;
-        if (N == 0) return Out;
-    }
-    if (N < 20)
-        Add(Ones[N]);
-    else
-        Add(std::string(Tens[N / 10]) + (N % 10 ? std::string(" ") + Ones[N % 10] : ""));
+    AppendBelowThousand(Out, N, Ones, Tens, Hundreds);
     return Out;
 }
 

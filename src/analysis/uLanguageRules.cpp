@@ -386,6 +386,20 @@ std::string DigitByDigit(uint64_t Number, std::string (*NumberWords)(uint64_t)) 
     return Out;
 }
 
+void AppendBelowThousand(std::string& Out, uint64_t Number, const char* const (&Ones)[20],
+                         const char* const (&Tens)[10], const char* const (&Hundreds)[10]) {
+    auto Add = [&](const std::string& S) { Out += (Out.empty() ? "" : " ") + S; };
+    if (Number >= 100) {
+        Add(Hundreds[Number / 100]);
+        Number %= 100;
+        if (Number == 0) return;
+    }
+    if (Number < 20)
+        Add(Ones[Number]);
+    else
+        Add(std::string(Tens[Number / 10]) + (Number % 10 ? std::string(" ") + Ones[Number % 10] : ""));
+}
+
 std::string NumberToWords(uint64_t Number, TLanguage Language) {
     const TLanguageTable& T = TableFor(Language);
     return Number <= 999999 ? T.NumberWords(Number) : DigitByDigit(Number, T.NumberWords);

@@ -79,4 +79,9 @@ const TLanguageTable& TableFor(TLanguage Language);
 // Numbers above the table's reach are read digit by digit.
 [[nodiscard]] std::string DigitByDigit(uint64_t Number, std::string (*NumberWords)(uint64_t));
 
+// Appends a number below a thousand as Polish, Czech and Russian say it: the
+// hundreds, the tens and the ones each a word of their own (Ones holds 0-19).
+void AppendBelowThousand(std::string& Out, uint64_t Number, const char* const (&Ones)[20],
+                         const char* const (&Tens)[10], const char* const (&Hundreds)[10]);
+
 }  // namespace quorvane
