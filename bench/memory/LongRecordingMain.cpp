@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/TempDir.h"
@@ -59,16 +61,41 @@ TRun RunOnce(const std::vector<std::string>& Args) {
             SecondsOf(Usage.ru_utime) + SecondsOf(Usage.ru_stime), static_cast<double>(Usage.ru_maxrss) / 1024.0};
 }
 
+void KeepBest(TRun& B, const TRun& R) {
+    B.Seconds = std::min(B.Seconds, R.Seconds);
+    B.CpuSeconds = std::min(B.CpuSeconds, R.CpuSeconds);
+    B.PeakMiB = std::min(B.PeakMiB, R.PeakMiB);
+}
+
+constexpr TRun NoRunYet{1e30, 1e30, 1e30};
+
 // The best of several runs: the machine's other work only ever adds.
 TRun Best(const std::vector<std::string>& Args, int Runs) {
-    TRun B{1e30, 1e30, 1e30};
-    for (int I = 0; I < Runs; ++I) {
-        const TRun R = RunOnce(Args);
-        B.Seconds = std::min(B.Seconds, R.Seconds);
-        B.CpuSeconds = std::min(B.CpuSeconds, R.CpuSeconds);
-        B.PeakMiB = std::min(B.PeakMiB, R.PeakMiB);
-    }
+    TRun B = NoRunYet;
+    for (int I = 0; I < Runs; ++I) KeepBest(B, RunOnce(Args));
     return B;
+}
+
+// Both programs in turns, each run from the same start (Prepare), so a busy
+// spell of the machine or a warmer file cache favours neither.
+std::pair<TRun, TRun> BestInTurns(const std::vector<std::string>& A, const std::vector<std::string>& B, int Runs,
+                                  const std::function<void()>& Prepare) {
+    TRun BestA = NoRunYet, BestB = NoRunYet;
+    for (int I = 0; I < Runs; ++I) {
+        Prepare();
+        KeepBest(BestA, RunOnce(A));
+        Prepare();
+        KeepBest(BestB, RunOnce(B));
+    }
+    return {BestA, BestB};
+}
+
+// A batch of new lines writes new LIP files. Replacing old ones also measures
+// the file system: ext4 mounted with "discard" waits for the disk when it
+// frees the replaced file's blocks.
+void RemoveLipFiles(const std::filesystem::path& Folder) {
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+        if (Entry.path().extension() == ".lip") std::filesystem::remove(Entry.path());
 }
 
 // The machine's load over the last minute: two workers only beat one when a
@@ -106,8 +133,11 @@ int main(int Argc, char** Argv) {
     const TRun Floor = Best({QUORVANE_FLOOR, Long}, Runs);
     const TRun Generate = Best({QUORVANE_CLI, "generate", Long, "-o", Dir.File("long.lip")}, Runs);
     const std::string Lines = (Dir.Path() / "lines").string();
-    const TRun One = Best({QUORVANE_CLI, "batch", "-j", "1", Lines}, Runs);
-    const TRun Two = Best({QUORVANE_CLI, "batch", "-j", "2", Lines}, Runs);
+    // Once untimed, so both worker counts find the lines in the file cache.
+    RunOnce({QUORVANE_CLI, "batch", "-j", "2", Lines});
+    const auto [One, Two] =
+        BestInTurns({QUORVANE_CLI, "batch", "-j", "1", Lines}, {QUORVANE_CLI, "batch", "-j", "2", Lines},
+                    std::max(Runs, 5), [&] { RemoveLipFiles(Dir.Path() / "lines"); });
 
     std::printf(
         "WAV file %.1f MiB\nfloor:    %.3f s wall, %.3f s CPU, %.1f MiB\ngenerate: %.3f s wall, %.3f s CPU, %.1f MiB\n",
@@ -126,7 +156,8 @@ int main(int Argc, char** Argv) {
     std::printf("%-44s %8.2f  (for information: near 1 when the workers do not contend)\n",
                 "batch: 2 workers CPU time / 1 worker CPU time", Two.CpuSeconds / One.CpuSeconds);
     const long Cores = sysconf(_SC_NPROCESSORS_ONLN);
-    if (LoadAfter + 2 > static_cast<double>(Cores))
+    // The benchmark itself keeps about one core busy.
+    if (LoadAfter > static_cast<double>(Cores) - 1)
         std::printf(
             "note: load %.1f on %ld cores leaves no two free cores, so the batch figure cannot show the "
             "workers' speed-up\n",
