@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -66,8 +67,9 @@ const std::string& Dialogue() {
         const std::string Line =
             "War never changes. The end of the world occurred pretty much as we had predicted: too many humans, "
             "not enough space or resources to go around. Where's the water chip? I'll think about it, stranger. ";
+        const auto WordsPerLine = std::count(Line.begin(), Line.end(), ' ');
         std::string T;
-        while (T.size() < 9000 * 5) T += Line;
+        for (int64_t Words = 0; Words < 150 * Seconds / 60; Words += WordsPerLine) T += Line;
         return T;
     }();
     return Text;

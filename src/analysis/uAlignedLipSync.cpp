@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <numeric>
 
 #include "analysis/uLanguageRules.h"
@@ -14,8 +15,8 @@ namespace {
 
 constexpr double kFrameSeconds = 0.01;
 // Levels relative to the voice's loud parts (95th percentile of the frames).
-constexpr double kVoiceOnDrop = 20;   // a stretch of voice begins this far below
-constexpr double kVoiceOffDrop = 28;  // and ends this far below
+constexpr double kVoiceOnDrop = 24;   // a stretch of voice begins this far below
+constexpr double kVoiceOffDrop = 26;  // and ends this far below
 constexpr double kFaintDrop = 14;     // a stretch never louder than this is breath or noise
 constexpr double kMinPause = 0.15;    // shorter gaps are stops and closures inside speech
 constexpr double kMinVoice = 0.04;
@@ -117,20 +118,42 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
 struct TFrameFeatures {
     std::vector<double> Loudness;   // dB
     std::vector<double> Noisiness;  // high-frequency share, 0 (voiced) to 1 (hiss)
+    std::vector<double> Lowness;    // share below kLowCutoff: high in nasals and voiced closures
 };
+
+// Nasals and closed lips pass little but the voice's fundamental; vowels
+// carry their formants above this.
+constexpr double kLowCutoff = 350;
 
 TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFrame, size_t LastFrame) {
     TFrameFeatures F;
     const double* X = Buffer.GetDataPointer();
     const int64_t Count = Buffer.SampleCount();
+    // Two one-pole low-passes in a row, their state carried across frames,
+    // run on the means of kLowStep samples: the low band needs no more, and
+    // the filters' chain of dependent steps is the slow part of this loop.
+    constexpr int kLowStep = 4;
+    const double Alpha =
+        1.0 - std::exp(-2.0 * std::numbers::pi * kLowCutoff * kLowStep / std::max(1, Buffer.SampleRate()));
+    double Y1 = 0, Y2 = 0, Sum = 0;
+    int InStep = 0;
     for (size_t Fr = FirstFrame; Fr < LastFrame; ++Fr) {
         const int64_t A = static_cast<int64_t>(Fr) * Hop, B = std::min<int64_t>(A + Hop, Count);
-        double E = 1e-14, D = 1e-14;
+        double E = 1e-14, D = 1e-14, Low = 0;
         for (int64_t K = A; K < B; ++K) {
             E += X[K] * X[K];
             if (K > A) D += (X[K] - X[K - 1]) * (X[K] - X[K - 1]);
+            Sum += X[K];
+            if (++InStep == kLowStep) {
+                Y1 += Alpha * (Sum / kLowStep - Y1);
+                Y2 += Alpha * (Y1 - Y2);
+                Low += kLowStep * Y2 * Y2;
+                Sum = 0;
+                InStep = 0;
+            }
         }
         const double Len = static_cast<double>(std::max<int64_t>(B - A, 1));
+        F.Lowness.push_back(std::clamp(Low / E, 0.0, 1.0));
         F.Loudness.push_back(10.0 * std::log10(E / Len));
         F.Noisiness.push_back(std::clamp(D / E / 2.0, 0.0, 1.0));
     }
@@ -138,21 +161,23 @@ TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFra
 }
 
 // How well a frame fits a class of sound: vowels are loud and voiced,
-// closures quiet, sibilants hiss.
-double Fit(TSoundClass C, double Loud, double Noisy) {
+// closures quiet, sibilants hiss; a frame whose sound lies mostly low fits
+// "m" and a voiced closure better than a vowel.
+double Fit(TSoundClass C, double Loud, double Noisy, double Low) {
+    const double LowBias = Low - 0.5;
     switch (C) {
         case scVowel:
             // A frame at the voice's level fits a vowel about as well as a
             // voiced consonant (loudness barely tells them apart); quieter
             // frames favour the consonant. Without the offset every vowel
             // swallowed the voiced consonants around it.
-            return 2.0 * Loud - 1.5 * Noisy - 0.9;
+            return 2.0 * Loud - 1.5 * Noisy - 1.1 - 2.0 * LowBias;
         case scSonorant:
             return 1.2 * Loud - 1.5 * Noisy - 0.2;
         case scNasalLabial:
-            return 0.6 * Loud - 1.5 * Noisy - 0.1;
+            return 0.6 * Loud - 1.5 * Noisy - 0.1 + 2.0 * LowBias;
         case scLabialStop:
-            return 1.0 - 1.5 * Loud;
+            return 1.0 - 1.5 * Loud + 1.0 * LowBias;
         case scStop:
             return 0.6 - 1.0 * Loud + 0.3 * Noisy;
         case scSibilant:
@@ -179,7 +204,7 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     for (size_t C = 0; C < kClasses; ++C)
         for (size_t K = 0; K < T; ++K) {
             const double Loud = std::clamp((F.Loudness[K] - (VoiceLevel - 30.0)) / 30.0, 0.0, 1.0);
-            Cum[C][K + 1] = Cum[C][K] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[K]);
+            Cum[C][K + 1] = Cum[C][K] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[K], F.Lowness[K]);
         }
     // Consonants take a larger part of a stretch than the word weights give
     // them: placed by those alone, they came out about half as long as
@@ -223,16 +248,24 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
         Row.Lo = Lo;
         Row.Best.assign(Hi >= Lo ? Hi - Lo + 1 : 0, NegInf);
         Row.Len.assign(Row.Best.size(), 0);
+        const TRow& Prev = Rows[K];
+        const size_t PrevEnd = Prev.Lo + Prev.Best.size();  // past the previous row's band
         for (size_t End = Lo; End <= Hi; ++End) {
-            for (size_t D = 1; D <= MaxLen && D <= End; ++D) {
-                const double Prev = Rows[K].At(End - D);
-                if (Prev == NegInf) continue;
-                const double Score = Prev + (C[End] - C[End - D]) - LengthPenalty[D];
-                if (Score > Row.Best[End - Lo]) {
-                    Row.Best[End - Lo] = Score;
-                    Row.Len[End - Lo] = static_cast<uint32_t>(D);
+            // Only lengths that start inside the previous row's band can score.
+            if (End <= Prev.Lo || Prev.Best.empty()) continue;
+            const size_t First = End >= PrevEnd ? End - PrevEnd + 1 : 1;
+            const size_t Last = std::min(MaxLen, End - Prev.Lo);
+            double Best = NegInf;
+            uint32_t BestLen = 0;
+            for (size_t D = First; D <= Last; ++D) {
+                const double Score = Prev.Best[End - D - Prev.Lo] + (C[End] - C[End - D]) - LengthPenalty[D];
+                if (Score > Best) {
+                    Best = Score;
+                    BestLen = static_cast<uint32_t>(D);
                 }
             }
+            Row.Best[End - Lo] = Best;
+            Row.Len[End - Lo] = BestLen;
         }
     }
     if (Rows[P].At(T) == NegInf) return EvenSplit();
@@ -271,7 +304,7 @@ double VowelLevel(const TFrameFeatures& F, size_t Start, size_t End) {
 
 // A vowel whose nucleus stays this far below the line's voice level is
 // unstressed: the mouth opens less than the vowel's full shape.
-constexpr double kReducedVowelDrop = 4;
+constexpr double kReducedVowelDrop = 6;
 
 // How far a vowel opens: its identity sets the shape and its loudness against
 // the line's voice level whether it opens fully. Raising loud vowels a grade
@@ -362,7 +395,8 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
         const auto First = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
         const auto Last = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.End), Frames));
         const TFrameFeatures F{{Loudness.begin() + First, Loudness.begin() + Last},
-                               {All.Noisiness.begin() + First, All.Noisiness.begin() + Last}};
+                               {All.Noisiness.begin() + First, All.Noisiness.begin() + Last},
+                               {All.Lowness.begin() + First, All.Lowness.begin() + Last}};
         if (Groups[S].First == Groups[S].Last) {
             VoiceOnly(F, St.Start, VoiceLevel, Out);
         } else {

@@ -188,6 +188,30 @@ TEST(GenerateAlignedSegments, QuietVowelsOpenLessThanLoudOnes) {
     }
 }
 
+// "ama" as loud vowels around an equally loud hum that has nothing above
+// the voice's fundamental, as a nasal sounds through closed lips. The first
+// vowel is short and the second long, so the sounds' shares of the stretch
+// alone would put the "m" later.
+TEST(GenerateAlignedSegments, ALowHumBetweenVowelsIsTheNasal) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(1.1 * Rate), 0.0);
+    for (size_t K = 0; K < S.size(); ++K) {
+        const double T = static_cast<double>(K) / Rate;
+        const double W = 2 * std::numbers::pi * T;
+        if ((T >= 0.2 && T < 0.3) || (T >= 0.5 && T < 0.95))
+            S[K] = 0.25 * std::sin(W * 700) + 0.25 * std::sin(W * 1200);
+        else if (T >= 0.3 && T < 0.5)
+            S[K] = 0.35 * std::sin(W * 140);
+    }
+    const auto Segs = GenerateAlignedSegments(*BufferOf(S, Rate), "ama");
+    const TPhonemeSegment* M = CodeAt(Segs, 0.4);
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->Code, 32);
+    EXPECT_NEAR(M->Start, 0.3, 0.03);
+    EXPECT_NE(CodeAt(Segs, 0.25)->Code, 32);
+    EXPECT_NE(CodeAt(Segs, 0.6)->Code, 32);
+}
+
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {
     const auto Silent = BufferOf(std::vector<double>(22050, 0.0), 22050);
     const auto Empty = BufferOf({}, 22050);
