@@ -264,6 +264,36 @@ bool IsApostrophe(char32_t C) { return C == U'\'' || C == U'’' || C == U'ʼ'; 
 
 bool IsDigit(char32_t C) { return C >= U'0' && C <= U'9'; }
 
+// What a language writes between groups of three digits: 1,000 / 1.000 / 1 000.
+bool IsGroupSeparator(char32_t C, TLanguage Language) {
+    if (C == 0xA0 || C == 0x202F) return true;  // no-break and narrow no-break space
+    switch (Language) {
+        case lgEnglish:
+            return C == U',';
+        case lgGerman:
+        case lgSpanish:
+        case lgItalian:
+            return C == U'.';
+        default:  // French, Polish, Czech, Russian
+            return C == U' ';
+    }
+}
+
+// Where the number starting at Start ends, its groups of three joined:
+// 12,500 is one number in English, 12,5 or 1,2,3 are not.
+size_t NumberEnd(const std::u32string& Text, size_t Start, TLanguage Language) {
+    auto DigitsFrom = [&](size_t I) {
+        size_t J = I;
+        while (J < Text.size() && IsDigit(Text[J])) ++J;
+        return J;
+    };
+    const size_t First = DigitsFrom(Start);
+    if (First - Start > 3) return First;
+    size_t End = First;
+    while (End + 4 <= Text.size() && IsGroupSeparator(Text[End], Language) && DigitsFrom(End + 1) == End + 4) End += 4;
+    return End;
+}
+
 // Spaces, punctuation and the like: they only part words.
 bool IsSeparator(char32_t C) {
     if (C < 0x80) return !IsDigit(C) && !(C >= U'a' && C <= U'z') && !(C >= U'A' && C <= U'Z');
@@ -428,11 +458,16 @@ TLanguage DetectLanguage(std::string_view Text) {
         const TCompiledLanguage& C = Compiled(L);
         // A letter only this language writes outweighs a common word; any
         // letter beyond a to z that the language writes counts like a word.
+        // A word of one letter is judged as a word: Italian "è" is not the
+        // French è of "très". Marks that are no letters (¿ ¡) count anywhere.
         size_t Score = 0;
-        for (const char32_t Ch : Folded) {
-            if (C.MarkLetters.find(Ch) != std::u32string::npos) Score += 2;
-            if (Ch > U'z' && IsLetter(Ch) && C.Alphabet.find(Ch) != std::u32string::npos) Score += 1;
-        }
+        for (const char32_t Ch : Folded)
+            if (!IsLetter(Ch) && C.MarkLetters.find(Ch) != std::u32string::npos) Score += 2;
+        for (const std::u32string& W : Words)
+            for (const char32_t Ch : W) {
+                if (W.size() > 1 && C.MarkLetters.find(Ch) != std::u32string::npos) Score += 2;
+                if (Ch > U'z' && C.Alphabet.find(Ch) != std::u32string::npos) Score += 1;
+            }
         for (const std::u32string& W : Words)
             if (std::find(C.FunctionWords.begin(), C.FunctionWords.end(), W) != C.FunctionWords.end()) ++Score;
         if (Score > BestScore) {
@@ -452,16 +487,17 @@ TTextReading ReadDialogText(std::string_view Text, TLanguage Language) {
     for (size_t I = 0; I < Folded.size(); ++I) {
         const char32_t C = Folded[I];
         if (IsDigit(C)) {
-            size_t J = I;
+            const size_t J = NumberEnd(Folded, I, Out.Language);
             uint64_t Number = 0;
             bool Huge = false;
-            while (J < Folded.size() && IsDigit(Folded[J])) {
+            for (size_t K = I; K < J; ++K) {
+                if (!IsDigit(Folded[K])) continue;
                 Huge = Huge || Number > 99999999999ULL;
-                if (!Huge) Number = Number * 10 + (Folded[J] - U'0');
-                ++J;
+                if (!Huge) Number = Number * 10 + (Folded[K] - U'0');
             }
             if (Huge) {
-                for (size_t K = I; K < J; ++K) Reader.Say(NumberToWords(Folded[K] - U'0', Out.Language));
+                for (size_t K = I; K < J; ++K)
+                    if (IsDigit(Folded[K])) Reader.Say(NumberToWords(Folded[K] - U'0', Out.Language));
             } else {
                 Reader.Say(NumberToWords(Number, Out.Language));
             }

@@ -873,6 +873,8 @@ TEST(DetectLanguage, FromScriptLettersAndShortWords) {
         {"Wo bist du?", lgGerman},
         {"Salut, mon ami.", lgFrench},
         {"Jestem głodny.", lgPolish},
+        {"È molto tardi.", lgItalian},  // a word of one letter, not the French è
+        {"¡Ayuda!", lgSpanish},         // marks that are no letters
     };
     for (const auto& C : Cases) EXPECT_EQ(LanguageName(DetectLanguage(C.Line)), LanguageName(C.Expected)) << C.Line;
     EXPECT_EQ(ReadDialogText("Der Krieg ändert sich nie.", lgAuto).Language, lgGerman);
@@ -962,6 +964,14 @@ TEST(ReadDialogText, NumbersAndSymbolsAreSpoken) {
         {lgCzech, "50% & 3", {"padesát", "procent", "a", "tři"}},
         {lgRussian, "50% & 3", {"пятьдесят", "процентов", "и", "три"}},
         {lgEnglish, "Vault13", {"vault", "thirteen"}},
+        // groups of three digits in each language's way of writing them
+        {lgEnglish, "1,000 caps", {"one", "thousand", "caps"}},
+        {lgEnglish, "12,5 and 1,2,3", {"twelve", "five", "and", "one", "two", "three"}},
+        {lgEnglish, "1.000", {"one", "zero"}},
+        {lgGerman, "2.500 Kronkorken", {"zweitausendfünfhundert", "kronkorken"}},
+        {lgFrench, "3 000 capsules", {"trois", "mille", "capsules"}},
+        {lgFrench, "3\u00A0000", {"trois", "mille"}},
+        {lgPolish, "10 20", {"dziesięć", "dwadzieścia"}},
     };
     for (const auto& C : Cases) {
         const TTextReading R = ReadDialogText(C.Line, C.Language);
