@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 
 #include "audio/AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
+#include "support/TempDir.h"
 
 using namespace quorvane;
 using namespace quorvane::acmtest;
@@ -19,13 +19,8 @@ namespace {
 
 class RecordingReader : public testing::Test {
 protected:
-    void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() / ("quorvane-recording-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(Dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
-    std::string File(const std::string& Name) const { return (Dir / Name).string(); }
-    std::filesystem::path Dir;
+    std::string File(const std::string& Name) const { return Temp.File(Name); }
+    test::TTempDir Temp;
 };
 
 std::vector<int16_t> Tone(size_t Count, size_t Quiet) {

@@ -4,46 +4,31 @@
 
 #include <cmath>
 #include <filesystem>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "audio/AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
-#include "cli/uCliApp.h"
+#include "support/TempDir.h"
 
 using namespace quorvane;
 using namespace quorvane::acmtest;
 
 namespace {
 
-struct TResult {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
 class ConvertCommand : public testing::Test {
 protected:
-    void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() / ("quorvane-convert-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(Dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    std::string File(const std::string& Name) const { return Temp.File(Name); }
 
-    std::string File(const std::string& Name) const { return (Dir / Name).string(); }
-
-    static TResult Run(const std::vector<std::string>& Args) {
-        std::vector<std::string> Full = {"quorvane-cli", "convert"};
+    static test::TCliResult Run(const std::vector<std::string>& Args) {
+        std::vector<std::string> Full = {"convert"};
         Full.insert(Full.end(), Args.begin(), Args.end());
-        std::ostringstream Out;
-        std::ostringstream Err;
-        const int Code = RunCli(Full, Out, Err);
-        return {Code, Out.str(), Err.str()};
+        return test::RunCliWith(Full);
     }
 
-    std::filesystem::path Dir;
+    test::TTempDir Temp;
+    const std::filesystem::path& Dir = Temp.Path();
 };
 
 std::vector<int16_t> Tone(size_t Count, int32_t Rate, size_t QuietStart, double Level) {
@@ -55,7 +40,7 @@ std::vector<int16_t> Tone(size_t Count, int32_t Rate, size_t QuietStart, double 
 
 TEST_F(ConvertCommand, WavAtAnotherRateBecomesGameAcm) {
     WriteBytes(File("voice.wav"), CanonicalWavBytes(Tone(44100, 44100, 2000, 10000), 44100));
-    const TResult R = Run({File("voice.wav"), File("VOICE.ACM")});
+    const test::TCliResult R = Run({File("voice.wav"), File("VOICE.ACM")});
     EXPECT_EQ(R.Code, 0) << R.Err;
     EXPECT_EQ(R.Err, "");
     EXPECT_TRUE(R.Out.starts_with(File("VOICE.ACM") + ": 22050 samples at 22050 Hz, ")) << R.Out;
@@ -72,7 +57,7 @@ TEST_F(ConvertCommand, WavAtAnotherRateBecomesGameAcm) {
 
 TEST_F(ConvertCommand, LoudStartIsReportedAndStepIsUsed) {
     WriteBytes(File("loud.wav"), CanonicalWavBytes(Tone(5000, 22050, 1, 8000)));
-    const TResult R = Run({File("loud.wav"), File("loud.acm"), "--step", "8"});
+    const test::TCliResult R = Run({File("loud.wav"), File("loud.acm"), "--step", "8"});
     EXPECT_EQ(R.Code, 0) << R.Err;
     EXPECT_EQ(R.Err,
               "warning: The recording is not silent in its first 512 samples: 511 samples of silence were put before "
@@ -83,7 +68,7 @@ TEST_F(ConvertCommand, LoudStartIsReportedAndStepIsUsed) {
 
 TEST_F(ConvertCommand, GameAcmBecomesExactlyItsDecodedWav) {
     if (!std::filesystem::exists(SamplesDir() / "mcs43alt.acm")) GTEST_SKIP() << "no sample folder";
-    const TResult R = Run({(SamplesDir() / "mcs43alt.acm").string(), File("mcs43alt.wav")});
+    const test::TCliResult R = Run({(SamplesDir() / "mcs43alt.acm").string(), File("mcs43alt.wav")});
     EXPECT_EQ(R.Code, 0) << R.Err;
     EXPECT_EQ(R.Out, File("mcs43alt.wav") + ": 8451 samples at 22050 Hz\n");
     EXPECT_EQ(ReadBytes(File("mcs43alt.wav")), ReadBytes(SamplesDir() / "mcs43alt.wav"));
@@ -109,12 +94,12 @@ TEST_F(ConvertCommand, FailuresAndMisuse) {
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Args[0] + " -> " + C.Args[1]);
-        const TResult R = Run(C.Args);
+        const test::TCliResult R = Run(C.Args);
         EXPECT_EQ(R.Code, C.Code);
         EXPECT_EQ(R.Err, C.Err);
         EXPECT_FALSE(std::filesystem::exists(File("out.wav")));
     }
-    const TResult Both = Run({File("ok.wav"), File("ok.acm"), "--step", "8", "--bits", "4"});
+    const test::TCliResult Both = Run({File("ok.wav"), File("ok.acm"), "--step", "8", "--bits", "4"});
     EXPECT_EQ(Both.Code, 2);
     EXPECT_NE(Both.Err.find("excludes"), std::string::npos) << Both.Err;
 }

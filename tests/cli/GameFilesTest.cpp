@@ -8,18 +8,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "CliRun.h"
 #include "audio/AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
 #include "audio/uRecordingReader.h"
-#include "cli/uCliApp.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/TempDir.h"
 
 using namespace quorvane;
 using namespace quorvane::acmtest;
@@ -27,32 +26,14 @@ using ::testing::HasSubstr;
 
 namespace {
 
-struct TResult {
-    int Code;
-    std::string Out;
-    std::string Err;
-};
-
 class GameFiles : public testing::Test {
 protected:
-    void SetUp() override {
-        Dir = std::filesystem::temp_directory_path() / ("quorvane-gamefiles-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(Dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(Dir); }
+    std::string File(const std::string& Name) const { return Temp.File(Name); }
 
-    std::string File(const std::string& Name) const { return (Dir / Name).string(); }
+    static test::TCliResult Run(const std::vector<std::string>& Args) { return test::RunCliWith(Args); }
 
-    static TResult Run(const std::vector<std::string>& Args) {
-        std::vector<std::string> Full = {"quorvane-cli"};
-        Full.insert(Full.end(), Args.begin(), Args.end());
-        std::ostringstream Out;
-        std::ostringstream Err;
-        const int Code = RunCli(Full, Out, Err);
-        return {Code, Out.str(), Err.str()};
-    }
-
-    std::filesystem::path Dir;
+    test::TTempDir Temp;
+    const std::filesystem::path& Dir = Temp.Path();
 };
 
 // Syllable-like bursts; Lead samples of silence first (0: a loud start).
@@ -87,7 +68,7 @@ bool HaveFfmpeg() { return std::system("ffmpeg -version > /dev/null 2>&1") == 0;
 TEST_F(GameFiles, GenerateAcmWritesBothFilesFromTheSameSamples) {
     // 44.1 kHz stereo with a loud start: resampled, mixed down, and given leading silence.
     WriteBytes(File("voice.wav"), StereoWav(Speech(88200, 44100, 0), 44100));
-    const TResult R = Run({"generate", File("voice.wav"), "--acm"});
+    const test::TCliResult R = Run({"generate", File("voice.wav"), "--acm"});
     ASSERT_EQ(R.Code, 0) << R.Err;
     EXPECT_THAT(R.Out, HasSubstr("ACM file written: " + File("VOICE.ACM")));
     EXPECT_THAT(R.Err, HasSubstr("samples of silence were put before it in the ACM file"));
@@ -128,7 +109,7 @@ TEST_F(GameFiles, GenerateAcmWritesBothFilesFromTheSameSamples) {
 
 TEST_F(GameFiles, GameNamesAreShortUpperCaseAndTheLongNameIsWarnedAbout) {
     WriteBytes(File("Longer_voice_name.wav"), CanonicalWavBytes(std::vector<int16_t>(22050, 0)));
-    const TResult R = Run({"generate", File("Longer_voice_name.wav"), "--acm"});
+    const test::TCliResult R = Run({"generate", File("Longer_voice_name.wav"), "--acm"});
     ASSERT_EQ(R.Code, 0) << R.Err;
     EXPECT_TRUE(std::filesystem::exists(Dir / "LONGER_V.LIP"));
     EXPECT_TRUE(std::filesystem::exists(Dir / "LONGER_V.ACM"));
@@ -137,7 +118,7 @@ TEST_F(GameFiles, GameNamesAreShortUpperCaseAndTheLongNameIsWarnedAbout) {
 
     // With -o the LIP file goes there and the ACM beside it, named as the LIP file asks for it.
     std::filesystem::create_directories(Dir / "out");
-    const TResult O = Run({"generate", File("Longer_voice_name.wav"), "--acm", "-o", File("out/line 1.lip")});
+    const test::TCliResult O = Run({"generate", File("Longer_voice_name.wav"), "--acm", "-o", File("out/line 1.lip")});
     ASSERT_EQ(O.Code, 0) << O.Err;
     EXPECT_TRUE(std::filesystem::exists(Dir / "out" / "line 1.lip"));
     EXPECT_TRUE(std::filesystem::exists(Dir / "out" / "LINE 1.ACM"));
@@ -157,7 +138,7 @@ TEST_F(GameFiles, QualityOptionsChooseTheStepAndNeedAcm) {
     EXPECT_LT(ReadBytes(Dir / "T.ACM").size(), Fine.size());
     ASSERT_EQ(Run({"generate", File("t.wav"), "--acm", "--acm-bits", "2"}).Code, 0);
 
-    const TResult NoAcm = Run({"generate", File("q.wav"), "--acm-step", "4"});
+    const test::TCliResult NoAcm = Run({"generate", File("q.wav"), "--acm-step", "4"});
     EXPECT_EQ(NoAcm.Code, ExitUsage);
     EXPECT_THAT(NoAcm.Err, HasSubstr("--acm-step requires --acm"));
     EXPECT_EQ(Run({"batch", File("q.wav"), "--acm-bits", "4"}).Code, ExitUsage);
@@ -176,7 +157,7 @@ TEST_F(GameFiles, AnAcmRecordingTimesTheLipFileBySampleCount) {
     const TAcmEncodeResult Encoded = TAcmEncoder().Encode(Samples);
     WriteBytes(File("line.acm"), Encoded.Bytes);
 
-    const TResult Info = Run({"info", File("line.acm")});
+    const test::TCliResult Info = Run({"info", File("line.acm")});
     ASSERT_EQ(Info.Code, 0) << Info.Err;
     EXPECT_THAT(Info.Out, HasSubstr("Duration: 1.3605895691609977\nSampleRate: 22050\nBitsPerSample: 16\n"
                                     "Channels: 1\nFormat: ACM\nSamples: 30001\n"));
@@ -187,7 +168,7 @@ TEST_F(GameFiles, AnAcmRecordingTimesTheLipFileBySampleCount) {
     EXPECT_EQ(LastMarker(Lip), 60002u);
     EXPECT_EQ(Lip.Header().ACMFileLength, 60002u);
 
-    const TResult Frames = Run({"frames", File("line.acm")});
+    const test::TCliResult Frames = Run({"frames", File("line.acm")});
     ASSERT_EQ(Frames.Code, 0) << Frames.Err;
     EXPECT_THAT(Frames.Out, HasSubstr("time\tmouthState\tintensity\tduration\n0\t"));
 
@@ -214,7 +195,7 @@ TEST_F(GameFiles, RecordingsAreKnownByContentAndRefusalsNameTheFile) {
     };
     for (const TCase& C : Cases) {
         for (const char* Sub : {"generate", "frames", "info"}) {
-            const TResult R = Run({Sub, C.File});
+            const test::TCliResult R = Run({Sub, C.File});
             EXPECT_EQ(R.Code, ExitFailure) << Sub << " " << C.File;
             EXPECT_THAT(R.Err, HasSubstr("error: " + C.Message + "\n")) << Sub << " " << C.File;
         }
@@ -254,7 +235,7 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
     WriteBytes(Dir / "lines" / "BOTH.wav", CanonicalWavBytes(Samples));
     WriteBytes(Dir / "lines" / "tone.wav", StereoWav(Speech(44100, 44100, 2000), 44100));
 
-    const TResult R = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "2", "--report", File("r.json")});
+    const test::TCliResult R = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "2", "--report", File("r.json")});
     ASSERT_EQ(R.Code, 0) << R.Err;
     EXPECT_THAT(R.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
     for (const char* Name : {"ONLY", "BOTH", "TONE"}) {
@@ -273,11 +254,11 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
     EXPECT_THAT(R.Err, testing::Not(HasSubstr("both.acm -> ")));
 
     // Run again, the ACM files it wrote are no lines of their own.
-    const TResult Again = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "1"});
+    const test::TCliResult Again = Run({"batch", (Dir / "lines").string(), "--acm", "-j", "1"});
     EXPECT_EQ(Again.Code, 0) << Again.Err;
     EXPECT_THAT(Again.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
     // Without --acm the folder's ACM-only line is still taken, written as it was before.
-    const TResult Plain = Run({"batch", (Dir / "lines").string(), "-j", "1"});
+    const test::TCliResult Plain = Run({"batch", (Dir / "lines").string(), "-j", "1"});
     EXPECT_EQ(Plain.Code, 0) << Plain.Err;
     EXPECT_THAT(Plain.Out, HasSubstr("Batch complete: 3 done, 0 failed"));
 }
@@ -285,7 +266,7 @@ TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {
 TEST_F(GameFiles, BatchRefusesItemsThatWouldWriteTheSameGameFiles) {
     WriteBytes(File("dialogue_a.wav"), CanonicalWavBytes(std::vector<int16_t>(11025, 0)));
     WriteBytes(File("dialogue_b.wav"), CanonicalWavBytes(std::vector<int16_t>(11025, 0)));
-    const TResult R = Run({"batch", Dir.string(), "--acm", "-j", "2"});
+    const test::TCliResult R = Run({"batch", Dir.string(), "--acm", "-j", "2"});
     EXPECT_EQ(R.Code, ExitFailure);
     EXPECT_THAT(R.Out, HasSubstr("1 done, 1 failed"));
     EXPECT_THAT(R.Err, HasSubstr(File("DIALOGUE.LIP") + " is also written for " + File("dialogue_a.wav")));

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScriptedAnswers.h"
 #include "ui/uMainFormLayout.h"
 #include "ui/uMainFormSettings.h"
 #include "ui/uMainFormView.h"
@@ -150,12 +151,7 @@ private:
     }
     bool Answer(bool Save, const TFileDialogRequest& Request, std::string& FileName) {
         DialogCalls.push_back({Save, Request});
-        if (DialogAnswers.empty()) return false;
-        const std::optional<std::string> Reply = DialogAnswers.front();
-        DialogAnswers.pop_front();
-        if (!Reply) return false;
-        FileName = *Reply;
-        return true;
+        return test::NextFileName(DialogAnswers, FileName);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/LipBytes.h"
+#include "support/TempDir.h"
 #include "support/Throws.h"
 #include "support/WavBytes.h"
 
@@ -56,35 +57,16 @@ inline TBytes LipV2LittleEndianBytes() {
     return LipV2Bytes({.BigEndian = false, .Phonemes = {17, 8}, .Markers = {{1, 0}, {1, 8820}, {1, 17640}}});
 }
 
-class TTempFolder {
+// The UI tests' temporary folder: Path(Name) is a file in it, and Write
+// makes the folders a name needs.
+class TTempFolder : public test::TTempDir {
 public:
-    TTempFolder() {
-        std::random_device Rd;
-        FPath = std::filesystem::temp_directory_path() / ("quorvane-ui-" + std::to_string(Rd()));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TTempFolder() {
-        std::error_code Ec;
-        std::filesystem::remove_all(FPath, Ec);
-    }
-    TTempFolder(const TTempFolder&) = delete;
-    TTempFolder& operator=(const TTempFolder&) = delete;
-
-    [[nodiscard]] std::string Path(const std::string& Name) const { return (FPath / Name).string(); }
+    [[nodiscard]] std::string Path(const std::string& Name) const { return File(Name); }
     std::string Write(const std::string& Name, const TBytes& Bytes) const {
-        const std::string P = Path(Name);
-        std::filesystem::create_directories(std::filesystem::path(P).parent_path());
-        std::ofstream(P, std::ios::binary)
-            .write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-        return P;
+        std::filesystem::create_directories(std::filesystem::path(File(Name)).parent_path());
+        return TTempDir::Write(Name, Bytes);
     }
-    [[nodiscard]] static std::string Read(const std::string& P) {
-        std::ifstream In(P, std::ios::binary);
-        return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::filesystem::path FPath;
+    [[nodiscard]] static std::string Read(const std::string& P) { return test::ReadText(P); }
 };
 
 }  // namespace quorvane::testing

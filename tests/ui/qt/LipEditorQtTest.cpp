@@ -25,6 +25,7 @@
 
 #include "UiTestFiles.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/ScriptedAnswers.h"
 #include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
@@ -74,14 +75,7 @@ public:
     std::deque<std::optional<std::string>> Answers;
 
 private:
-    bool Answer(std::string& FileName) {
-        if (Answers.empty()) return false;
-        const auto Reply = Answers.front();
-        Answers.pop_front();
-        if (!Reply) return false;
-        FileName = *Reply;
-        return true;
-    }
+    bool Answer(std::string& FileName) { return test::NextFileName(Answers, FileName); }
 };
 
 // The main window whose editor is the scripted one.
@@ -114,6 +108,12 @@ TLine MakeLine(const TTempFolder& Folder, const std::string& Name = "hak101") {
         Name + ".lip",
         test::GameLipV2Bytes({0, 22, 10, 20, 8, 0}, {0, 8820, 22050, 44100, 61740, 79380, 88200}, "HAK101"));
     return Line;
+}
+
+// Shows the editor with the line opened in it.
+bool ShowWithLine(TScriptedEditor& Form, const TLine& Line) {
+    Form.show();
+    return QTest::qWaitForWindowExposed(&Form) && Form.Logic().OpenFiles(Line.Wav, Line.Lip);
 }
 
 // The middle of segment Index on the track, in pane pixels.
@@ -261,9 +261,7 @@ void LipEditorQtTest::opensFilesAndDrawsTheTrack() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     QVERIFY(Form.Errors.empty());
     QCOMPARE(Form.windowTitle(), Title(Line.Lip, false));
     QVERIFY(Form.Logic().Recording());
@@ -303,9 +301,7 @@ void LipEditorQtTest::clickSelectsAndDragMovesABoundary() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     TPaintBox* Track = Form.Pane(epTrack);
     const int Y = Track->height() / 2;
 
@@ -348,9 +344,7 @@ void LipEditorQtTest::keysAndTheCodeListEditWithUndo() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     TPaintBox* Track = Form.Pane(epTrack);
     const int32_t Index = WidestSegment(Form);
     QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, Index), 10));
@@ -415,9 +409,7 @@ void LipEditorQtTest::zoomAndScroll() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     TPaintBox* Track = Form.Pane(epTrack);
     Track->setFocus();
     const TEditorViewport& View = Form.Logic().Viewport();
@@ -457,9 +449,7 @@ void LipEditorQtTest::generatesFromTheDialogText() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     const TLipTrack Loaded = Form.Logic().Document().Track();
     auto* Text = Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
     QTest::keyClicks(Text, QStringLiteral("Chosen The shadow of darkness arrived before you"));
@@ -485,9 +475,7 @@ void LipEditorQtTest::savesTheEditsAndKeepsUntouchedBytes() {
     const TLine Line = MakeLine(Folder);
     const std::string Original = ReadFile(Line.Lip);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
 
     // Saved elsewhere under the same name without an edit: the same bytes (another
     // name would name another ACM).
@@ -566,9 +554,7 @@ void LipEditorQtTest::unsavedEditsAreAskedAboutOnClose() {
     const TLine Line = MakeLine(Folder);
     const std::string Original = ReadFile(Line.Lip);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
 
     // Closing without edits asks nothing.
     Form.close();
@@ -593,9 +579,7 @@ void LipEditorQtTest::openingAnotherFileAsksFirst() {
     const std::string Other =
         Folder.Write("other.lip", test::GameLipV2Bytes({0, 8, 0, 8, 0}, {0, 4410, 8820, 13230, 17640, 22050}, "OTHER"));
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     TPaintBox* Track = Form.Pane(epTrack);
     QTest::mouseClick(Track, Qt::LeftButton, Qt::NoModifier, QPoint(SegmentMiddleX(Form, WidestSegment(Form)), 10));
     Key(Track, Qt::Key_Delete);
@@ -620,9 +604,7 @@ void LipEditorQtTest::playsWithAMovingPlayhead() {
     TTempFolder Folder;
     const TLine Line = MakeLine(Folder);
     TScriptedEditor Form;
-    Form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Form));
-    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    QVERIFY(ShowWithLine(Form, Line));
     TPaintBox* Track = Form.Pane(epTrack);
     Track->setFocus();
 

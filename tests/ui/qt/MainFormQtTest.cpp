@@ -37,6 +37,7 @@
 #include "base/Streams.h"
 #include "base/TextFile.h"
 #include "base/Version.h"
+#include "support/ScriptedAnswers.h"
 #include "ui/qt/uMainForm.h"
 #include "ui/qt/uPaintBox.h"
 #include "ui/qt/uVisualStyle.h"
@@ -84,14 +85,7 @@ public:
     std::deque<std::optional<std::string>> Answers;
 
 private:
-    bool Answer(std::string& FileName) {
-        if (Answers.empty()) return false;
-        const auto Reply = Answers.front();
-        Answers.pop_front();
-        if (!Reply) return false;
-        FileName = *Reply;
-        return true;
-    }
+    bool Answer(std::string& FileName) { return test::NextFileName(Answers, FileName); }
 };
 
 QColor PixelOf(QWidget* Widget, int X, int Y) { return Widget->grab().toImage().pixelColor(X, Y); }
