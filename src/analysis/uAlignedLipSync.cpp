@@ -35,9 +35,16 @@ struct TGroup {
     size_t First = 0, Last = 0;  // words [First, Last)
 };
 
+// How much a stretch of voice left without words costs for each second:
+// voice without words is mostly a breath, a sigh or a grunt, quieter than the
+// line. Peak: the stretch's loudest frame against the voice level, in dB.
+double WordlessCost(double Peak) { return 8.0 * std::clamp(1.0 + Peak / 10.0, 0.2, 1.0); }
+
 // Splits the words, in order, into one group per stretch so that each
-// stretch's length fits its words; punctuation prefers the pauses.
-std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std::vector<TSpeechStretch>& Stretches) {
+// stretch's length fits its words; punctuation prefers the pauses. Peaks:
+// each stretch's loudest frame against the voice level.
+std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std::vector<TSpeechStretch>& Stretches,
+                                const std::vector<double>& Peaks) {
     const size_t N = Words.size(), S = Stretches.size();
     std::vector<double> Cum(N + 1, 0);
     for (size_t I = 0; I < N; ++I) {
@@ -76,7 +83,7 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
                 if (Cost[St - 1][I] == Inf) continue;
                 double C;
                 if (I == J) {
-                    C = 1.0 + 8.0 * Len;  // voice without words: a sigh, a laugh, an unwritten word
+                    C = 1.0 + WordlessCost(Peaks[St - 1]) * Len;  // a sigh, a laugh, an unwritten word
                 } else {
                     // The length term is never negative: a split that cannot win is not weighed.
                     if (Cost[St - 1][I] + EndBonus >= Cost[St][J]) continue;
@@ -188,6 +195,21 @@ double Fit(TSoundClass C, double Loud, double Noisy, double Low) {
     return 0;
 }
 
+bool ClosesLips(const TSpeechSound& S) { return S.SoundClass == scLabialStop || S.SoundClass == scNasalLabial; }
+
+// The lips close a frame after a labial begins to sound (the voice already
+// fades and drops low while they come together) and part a frame after its
+// release (the burst sounds like the vowel that follows): both the game's
+// files and measured phone timing put a labial about 15 ms later than its
+// sound fits. A start moves only where its sound keeps a frame.
+void DelayLips(const std::vector<TSpeechSound>& Sounds, std::vector<size_t>& Starts, size_t Frames) {
+    for (size_t K = 0; K < Sounds.size(); ++K) {
+        if (!ClosesLips(Sounds[K]) && (K == 0 || !ClosesLips(Sounds[K - 1]))) continue;
+        const size_t Next = K + 1 < Sounds.size() ? Starts[K + 1] : Frames;
+        if (Starts[K] + 1 < Next) ++Starts[K];
+    }
+}
+
 // Start frame of every sound: the best split of the stretch into one run of
 // frames per sound, each run fitting its sound and a length near its share.
 std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const TFrameFeatures& F, double VoiceLevel) {
@@ -274,6 +296,7 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
         End -= Rows[K].Len[End - Rows[K].Lo];
         Starts[K - 1] = End;
     }
+    DelayLips(Sounds, Starts, T);
     return Starts;
 }
 
@@ -303,15 +326,19 @@ double VowelLevel(const TFrameFeatures& F, size_t Start, size_t End) {
 }
 
 // A vowel whose nucleus stays this far below the line's voice level is
-// unstressed: the mouth opens less than the vowel's full shape.
+// unstressed: the mouth opens less than the vowel's full shape. In languages
+// whose vowels keep their quality unstressed, only a vowel that fades (a
+// trailing or breathy one) opens less.
 constexpr double kReducedVowelDrop = 6;
+constexpr double kFadedVowelDrop = 12;
 
 // How far a vowel opens: its identity sets the shape and its loudness against
 // the line's voice level whether it opens fully. Raising loud vowels a grade
 // was tried and measured worse on the game's own files, whose grades follow
 // the vowel's identity: only quiet vowels change, to their reduced form.
-uint8_t GradeVowel(uint8_t Code, double Relative) {
-    if (Relative >= -kReducedVowelDrop) return Code;
+uint8_t GradeVowel(const TSpeechSound& Vowel, double Relative) {
+    const uint8_t Code = Vowel.Code;
+    if (Relative >= -(Vowel.Reducible ? kReducedVowelDrop : kFadedVowelDrop)) return Code;
     switch (Code) {
         case 1:  // iy -> ih
             return 2;
@@ -388,8 +415,16 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
     if (Stretches.empty()) return Out;
     const double VoiceLevel = Percentile(Loudness, 0.95);
     std::vector<TGroup> Groups(Stretches.size());
-    if (!Words.empty()) Groups = AssignWords(Words, Stretches);
     auto FrameOf = [](double Seconds) { return static_cast<size_t>(std::lround(Seconds / kFrameSeconds)); };
+    if (!Words.empty()) {
+        std::vector<double> Peaks;
+        for (const TSpeechStretch& St : Stretches) {
+            const auto First = Loudness.begin() + static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
+            const auto Last = Loudness.begin() + static_cast<std::ptrdiff_t>(std::min(FrameOf(St.End), Frames));
+            Peaks.push_back(First < Last ? *std::max_element(First, Last) - VoiceLevel : 0.0);
+        }
+        Groups = AssignWords(Words, Stretches, Peaks);
+    }
     for (size_t S = 0; S < Stretches.size(); ++S) {
         const TSpeechStretch& St = Stretches[S];
         const auto First = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
@@ -408,7 +443,7 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
                 uint8_t Code = Sounds[K].Code;
                 if (Sounds[K].SoundClass == scVowel) {
                     const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();
-                    Code = GradeVowel(Code, VowelLevel(F, Starts[K], End) - VoiceLevel);
+                    Code = GradeVowel(Sounds[K], VowelLevel(F, Starts[K], End) - VoiceLevel);
                 }
                 Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Code});
             }

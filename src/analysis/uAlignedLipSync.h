@@ -33,6 +33,9 @@ struct TSpeechSound {
     uint8_t Code = 0;
     TSoundClass SoundClass = scVowel;
     double Weight = 1;  // relative length
+    // A vowel of a language whose unstressed vowels weaken (English, German,
+    // Russian): heard a little below the voice, it opens less.
+    bool Reducible = false;
 };
 
 struct TSpokenWord {

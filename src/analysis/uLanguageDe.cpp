@@ -147,6 +147,7 @@ const TLanguageTable& GermanTable() {
         .NumberWords = GermanNumber,
         .Percent = "Prozent",
         .Ampersand = "und",
+        .ReducesVowels = true,
     };
     return Table;
 }

@@ -221,6 +221,7 @@ const TLanguageTable& EnglishTable() {
         .PrefixVowels = "AE EH AA AH IH IY AX OW",  // OW: the open pro- of protect
         .Prefixes = {"be", "de", "re", "a", "e", "un", "in", "con", "com", "pro"},
         .Reduced = "AX",
+        .ReducesVowels = true,
     };
     return Table;
 }

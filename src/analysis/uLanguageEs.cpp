@@ -57,13 +57,14 @@ const TLanguageTable& SpanishTable() {
                 {"", "cc", "", "K TH"},  // acción
                 {"", "a", "", "AA"},
                 {"", "á", "", "AA"},
-                {"", "e", "", "EH"},
-                {"", "é", "", "EH"},
+                // e and o are the close-mid [e] and [o], not the open English eh and aw
+                {"", "e", "", "EY"},
+                {"", "é", "", "EY"},
                 {"", "i", "V", "Y"},  // a glide before a vowel: cielo
                 {"", "i", "", "IY"},
                 {"", "í", "", "IY"},
-                {"", "o", "", "AO"},
-                {"", "ó", "", "AO"},
+                {"", "o", "", "OW"},
+                {"", "ó", "", "OW"},
                 {"", "u", "V", "W"},  // nueve
                 {"", "u", "", "UW"},
                 {"", "ú", "", "UW"},

@@ -63,7 +63,9 @@ const TLanguageTable& ItalianTable() {
                 {"", "C", "=", ""},  // a doubled consonant: one longer sound
                 {"", "a", "", "AA"},
                 {"", "à", "", "AA"},
-                {"", "e", "", "EH"},
+                // e and o are close-mid, always so unstressed; the open ones are
+                // written è and ò where the accent is written
+                {"", "e", "", "EY"},
                 {"", "è", "", "EH"},
                 {"", "é", "", "EY"},
                 {"", "i", "V", "Y"},
@@ -71,7 +73,7 @@ const TLanguageTable& ItalianTable() {
                 {"", "ì", "", "IY"},
                 {"", "í", "", "IY"},
                 {"", "î", "", "IY"},
-                {"", "o", "", "AO"},
+                {"", "o", "", "OW"},
                 {"", "ò", "", "AO"},
                 {"", "ó", "", "OW"},
                 {"", "u", "V", "W"},  // uomo

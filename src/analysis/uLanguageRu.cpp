@@ -149,6 +149,7 @@ const TLanguageTable& RussianTable() {
         .NumberWords = RussianNumber,
         .Percent = "процентов",
         .Ampersand = "и",
+        .ReducesVowels = true,
     };
     return Table;
 }

@@ -232,25 +232,27 @@ void ReduceUnstressed(const TCompiledLanguage& L, const std::u32string& W, TPhon
         if (K != Stressed && Contains(L.ShortVowels, Phones[K])) Phones[K] = L.Reduced[0];
 }
 
-std::vector<TSpeechSound> PhonesToSounds(const TPhones& Phones) {
+std::vector<TSpeechSound> PhonesToSounds(const TPhones& Phones, bool Reducible) {
     std::vector<TSpeechSound> Out;
     for (const uint8_t P : Phones) {
         if (P == kOY) {  // a glide from open-round to spread
-            Out.push_back({10, scVowel, 0.7});
-            Out.push_back({1, scVowel, 0.5});
+            Out.push_back({10, scVowel, 0.7, Reducible});
+            Out.push_back({1, scVowel, 0.5, Reducible});
             continue;
         }
-        Out.push_back({kPhones[P].Code, kPhones[P].SoundClass, kPhones[P].Weight});
+        const TPhoneInfo& I = kPhones[P];
+        Out.push_back({I.Code, I.SoundClass, I.Weight, Reducible && I.SoundClass == scVowel});
     }
     return Out;
 }
 
 // W: folded letters of the alphabet only.
 std::vector<TSpeechSound> ReadWord(const TCompiledLanguage& L, const std::u32string& W) {
-    if (const auto It = L.Words.find(W); It != L.Words.end()) return PhonesToSounds(It->second);
+    const bool Reducible = L.Table->ReducesVowels;
+    if (const auto It = L.Words.find(W); It != L.Words.end()) return PhonesToSounds(It->second, Reducible);
     TPhones Phones = SpellingToPhones(L, W);
     ReduceUnstressed(L, W, Phones);
-    return PhonesToSounds(Phones);
+    return PhonesToSounds(Phones, Reducible);
 }
 
 // ---- reading a line ----

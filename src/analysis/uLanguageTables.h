@@ -63,6 +63,11 @@ struct TLanguageTable {
     const char* PrefixVowels = "";
     std::vector<const char*> Prefixes{};
     const char* Reduced = "";
+    // Unstressed vowels weaken in running speech (English, German, Russian),
+    // so a vowel heard a little below the voice opens less; where vowels keep
+    // their quality (Spanish, Italian, French, Polish, Czech) only a vowel far
+    // below it does.
+    bool ReducesVowels = false;
 };
 
 const TLanguageTable& EnglishTable();

@@ -6,6 +6,7 @@
 
 #include "AnalysisFixtures.h"
 #include "analysis/uAlignedLipSync.h"
+#include "analysis/uLanguageRules.h"
 
 using namespace quorvane;
 using quorvane::testing::BufferOf;
@@ -170,21 +171,49 @@ std::unique_ptr<TAudioBuffer> LoudThenQuiet(double DropDb) {
 
 TEST(GenerateAlignedSegments, QuietVowelsOpenLessThanLoudOnes) {
     struct Case {
+        TLanguage Language;
         const char* Word;
         double DropDb;
         int Loud, Quiet;  // the vowel's code each time
     } Cases[] = {
-        {"go", 10, 8, 7},  // oh, then the short u: wide to slight
-        {"me", 10, 1, 2},  // ee, then i: open to slight
-        {"go", 2, 8, 8},   // a little quieter is still stressed
-        {"me", 2, 1, 1},
+        {lgEnglish, "go", 10, 8, 7},  // oh, then the short u: wide to slight
+        {lgEnglish, "me", 10, 1, 2},  // ee, then i: open to slight
+        {lgEnglish, "go", 2, 8, 8},   // a little quieter is still stressed
+        {lgEnglish, "me", 2, 1, 1},
+        // Spanish vowels keep their quality unstressed: only a fading one opens less
+        {lgSpanish, "no", 10, 8, 8},
+        {lgSpanish, "mi", 10, 1, 1},
+        {lgSpanish, "no", 13, 8, 7},
+        {lgRussian, "но", 10, 10, 6},  // aw, then ah
     };
     for (const Case& C : Cases) {
         const std::string Text = std::string(C.Word) + ". " + C.Word + ".";
-        const auto Segs = GenerateAlignedSegments(*LoudThenQuiet(C.DropDb), Text);
+        const auto Segs = GenerateAlignedSegments(*LoudThenQuiet(C.DropDb), ReadDialogText(Text, C.Language).Words);
         // The vowel ends the word: it holds the end of each stretch.
         EXPECT_EQ(CodeAt(Segs, 0.75)->Code, C.Loud) << C.Word << ' ' << C.DropDb;
         EXPECT_EQ(CodeAt(Segs, 1.75)->Code, C.Quiet) << C.Word << ' ' << C.DropDb;
+    }
+}
+
+// A loud word, then a longer stretch of voice 8 dB quieter (a sigh, a grunt):
+// the word belongs to the loud stretch although the quiet one comes nearer
+// the length the text asks for.
+TEST(GenerateAlignedSegments, AQuietStretchIsTheOneLeftWithoutWords) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(2.2 * Rate), 0.0);
+    for (size_t K = 0; K < S.size(); ++K) {
+        const double T = static_cast<double>(K) / Rate;
+        const double Amplitude = T >= 0.2 && T < 0.7   ? 0.5
+                                 : T >= 1.2 && T < 1.9 ? 0.5 * std::pow(10.0, -8.0 / 20)
+                                                       : 0.0;
+        S[K] = Amplitude * std::sin(2 * std::numbers::pi * 140 * T);
+    }
+    const auto Segs = GenerateAlignedSegments(*BufferOf(S, Rate), "Go");
+    EXPECT_EQ(CodeAt(Segs, 0.22)->Code, 22);  // g
+    EXPECT_EQ(CodeAt(Segs, 0.65)->Code, 8);   // oh
+    for (const double T : {1.3, 1.5, 1.8}) {
+        EXPECT_NE(CodeAt(Segs, T)->Code, 22) << T;
+        EXPECT_NE(CodeAt(Segs, T)->Code, 8) << T;
     }
 }
 
@@ -210,6 +239,11 @@ TEST(GenerateAlignedSegments, ALowHumBetweenVowelsIsTheNasal) {
     EXPECT_NEAR(M->Start, 0.3, 0.03);
     EXPECT_NE(CodeAt(Segs, 0.25)->Code, 32);
     EXPECT_NE(CodeAt(Segs, 0.6)->Code, 32);
+    // The lips close just after the hum begins and part just after it ends.
+    const TPhonemeSegment* After = CodeAt(Segs, 0.6);
+    EXPECT_GT(M->Start, 0.3);
+    EXPECT_GT(After->Start, 0.5);
+    EXPECT_LE(After->Start, 0.52);
 }
 
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {
