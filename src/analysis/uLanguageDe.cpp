@@ -57,6 +57,14 @@ const TLanguageTable& GermanTable() {
                 {"hat", "HH AA T"},
                 {"vom", "F AO M"},
                 {"von", "F AO N"},
+                // pronouns and articles whose vowel is long before one consonant
+                {"mir", "M IY R"},
+                {"dir", "D IY R"},
+                {"wir", "V IY R"},
+                {"dem", "D EY M"},
+                {"den", "D EY N"},
+                {"wem", "V EY M"},
+                {"wen", "V EY N"},
             },
         // clang-format on
         // clang-format off
@@ -101,7 +109,18 @@ const TLanguageTable& GermanTable() {
                 {"?", "en", "#", "AX N"},
                 {"?", "el", "#", "AX L"},
                 {"?", "e", "#", "AX"},
+                {"#", "be", "[bcdfgklmnprstvwz]", "B AX"},  // unstressed prefixes: bekommen, gesagt
+                {"#", "ge", "[bcdfgklmnprstvwz]", "G AX"},
                 {"", "C", "=", ""},  // a doubled consonant sounds once
+                // a vowel before one consonant and a vowel, or ending the word, is
+                // long: geben, Kino, Boden, Blume, zu, so
+                {"", "i", "#", "IY"},
+                {"", "o", "#", "OW"},
+                {"", "u", "#", "UW"},
+                {"", "e", "CV", "EY"},
+                {"", "i", "CV", "IY"},
+                {"", "o", "CV", "OW"},
+                {"", "u", "CV", "UW"},
                 {"", "a", "", "AA"},
                 {"", "e", "", "EH"},
                 {"", "i", "", "IH"},

@@ -63,9 +63,11 @@ const TLanguageTable& RussianTable() {
                 {"", "тся", "#", "T S AA"},
                 {"[ое]", "г", "о#", "V"},  // -ого, -его: the g is a v
                 {"", "C", "=", ""},  // a doubled consonant: one longer sound
-                {"#", "е", "", "Y EH"},
-                {"J", "е", "", "Y EH"},
-                {"", "е", "", "EH"},
+                // е softens what comes before it (a consonant, or the y it
+                // brings): the close-mid [e]; э is the open one
+                {"#", "е", "", "Y EY"},
+                {"J", "е", "", "Y EY"},
+                {"", "е", "", "EY"},
                 {"#", "ё", "", "Y AO"},
                 {"J", "ё", "", "Y AO"},
                 {"", "ё", "", "AO"},
@@ -114,9 +116,9 @@ const TLanguageTable& RussianTable() {
                 {"", "ya", "", "Y AA"},
                 {"", "yu", "", "Y UW"},
                 {"", "yo", "", "Y AO"},
-                {"", "ye", "", "Y EH"},
+                {"", "ye", "", "Y EY"},
                 {"", "a", "", "AA"},
-                {"", "e", "", "EH"},
+                {"", "e", "", "EY"},
                 {"", "i", "", "IY"},
                 {"", "o", "", "AO"},
                 {"", "u", "", "UW"},

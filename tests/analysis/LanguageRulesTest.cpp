@@ -607,7 +607,11 @@ const TLanguageWord kWords[] = {
     {lgEnglish, "picture", "P IH K CH ER"},
     {lgEnglish, "motion", "M OW SH AX N"},
     // German
-    {lgGerman, "Schule", "SH UH L AX"},
+    {lgGerman, "Schule", "SH UW L AX"},  // long before one consonant and a vowel
+    {lgGerman, "Kino", "K IY N OW"},     // and at the end of a word
+    {lgGerman, "Mutter", "M UH T ER"},   // short before two
+    {lgGerman, "bekommen", "B AX K AO M AX N"},
+    {lgGerman, "wir", "V IY R"},
     {lgGerman, "Deutsch", "D OY CH"},
     {lgGerman, "Häuser", "HH OY Z ER"},
     {lgGerman, "weiß", "V AY S"},
@@ -710,13 +714,13 @@ const TLanguageWord kWords[] = {
     {lgCzech, "mouka", "M OW K AA"},
     {lgCzech, "dobrý", "D AO B R IY"},
     // Russian
-    {lgRussian, "привет", "P R IY V EH T"},
-    {lgRussian, "ПРИВЕТ", "P R IY V EH T"},
-    {lgRussian, "ель", "Y EH L"},
-    {lgRussian, "съесть", "S Y EH S T"},
-    {lgRussian, "тебя", "T EH B AA"},
+    {lgRussian, "привет", "P R IY V EY T"},
+    {lgRussian, "ПРИВЕТ", "P R IY V EY T"},
+    {lgRussian, "ель", "Y EY L"},
+    {lgRussian, "съесть", "S Y EY S T"},
+    {lgRussian, "тебя", "T EY B AA"},
     {lgRussian, "юг", "Y UW G"},
-    {lgRussian, "ещё", "Y EH SH AO"},
+    {lgRussian, "ещё", "Y EY SH AO"},
     {lgRussian, "щука", "SH UW K AA"},
     {lgRussian, "цирк", "T S IY R K"},
     {lgRussian, "хорошо", "HH AO R AO SH AO"},
@@ -726,7 +730,8 @@ const TLanguageWord kWords[] = {
     {lgRussian, "что", "SH T AO"},
     {lgRussian, "khorosho", "HH AO R AO SH AO"},
     {lgRussian, "zhizn", "ZH IY Z N"},
-    {lgRussian, "tebya", "T EH B Y AA"},
+    {lgRussian, "tebya", "T EY B Y AA"},
+    {lgRussian, "это", "EH T AO"},  // э is the open e
 };
 
 TEST(LanguageRules, WordsReadAsTheGrammarSays) {
