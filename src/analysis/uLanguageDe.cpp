@@ -109,15 +109,20 @@ const TLanguageTable& GermanTable() {
                 {"?", "en", "#", "AX N"},
                 {"?", "el", "#", "AX L"},
                 {"?", "e", "#", "AX"},
-                {"#", "be", "[bcdfgklmnprstvwz]", "B AX"},  // unstressed prefixes: bekommen, gesagt
-                {"#", "ge", "[bcdfgklmnprstvwz]", "G AX"},
+                // unstressed prefixes, unless the next syllable's e makes them a
+                // stem (bekommen, gesagt; but geben, beten)
+                {"#", "be", "[bcdfgklmnprstvwz][aiouäöü]", "B AX"},
+                {"#", "ge", "[bcdfgklmnprstvwz][aiouäöü]", "G AX"},
                 {"", "C", "=", ""},  // a doubled consonant sounds once
                 // a vowel before one consonant and a vowel, or ending the word, is
                 // long: geben, Kino, Boden, Blume, zu, so
                 {"", "i", "#", "IY"},
                 {"", "o", "#", "OW"},
                 {"", "u", "#", "UW"},
-                {"", "e", "CV", "EY"},
+                {"#", "e", "CV", "EY"},  // e: only in the first syllable; later ones
+                {"#C", "e", "CV", "EY"},  // are mostly unstressed endings (wartete)
+                {"#CC", "e", "CV", "EY"},
+                {"#CCC", "e", "CV", "EY"},
                 {"", "i", "CV", "IY"},
                 {"", "o", "CV", "OW"},
                 {"", "u", "CV", "UW"},

@@ -607,10 +607,13 @@ const TLanguageWord kWords[] = {
     {lgEnglish, "picture", "P IH K CH ER"},
     {lgEnglish, "motion", "M OW SH AX N"},
     // German
-    {lgGerman, "Schule", "SH UW L AX"},  // long before one consonant and a vowel
-    {lgGerman, "Kino", "K IY N OW"},     // and at the end of a word
-    {lgGerman, "Mutter", "M UH T ER"},   // short before two
-    {lgGerman, "bekommen", "B AX K AO M AX N"},
+    {lgGerman, "Schule", "SH UW L AX"},          // long before one consonant and a vowel
+    {lgGerman, "Kino", "K IY N OW"},             // and at the end of a word
+    {lgGerman, "Mutter", "M UH T ER"},           // short before two
+    {lgGerman, "bekommen", "B AX K AO M AX N"},  // an unstressed prefix
+    {lgGerman, "Gebiet", "G AX B IY T"},
+    {lgGerman, "geben", "G EY B AX N"},         // no prefix: the stem's long e
+    {lgGerman, "wartete", "V AA R T EH T AX"},  // long e only in the first syllable
     {lgGerman, "wir", "V IY R"},
     {lgGerman, "Deutsch", "D OY CH"},
     {lgGerman, "Häuser", "HH OY Z ER"},
