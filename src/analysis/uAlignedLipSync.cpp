@@ -232,9 +232,13 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     // them: placed by those alone, they came out about half as long as
     // measured ones (espeak-ng's phone timing and the game's own files).
     constexpr double kConsonantShare = 1.5;
-    auto Share = [](const TSpeechSound& S) { return S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare; };
-    double Total = 0;
-    for (const auto& S : Sounds) Total += Share(S);
+    // A stop that opens a stretch closed in the silence before it: only its
+    // release is heard.
+    constexpr double kOpeningStopShare = 0.3;
+    std::vector<double> Shares;
+    for (const auto& S : Sounds) Shares.push_back(S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare);
+    if (Sounds[0].SoundClass == scLabialStop || Sounds[0].SoundClass == scStop) Shares[0] *= kOpeningStopShare;
+    const double Total = std::accumulate(Shares.begin(), Shares.end(), 0.0);
     constexpr double Sigma = 0.35;
     constexpr double NegInf = -std::numeric_limits<double>::infinity();
     // Row K holds the best split of the first K sounds ending at each frame of
@@ -253,9 +257,9 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     const double Band = std::max(30.0, std::min(0.3 * static_cast<double>(T), 60.0));
     double Before = 0;
     for (size_t K = 0; K < P; ++K) {
-        const double Expected = Share(Sounds[K]) / Total * static_cast<double>(T);
-        const double Centre = (Before + Share(Sounds[K])) / Total * static_cast<double>(T);
-        Before += Share(Sounds[K]);
+        const double Expected = Shares[K] / Total * static_cast<double>(T);
+        const double Centre = (Before + Shares[K]) / Total * static_cast<double>(T);
+        Before += Shares[K];
         const auto Lo = static_cast<size_t>(std::max(1.0, std::floor(Centre - Band)));
         const auto Hi = K + 1 == P ? T : static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
         const auto MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));

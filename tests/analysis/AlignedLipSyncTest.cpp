@@ -135,6 +135,14 @@ TEST(GenerateAlignedSegments, WordsLandOnTheirStretchesWithRestBetween) {
     EXPECT_NEAR(CodeAt(Segs, 1.05)->Start, 0.8, 0.02);
 }
 
+// A stop that begins a stretch of voice closed in the silence before it: the
+// mouth opens for the vowel as soon as the voice is heard.
+TEST(GenerateAlignedSegments, AStopOpeningTheVoiceIsOnlyItsRelease) {
+    const auto Segs = GenerateAlignedSegments(*Bursts({{0.3, 0.8}}, 1.0), "Pa, ta.");
+    EXPECT_EQ(CodeAt(Segs, 0.31)->Code, 17);  // p
+    EXPECT_EQ(CodeAt(Segs, 0.345)->Code, 6);  // a, within 45 ms of the voice
+}
+
 TEST(GenerateAlignedSegments, WithoutTextTheMouthFollowsTheVoice) {
     const auto Buffer = Bursts({{0.2, 0.7}}, 1.0);
     const auto Segs = GenerateAlignedSegments(*Buffer, "  ");
