@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 #include <numeric>
+#include <optional>
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uAudioBuffer.h"
@@ -304,6 +305,38 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     return Starts;
 }
 
+// Where the text has punctuation between two words of a stretch and the
+// voice falls silent there (below where a stretch ends) for this long or
+// longer, the mouth rests: a pause too short to part the stretches.
+constexpr size_t kPunctuationPauseFrames = 6;
+constexpr size_t kPauseReach = 10;  // frames either side of the words' boundary
+
+// The frame where the mouth rests before sound K, which follows punctuation,
+// if the voice falls silent near it; sound K and those after it then start
+// after the silence.
+std::optional<size_t> RestAtPunctuation(const TFrameFeatures& F, double VoiceLevel, size_t K,
+                                        std::vector<size_t>& Starts) {
+    const size_t T = F.Loudness.size();
+    auto Silent = [&](size_t Fr) { return F.Loudness[Fr] < VoiceLevel - kVoiceOffDrop; };
+    size_t Begin = 0, Length = 0;  // the longest silence near the boundary
+    const size_t Lo = Starts[K] > kPauseReach ? Starts[K] - kPauseReach : 0;
+    for (size_t A = Lo; A < std::min(T, Starts[K] + kPauseReach);) {
+        size_t B = A;
+        while (B < T && Silent(B)) ++B;
+        if (B - A > Length) {
+            Begin = A;
+            Length = B - A;
+        }
+        A = std::max(B, A + 1);
+    }
+    // The word before keeps at least a frame, and every sound after the pause too.
+    const size_t Rest = std::max(Begin, Starts[K - 1] + 1), End = Begin + Length;
+    if (Length < kPunctuationPauseFrames || Rest >= End || End + (Starts.size() - K) > T) return std::nullopt;
+    Starts[K] = End;
+    for (size_t J = K + 1; J < Starts.size(); ++J) Starts[J] = std::max(Starts[J], Starts[J - 1] + 1);
+    return Rest;
+}
+
 // Without words the loudness alone drives the mouth: open on the loud
 // nuclei, slightly open around them.
 void VoiceOnly(const TFrameFeatures& F, double StartSeconds, double VoiceLevel, TPhonemeSegmentArray& Out) {
@@ -440,10 +473,17 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
             VoiceOnly(F, St.Start, VoiceLevel, Out);
         } else {
             std::vector<TSpeechSound> Sounds;
-            for (size_t W = Groups[S].First; W < Groups[S].Last; ++W)
+            std::vector<bool> AfterPunctuation;
+            for (size_t W = Groups[S].First; W < Groups[S].Last; ++W) {
                 Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
-            const std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
+                AfterPunctuation.push_back(W > Groups[S].First && Words[W - 1].PauseAfter);
+                AfterPunctuation.insert(AfterPunctuation.end(), Words[W].Sounds.size() - 1, false);
+            }
+            std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
             for (size_t K = 0; K < Sounds.size(); ++K) {
+                if (AfterPunctuation[K])
+                    if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts))
+                        Out.push_back({St.Start + static_cast<double>(*Rest) * kFrameSeconds, 0});
                 uint8_t Code = Sounds[K].Code;
                 if (Sounds[K].SoundClass == scVowel) {
                     const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();

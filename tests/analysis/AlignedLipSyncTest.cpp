@@ -143,6 +143,26 @@ TEST(GenerateAlignedSegments, AStopOpeningTheVoiceIsOnlyItsRelease) {
     EXPECT_EQ(CodeAt(Segs, 0.345)->Code, 6);  // a, within 45 ms of the voice
 }
 
+// A silence of 100 ms is too short to part stretches of voice (a stop's
+// closure is as long), but at a comma it is a pause and the mouth rests.
+TEST(GenerateAlignedSegments, AShortSilenceAtPunctuationRests) {
+    const auto Buffer = Bursts({{0.3, 0.8}, {0.9, 1.4}}, 1.7);
+    const auto WithComma = GenerateAlignedSegments(*Buffer, "Mama, papa.");
+    const TPhonemeSegment* Rest = CodeAt(WithComma, 0.85);
+    EXPECT_EQ(Rest->Code, 0);
+    EXPECT_NEAR(Rest->Start, 0.8, 0.02);
+    ASSERT_LT(Rest + 1, WithComma.data() + WithComma.size());
+    EXPECT_EQ(Rest[1].Code, 17);  // p as the voice returns
+    EXPECT_NEAR(Rest[1].Start, 0.9, 0.015);
+    EXPECT_NE(CodeAt(WithComma, 0.7)->Code, 0);
+    const auto Without = GenerateAlignedSegments(*Buffer, "Mama papa");
+    for (const auto& G : Without) {
+        if (G.Start > 0.1 && G.Start < 1.3) {
+            EXPECT_NE(G.Code, 0) << G.Start;
+        }
+    }
+}
+
 TEST(GenerateAlignedSegments, WithoutTextTheMouthFollowsTheVoice) {
     const auto Buffer = Bursts({{0.2, 0.7}}, 1.0);
     const auto Segs = GenerateAlignedSegments(*Buffer, "  ");
