@@ -885,6 +885,9 @@ TEST(DetectLanguage, FromScriptLettersAndShortWords) {
         {"Jestem głodny.", lgPolish},
         {"È molto tardi.", lgItalian},  // a word of one letter, not the French è
         {"¡Ayuda!", lgSpanish},         // marks that are no letters
+        {"Sin agua, este pueblo muere.", lgSpanish},
+        {"Senza il mio fucile.", lgItalian},  // il is French too
+        {"Bez vody tam ten kluk nepojede.", lgCzech},
     };
     for (const auto& C : Cases) EXPECT_EQ(LanguageName(DetectLanguage(C.Line)), LanguageName(C.Expected)) << C.Line;
     EXPECT_EQ(ReadDialogText("Der Krieg ändert sich nie.", lgAuto).Language, lgGerman);
