@@ -236,8 +236,10 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
     // A stop that opens a stretch closed in the silence before it: only its
     // release is heard.
     constexpr double kOpeningStopShare = 0.3;
-    std::vector<double> Shares;
-    for (const auto& S : Sounds) Shares.push_back(S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare);
+    std::vector<double> Shares(P);
+    std::transform(Sounds.begin(), Sounds.end(), Shares.begin(), [](const TSpeechSound& S) {
+        return S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare;
+    });
     if (Sounds[0].SoundClass == scLabialStop || Sounds[0].SoundClass == scStop) Shares[0] *= kOpeningStopShare;
     const double Total = std::accumulate(Shares.begin(), Shares.end(), 0.0);
     constexpr double Sigma = 0.35;
