@@ -6,6 +6,7 @@
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <utility>
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uAudioBuffer.h"
@@ -454,20 +455,26 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
     if (Stretches.empty()) return Out;
     const double VoiceLevel = Percentile(Loudness, 0.95);
     std::vector<TGroup> Groups(Stretches.size());
-    auto FrameOf = [](double Seconds) { return static_cast<size_t>(std::lround(Seconds / kFrameSeconds)); };
+    // A stretch's frames [First, Last).
+    auto FramesOf = [&](const TSpeechStretch& St) {
+        auto FrameOf = [&](double Seconds) {
+            return static_cast<std::ptrdiff_t>(
+                std::min(static_cast<size_t>(std::lround(Seconds / kFrameSeconds)), Frames));
+        };
+        return std::pair{FrameOf(St.Start), FrameOf(St.End)};
+    };
     if (!Words.empty()) {
         std::vector<double> Peaks;
         for (const TSpeechStretch& St : Stretches) {
-            const auto First = Loudness.begin() + static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
-            const auto Last = Loudness.begin() + static_cast<std::ptrdiff_t>(std::min(FrameOf(St.End), Frames));
-            Peaks.push_back(First < Last ? *std::max_element(First, Last) - VoiceLevel : 0.0);
+            const auto [First, Last] = FramesOf(St);
+            Peaks.push_back(
+                First < Last ? *std::max_element(Loudness.begin() + First, Loudness.begin() + Last) - VoiceLevel : 0.0);
         }
         Groups = AssignWords(Words, Stretches, Peaks);
     }
     for (size_t S = 0; S < Stretches.size(); ++S) {
         const TSpeechStretch& St = Stretches[S];
-        const auto First = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.Start), Frames));
-        const auto Last = static_cast<std::ptrdiff_t>(std::min(FrameOf(St.End), Frames));
+        const auto [First, Last] = FramesOf(St);
         const TFrameFeatures F{{Loudness.begin() + First, Loudness.begin() + Last},
                                {All.Noisiness.begin() + First, All.Noisiness.begin() + Last},
                                {All.Lowness.begin() + First, All.Lowness.begin() + Last}};
@@ -475,11 +482,12 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
             VoiceOnly(F, St.Start, VoiceLevel, Out);
         } else {
             std::vector<TSpeechSound> Sounds;
-            std::vector<bool> AfterPunctuation;
+            std::vector<bool> AfterPunctuation;  // the first sound of a word that follows punctuation
             for (size_t W = Groups[S].First; W < Groups[S].Last; ++W) {
+                AfterPunctuation.resize(Sounds.size() + Words[W].Sounds.size(), false);
+                if (W > Groups[S].First && Words[W - 1].PauseAfter && !Words[W].Sounds.empty())
+                    AfterPunctuation[Sounds.size()] = true;
                 Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
-                AfterPunctuation.push_back(W > Groups[S].First && Words[W - 1].PauseAfter);
-                AfterPunctuation.insert(AfterPunctuation.end(), Words[W].Sounds.size() - 1, false);
             }
             std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
             for (size_t K = 0; K < Sounds.size(); ++K) {

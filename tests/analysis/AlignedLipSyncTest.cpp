@@ -163,6 +163,22 @@ TEST(GenerateAlignedSegments, AShortSilenceAtPunctuationRests) {
     }
 }
 
+// Words read elsewhere may come without sounds (a symbol the language has no
+// word for); they take no time.
+TEST(GenerateAlignedSegments, WordsWithoutSoundsTakeNoTime) {
+    std::vector<TSpokenWord> Words = ReadDialogText("Mama, papa.", lgEnglish).Words;
+    ASSERT_EQ(Words.size(), 2u);
+    Words.insert(Words.begin(), TSpokenWord{"", {}, false});
+    const auto Buffer = Bursts({{0.3, 0.8}, {0.9, 1.4}}, 1.7);
+    const auto Segs = GenerateAlignedSegments(*Buffer, Words);
+    const auto Plain = GenerateAlignedSegments(*Buffer, "Mama, papa.");
+    ASSERT_EQ(Segs.size(), Plain.size());
+    for (size_t K = 0; K < Segs.size(); ++K) {
+        EXPECT_EQ(Segs[K].Code, Plain[K].Code) << K;
+        EXPECT_EQ(Segs[K].Start, Plain[K].Start) << K;
+    }
+}
+
 TEST(GenerateAlignedSegments, WithoutTextTheMouthFollowsTheVoice) {
     const auto Buffer = Bursts({{0.2, 0.7}}, 1.0);
     const auto Segs = GenerateAlignedSegments(*Buffer, "  ");
