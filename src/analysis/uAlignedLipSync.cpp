@@ -42,21 +42,52 @@ struct TGroup {
 // line. Peak: the stretch's loudest frame against the voice level, in dB.
 double WordlessCost(double Peak) { return 8.0 * std::clamp(1.0 + Peak / 10.0, 0.2, 1.0); }
 
+// Running sums of the words' weights: words [I, J) weigh Cum[J] - Cum[I].
+std::vector<double> CumulativeWeights(const std::vector<TSpokenWord>& Words) {
+    std::vector<double> Cum(Words.size() + 1, 0);
+    for (size_t I = 0; I < Words.size(); ++I) {
+        double W = 0;
+        for (const auto& Snd : Words[I].Sounds) W += Snd.Weight;
+        Cum[I + 1] = Cum[I] + W;
+    }
+    return Cum;
+}
+
+// The line's voiced seconds shared out by the words' weights: how long a
+// stretch should last for the words it holds.
+class TLengthModel {
+public:
+    TLengthModel(const std::vector<double>& Cum, const std::vector<TSpeechStretch>& Stretches) {
+        for (const auto& St : Stretches) FVoiced += St.End - St.Start;
+        FSecondsPerWeight = FVoiced / std::max(Cum.back(), 1e-9);
+    }
+    [[nodiscard]] double Voiced() const { return FVoiced; }
+    [[nodiscard]] double SecondsPerWeight() const { return FSecondsPerWeight; }
+    // A stretch of Seconds holding words of this weight; never negative.
+    [[nodiscard]] double Cost(double Seconds, double Weight) const {
+        const double Ratio = std::log(Seconds / (Weight * FSecondsPerWeight));
+        return 4.0 * Ratio * Ratio;
+    }
+
+private:
+    double FVoiced = 0;
+    double FSecondsPerWeight = 0;
+};
+
+// A stretch that ends after word J - 1: punctuation prefers the pauses.
+double EndCost(const std::vector<TSpokenWord>& Words, size_t J) {
+    return J > 0 && J < Words.size() ? (Words[J - 1].PauseAfter ? -0.5 : 0.3) : 0.0;
+}
+
 // Splits the words, in order, into one group per stretch so that each
 // stretch's length fits its words; punctuation prefers the pauses. Peaks:
 // each stretch's loudest frame against the voice level.
 std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std::vector<TSpeechStretch>& Stretches,
                                 const std::vector<double>& Peaks) {
     const size_t N = Words.size(), S = Stretches.size();
-    std::vector<double> Cum(N + 1, 0);
-    for (size_t I = 0; I < N; ++I) {
-        double W = 0;
-        for (const auto& Snd : Words[I].Sounds) W += Snd.Weight;
-        Cum[I + 1] = Cum[I] + W;
-    }
-    double Voiced = 0;
-    for (const auto& St : Stretches) Voiced += St.End - St.Start;
-    const double SecondsPerWeight = Voiced / std::max(Cum[N], 1e-9);
+    const std::vector<double> Cum = CumulativeWeights(Words);
+    const TLengthModel Lengths(Cum, Stretches);
+    const double Voiced = Lengths.Voiced(), SecondsPerWeight = Lengths.SecondsPerWeight();
     constexpr double Inf = std::numeric_limits<double>::infinity();
     std::vector<std::vector<double>> Cost(S + 1, std::vector<double>(N + 1, Inf));
     std::vector<std::vector<size_t>> Back(S + 1, std::vector<size_t>(N + 1, 0));
@@ -79,7 +110,7 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
         // this keeps long recordings with long texts tractable.
         const double MostWeight = 4.0 * Len / SecondsPerWeight + 6.0;
         for (size_t J = FirstEnd; J < LastEnd; ++J) {
-            const double EndBonus = J > 0 && J < N ? (Words[J - 1].PauseAfter ? -0.5 : 0.3) : 0.0;
+            const double EndBonus = EndCost(Words, J);
             for (size_t I = J + 1; I-- > 0;) {
                 if (I < J && Cum[J] - Cum[I] > MostWeight) break;
                 if (Cost[St - 1][I] == Inf) continue;
@@ -89,8 +120,7 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
                 } else {
                     // The length term is never negative: a split that cannot win is not weighed.
                     if (Cost[St - 1][I] + EndBonus >= Cost[St][J]) continue;
-                    const double Ratio = std::log(Len / ((Cum[J] - Cum[I]) * SecondsPerWeight));
-                    C = 4.0 * Ratio * Ratio + EndBonus;
+                    C = Lengths.Cost(Len, Cum[J] - Cum[I]) + EndBonus;
                 }
                 if (Cost[St - 1][I] + C < Cost[St][J]) {
                     Cost[St][J] = Cost[St - 1][I] + C;
@@ -212,16 +242,25 @@ void DelayLips(const std::vector<TSpeechSound>& Sounds, std::vector<size_t>& Sta
     }
 }
 
-// Start frame of every sound: the best split of the stretch into one run of
-// frames per sound, each run fitting its sound and a length near its share.
-std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const TFrameFeatures& F, double VoiceLevel) {
+struct TPlacement {
+    std::vector<size_t> Starts;  // the start frame of every sound
+    // How well the sounds fit their frames, less how far their lengths stray
+    // from their shares; -infinity where they could only be split evenly.
+    double Score = -std::numeric_limits<double>::infinity();
+};
+
+// The best split of the stretch into one run of frames per sound, each run
+// fitting its sound and a length near its share.
+TPlacement PlaceSounds(const std::vector<TSpeechSound>& Sounds, const TFrameFeatures& F, double VoiceLevel) {
     const size_t T = F.Loudness.size(), P = Sounds.size();
-    std::vector<size_t> Starts(P);
+    TPlacement Out;
+    std::vector<size_t>& Starts = Out.Starts;
+    Starts.resize(P);
     auto EvenSplit = [&] {
         for (size_t K = 0; K < P; ++K) Starts[K] = K * T / P;
-        return Starts;
+        return Out;
     };
-    if (P == 0) return Starts;
+    if (P == 0) return Out;
     if (T < P) return EvenSplit();
     constexpr size_t kClasses = scSonorant + 1;
     std::vector<std::vector<double>> Cum(kClasses, std::vector<double>(T + 1, 0));
@@ -299,13 +338,84 @@ std::vector<size_t> PlaceSounds(const std::vector<TSpeechSound>& Sounds, const T
         }
     }
     if (Rows[P].At(T) == NegInf) return EvenSplit();
+    Out.Score = Rows[P].At(T);
     size_t End = T;
     for (size_t K = P; K > 0; --K) {
         End -= Rows[K].Len[End - Rows[K].Lo];
         Starts[K - 1] = End;
     }
     DelayLips(Sounds, Starts, T);
-    return Starts;
+    return Out;
+}
+
+std::vector<TSpeechSound> SoundsOf(const std::vector<TSpokenWord>& Words, size_t First, size_t Last) {
+    std::vector<TSpeechSound> Sounds;
+    for (size_t W = First; W < Last; ++W) Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
+    return Sounds;
+}
+
+// The placement's score sums over frames, the length cost over stretches.
+constexpr double kFitWeight = 0.2;
+constexpr size_t kContextWords = 4;  // words either side of a pause weighed with it
+
+TFrameFeatures Slice(const TFrameFeatures& F, size_t First, size_t Last) {
+    auto Part = [&](const std::vector<double>& V) {
+        return std::vector<double>(V.begin() + static_cast<std::ptrdiff_t>(First),
+                                   V.begin() + static_cast<std::ptrdiff_t>(Last));
+    };
+    return {Part(F.Loudness), Part(F.Noisiness), Part(F.Lowness)};
+}
+
+// The lengths alone misjudge where a pause falls when the speaker slows down
+// before it or hurries after it: a short word lands on the wrong side. At
+// each pause between two stretches with words, the word on either side moves
+// across where the sounds near the pause then fit their frames better.
+// Placements: every stretch's words placed, kept up to date.
+void MoveWordsAcrossPauses(const std::vector<TSpokenWord>& Words, const std::vector<TSpeechStretch>& Stretches,
+                           const std::vector<TFrameFeatures>& Frames, double VoiceLevel, std::vector<TGroup>& Groups,
+                           std::vector<TPlacement>& Placements) {
+    const std::vector<double> Cum = CumulativeWeights(Words);
+    const TLengthModel Lengths(Cum, Stretches);
+    auto LengthCost = [&](size_t S, size_t First, size_t Last) {
+        return Lengths.Cost(Stretches[S].End - Stretches[S].Start, Cum[Last] - Cum[First]) + EndCost(Words, Last);
+    };
+    // The frame where word W begins in stretch S.
+    auto StartOf = [&](size_t S, size_t W) {
+        size_t K = 0;
+        for (size_t I = Groups[S].First; I < W; ++I) K += Words[I].Sounds.size();
+        return K < Placements[S].Starts.size() ? Placements[S].Starts[K] : Frames[S].Loudness.size();
+    };
+    for (size_t S = 0; S + 1 < Stretches.size(); ++S) {
+        TGroup& Before = Groups[S];
+        TGroup& After = Groups[S + 1];
+        if (Before.First == Before.Last || After.First == After.Last) continue;
+        // Only the last words before the pause and the first after it are
+        // placed again, on the frames they hold now.
+        const size_t Now = Before.Last;
+        const size_t TailFirst = Now - std::min(kContextWords, Now - Before.First);
+        const size_t HeadLast = Now + std::min(kContextWords, After.Last - Now);
+        const TFrameFeatures Tail = Slice(Frames[S], StartOf(S, TailFirst), Frames[S].Loudness.size());
+        const TFrameFeatures Head = Slice(Frames[S + 1], 0, StartOf(S + 1, HeadLast));
+        auto Worth = [&](size_t Split) {
+            const double Fit = PlaceSounds(SoundsOf(Words, TailFirst, Split), Tail, VoiceLevel).Score +
+                               PlaceSounds(SoundsOf(Words, Split, HeadLast), Head, VoiceLevel).Score;
+            return kFitWeight * Fit - LengthCost(S, Before.First, Split) - LengthCost(S + 1, Split, After.Last);
+        };
+        size_t Best = Now;
+        double BestWorth = Worth(Now);
+        for (const size_t Split : {Now - 1, Now + 1}) {
+            if (Split <= Before.First || Split >= After.Last) continue;
+            const double W = Worth(Split);
+            if (W > BestWorth) {
+                BestWorth = W;
+                Best = Split;
+            }
+        }
+        if (Best == Now) continue;
+        Before.Last = After.First = Best;
+        Placements[S] = PlaceSounds(SoundsOf(Words, Before.First, Before.Last), Frames[S], VoiceLevel);
+        Placements[S + 1] = PlaceSounds(SoundsOf(Words, After.First, After.Last), Frames[S + 1], VoiceLevel);
+    }
 }
 
 // Where the text has punctuation between two words of a stretch and the
@@ -463,33 +573,35 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
         };
         return std::pair{FrameOf(St.Start), FrameOf(St.End)};
     };
+    std::vector<TFrameFeatures> StretchFrames;
+    for (const TSpeechStretch& St : Stretches) {
+        const auto [First, Last] = FramesOf(St);
+        StretchFrames.push_back(Slice(All, First, Last));
+    }
+    std::vector<TPlacement> Placements(Stretches.size());
     if (!Words.empty()) {
         std::vector<double> Peaks;
-        for (const TSpeechStretch& St : Stretches) {
-            const auto [First, Last] = FramesOf(St);
-            Peaks.push_back(
-                First < Last ? *std::max_element(Loudness.begin() + First, Loudness.begin() + Last) - VoiceLevel : 0.0);
-        }
+        for (const TFrameFeatures& F : StretchFrames)
+            Peaks.push_back(F.Loudness.empty()
+                                ? 0.0
+                                : *std::max_element(F.Loudness.begin(), F.Loudness.end()) - VoiceLevel);
         Groups = AssignWords(Words, Stretches, Peaks);
+        for (size_t S = 0; S < Stretches.size(); ++S)
+            Placements[S] = PlaceSounds(SoundsOf(Words, Groups[S].First, Groups[S].Last), StretchFrames[S], VoiceLevel);
+        MoveWordsAcrossPauses(Words, Stretches, StretchFrames, VoiceLevel, Groups, Placements);
     }
     for (size_t S = 0; S < Stretches.size(); ++S) {
         const TSpeechStretch& St = Stretches[S];
-        const auto [First, Last] = FramesOf(St);
-        const TFrameFeatures F{{Loudness.begin() + First, Loudness.begin() + Last},
-                               {All.Noisiness.begin() + First, All.Noisiness.begin() + Last},
-                               {All.Lowness.begin() + First, All.Lowness.begin() + Last}};
+        const TFrameFeatures& F = StretchFrames[S];
         if (Groups[S].First == Groups[S].Last) {
             VoiceOnly(F, St.Start, VoiceLevel, Out);
         } else {
-            std::vector<TSpeechSound> Sounds;
-            std::vector<bool> AfterPunctuation;  // the first sound of a word that follows punctuation
-            for (size_t W = Groups[S].First; W < Groups[S].Last; ++W) {
-                AfterPunctuation.resize(Sounds.size() + Words[W].Sounds.size(), false);
+            const std::vector<TSpeechSound> Sounds = SoundsOf(Words, Groups[S].First, Groups[S].Last);
+            std::vector<bool> AfterPunctuation(Sounds.size(), false);  // the first sound of a word after punctuation
+            for (size_t W = Groups[S].First, At = 0; W < Groups[S].Last; At += Words[W++].Sounds.size())
                 if (W > Groups[S].First && Words[W - 1].PauseAfter && !Words[W].Sounds.empty())
-                    AfterPunctuation[Sounds.size()] = true;
-                Sounds.insert(Sounds.end(), Words[W].Sounds.begin(), Words[W].Sounds.end());
-            }
-            std::vector<size_t> Starts = PlaceSounds(Sounds, F, VoiceLevel);
+                    AfterPunctuation[At] = true;
+            std::vector<size_t>& Starts = Placements[S].Starts;
             for (size_t K = 0; K < Sounds.size(); ++K) {
                 if (AfterPunctuation[K])
                     if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts))

@@ -290,6 +290,34 @@ TEST(GenerateAlignedSegments, ALowHumBetweenVowelsIsTheNasal) {
     EXPECT_LE(After->Start, 0.52);
 }
 
+// A slow "ama", a pause, then a quick "sa sa": by their lengths alone the
+// first "sa" would go before the pause, where nothing hisses.
+TEST(GenerateAlignedSegments, AWordCrossesThePauseWhereItsSoundsAre) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(2.4 * Rate), 0.0);
+    uint32_t Seed = 12345;
+    auto Hiss = [&] {
+        Seed = Seed * 1664525u + 1013904223u;
+        return 0.3 * (static_cast<double>(Seed >> 8) / (1u << 24) - 0.5);
+    };
+    for (size_t K = 0; K < S.size(); ++K) {
+        const double T = static_cast<double>(K) / Rate;
+        const double W = 2 * std::numbers::pi * T;
+        const double Vowel = 0.25 * std::sin(W * 700) + 0.25 * std::sin(W * 1200);
+        if ((T >= 0.2 && T < 0.5) || (T >= 0.7 && T < 1.2) || (T >= 1.65 && T < 1.8) || (T >= 1.95 && T < 2.1))
+            S[K] = Vowel;
+        else if (T >= 0.5 && T < 0.7)
+            S[K] = 0.35 * std::sin(W * 140);
+        else if ((T >= 1.5 && T < 1.65) || (T >= 1.8 && T < 1.95))
+            S[K] = Hiss();
+    }
+    const auto Segs = GenerateAlignedSegments(*BufferOf(S, Rate), "ama sa sa");
+    for (const double T : {1.0, 1.1, 1.15}) EXPECT_NE(CodeAt(Segs, T)->Code, 27) << T;
+    EXPECT_EQ(CodeAt(Segs, 1.35)->Code, 0);
+    EXPECT_EQ(CodeAt(Segs, 1.55)->Code, 27);  // s
+    EXPECT_EQ(CodeAt(Segs, 1.85)->Code, 27);
+}
+
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {
     const auto Silent = BufferOf(std::vector<double>(22050, 0.0), 22050);
     const auto Empty = BufferOf({}, 22050);
