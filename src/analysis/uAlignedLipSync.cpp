@@ -176,6 +176,11 @@ TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFra
         1.0 - std::exp(-2.0 * std::numbers::pi * kLowCutoff * kLowStep / std::max(1, Buffer.SampleRate()));
     double Y1 = 0, Y2 = 0, Sum = 0;
     int InStep = 0;
+    // Sized up front: a call inside the loop made the compiler keep the sums in memory.
+    const size_t Frames = LastFrame > FirstFrame ? LastFrame - FirstFrame : 0;
+    F.Loudness.resize(Frames);
+    F.Noisiness.resize(Frames);
+    F.Lowness.resize(Frames);
     for (size_t Fr = FirstFrame; Fr < LastFrame; ++Fr) {
         const int64_t A = static_cast<int64_t>(Fr) * Hop, B = std::min<int64_t>(A + Hop, Count);
         double E = 1e-14, D = 1e-14, Low = 0;
@@ -192,9 +197,9 @@ TFrameFeatures Features(const TAudioBuffer& Buffer, int32_t Hop, size_t FirstFra
             }
         }
         const double Len = static_cast<double>(std::max<int64_t>(B - A, 1));
-        F.Lowness.push_back(std::clamp(Low / E, 0.0, 1.0));
-        F.Loudness.push_back(10.0 * std::log10(E / Len));
-        F.Noisiness.push_back(std::clamp(D / E / 2.0, 0.0, 1.0));
+        F.Lowness[Fr - FirstFrame] = std::clamp(Low / E, 0.0, 1.0);
+        F.Loudness[Fr - FirstFrame] = 10.0 * std::log10(E / Len);
+        F.Noisiness[Fr - FirstFrame] = std::clamp(D / E / 2.0, 0.0, 1.0);
     }
     return F;
 }
