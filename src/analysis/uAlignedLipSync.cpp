@@ -570,26 +570,18 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
     if (Stretches.empty()) return Out;
     const double VoiceLevel = Percentile(Loudness, 0.95);
     std::vector<TGroup> Groups(Stretches.size());
-    // A stretch's frames [First, Last).
-    auto FramesOf = [&](const TSpeechStretch& St) {
-        auto FrameOf = [&](double Seconds) {
-            return static_cast<std::ptrdiff_t>(
-                std::min(static_cast<size_t>(std::lround(Seconds / kFrameSeconds)), Frames));
-        };
-        return std::pair{FrameOf(St.Start), FrameOf(St.End)};
+    auto FrameOf = [&](double Seconds) {
+        return std::min(static_cast<size_t>(std::lround(Seconds / kFrameSeconds)), Frames);
     };
-    std::vector<TFrameFeatures> StretchFrames;
-    for (const TSpeechStretch& St : Stretches) {
-        const auto [First, Last] = FramesOf(St);
-        StretchFrames.push_back(Slice(All, First, Last));
-    }
+    std::vector<TFrameFeatures> StretchFrames(Stretches.size());
+    for (size_t S = 0; S < Stretches.size(); ++S)
+        StretchFrames[S] = Slice(All, FrameOf(Stretches[S].Start), FrameOf(Stretches[S].End));
     std::vector<TPlacement> Placements(Stretches.size());
     if (!Words.empty()) {
-        std::vector<double> Peaks;
-        for (const TFrameFeatures& F : StretchFrames)
-            Peaks.push_back(F.Loudness.empty()
-                                ? 0.0
-                                : *std::max_element(F.Loudness.begin(), F.Loudness.end()) - VoiceLevel);
+        std::vector<double> Peaks(StretchFrames.size(), 0.0);
+        for (size_t S = 0; S < StretchFrames.size(); ++S)
+            if (const auto& L = StretchFrames[S].Loudness; !L.empty())
+                Peaks[S] = *std::max_element(L.begin(), L.end()) - VoiceLevel;
         Groups = AssignWords(Words, Stretches, Peaks);
         for (size_t S = 0; S < Stretches.size(); ++S)
             Placements[S] = PlaceSounds(SoundsOf(Words, Groups[S].First, Groups[S].Last), StretchFrames[S], VoiceLevel);
