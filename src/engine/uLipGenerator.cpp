@@ -1,9 +1,11 @@
 #include "engine/uLipGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
 #include "analysis/uLanguageRules.h"
+#include "analysis/uTextFolding.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
@@ -42,23 +44,26 @@ bool IsGameNameChar(unsigned char C) {
     return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '-';
 }
 
-// Characters (code points) of a UTF-8 text, counted by their lead bytes.
-size_t CharacterCount(const std::string& Text) {
-    size_t Count = 0;
-    for (const char C : Text)
-        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) ++Count;
-    return Count;
+// The game opens NAME.ACM with the bytes of the LIP file's name field, so a
+// name outside ASCII would be mojibake to it: letters are written as their base
+// letters (ä -> A, ж -> ZH), other characters outside ASCII as _.
+std::string AsciiGameName(const std::string& Name) {
+    std::string Out;
+    Out.reserve(Name.size());
+    for (const char32_t C : DecodeText(Name)) {
+        if (C < 0x80) {
+            Out += static_cast<char>(C);
+            continue;
+        }
+        const std::u32string Base = BaseLetters(C);
+        if (Base.empty()) Out += '_';
+        for (const char32_t B : Base) Out += static_cast<char>(B);
+    }
+    return Out;
 }
 
-std::string FirstCharacters(const std::string& Text, size_t Count) {
-    size_t Seen = 0;
-    for (size_t I = 0; I < Text.size(); ++I) {
-        if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80) {
-            if (Seen == Count) return Text.substr(0, I);
-            ++Seen;
-        }
-    }
-    return Text;
+bool IsAscii(const std::string& Text) {
+    return std::all_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x80; });
 }
 
 // The folder part with its trailing delimiter, as the path spells it.
@@ -107,7 +112,7 @@ TGenerationKind ChooseGeneration(TLipGenMode Mode, std::string_view DialogText) 
 }
 
 std::string AcmNameForOutput(const std::string& OutputLip) {
-    return FirstCharacters(UpperCaseAscii(OutputBaseName(OutputLip)), AcmNameLength);
+    return UpperCaseAscii(AsciiGameName(OutputBaseName(OutputLip))).substr(0, AcmNameLength);
 }
 
 std::string AcmPathForLip(const std::string& OutputLip) {
@@ -122,13 +127,21 @@ std::vector<std::string> GameNameWarnings(const std::string& FileName) {
     std::vector<std::string> Warnings;
     const std::string Name = OutputBaseName(FileName);
     const std::string Acm = AcmNameForOutput(FileName);
-    if (CharacterCount(Name) > AcmNameLength)
+    if (!IsAscii(Name))
+        Warnings.push_back(
+            Format("The file name \"%s\" holds characters the game cannot look up; they are written in Latin "
+                   "letters, so this file asks for %s.ACM.",
+                   {Name, Acm}));
+    if (AsciiGameName(Name).size() > AcmNameLength)
         Warnings.push_back(
             Format("The file name \"%s\" is longer than 8 characters; the game looks speech files up by "
                    "8-character names, so this file asks for %s.ACM.",
                    {Name, Acm}));
     bool Plain = true;
-    for (const char C : Name) Plain = Plain && IsGameNameChar(static_cast<unsigned char>(C));
+    for (const char C : Name) {
+        const auto U = static_cast<unsigned char>(C);
+        Plain = Plain && (U >= 0x80 || IsGameNameChar(U));
+    }
     if (!Plain)
         Warnings.push_back(
             Format("The file name \"%s\" holds characters other than letters, digits, _ and -; the game may not "

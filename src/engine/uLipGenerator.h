@@ -160,7 +160,9 @@ private:
 };
 
 // The voice file name the game looks up for a LIP file: the output's name
-// part without its extension, ASCII letters upper-cased, its first 8 characters.
+// part without its extension, letters outside ASCII written in Latin letters
+// (ä -> A, ж -> ZH; other characters outside ASCII as _), upper-cased, its
+// first 8 characters.
 [[nodiscard]] std::string AcmNameForOutput(const std::string& OutputLip);
 // The ACM file a LIP file asks for, in the LIP file's folder: NAME.ACM.
 [[nodiscard]] std::string AcmPathForLip(const std::string& OutputLip);

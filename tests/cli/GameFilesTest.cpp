@@ -127,6 +127,23 @@ TEST_F(GameFiles, GameNamesAreShortUpperCaseAndTheLongNameIsWarnedAbout) {
     EXPECT_EQ(CharArrayToString(LoadLip(File("out/line 1.lip")).Header().ACMFileName), "LINE 1");
 }
 
+TEST_F(GameFiles, NamesOutsideAsciiAreWrittenInLatinLettersInTheLipAndTheAcmAlike) {
+    const std::string Privet = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // привет
+    WriteBytes(File(Privet + ".wav"), CanonicalWavBytes(std::vector<int16_t>(22050, 0)));
+    const test::TCliResult R = Run({"generate", File(Privet + ".wav"), "--acm"});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, HasSubstr("ACM file written: " + File("PRIVET.ACM")));
+    EXPECT_TRUE(std::filesystem::exists(Dir / "PRIVET.ACM"));
+    EXPECT_EQ(CharArrayToString(LoadLip(File("PRIVET.LIP")).Header().ACMFileName), "PRIVET");
+    EXPECT_THAT(R.Err, HasSubstr("holds characters the game cannot look up; they are written in Latin letters, so "
+                                 "this file asks for PRIVET.ACM."));
+
+    // Named by -o, the LIP file keeps its name and asks for the ACM written beside it.
+    const test::TCliResult O = Run({"generate", File(Privet + ".wav"), "-o", File(Privet + ".lip"), "--acm"});
+    ASSERT_EQ(O.Code, 0) << O.Err;
+    EXPECT_EQ(CharArrayToString(LoadLip(File(Privet + ".lip")).Header().ACMFileName), "PRIVET");
+}
+
 TEST_F(GameFiles, QualityOptionsChooseTheStepAndNeedAcm) {
     WriteBytes(File("q.wav"), CanonicalWavBytes(std::vector<int16_t>(4096, 0)));
     std::vector<int16_t> Tone(22050);

@@ -500,8 +500,15 @@ TEST(AcmNameForOutputTest, TakesTheNamePartUpperCasedAndCutToEightCharacters) {
         {"a.b.lip", "A.B"},
         {"noext", "NOEXT"},
         {"/x/.lip", ""},
-        {"\xC3\xA4r\xC3\xA4gon.lip", "\xC3\xA4R\xC3\xA4GON"},  // ä stays as it is
+        {"\xC3\xA4r\xC3\xA4gon.lip", "ARAGON"},
         {"123456789\xC3\xA4.lip", "12345678"},
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.lip", "PRIVET"},  // привет
+        {"\xD1\x89\xD1\x83\xD0\xBA\xD0\xB0_1.lip", "SHCHUKA_"},              // щука_1
+        {"\xC5\xBEluva.lip", "ZLUVA"},                                       // žluva
+        {"\xE5\xA3\xB0"
+         "a.lip",
+         "_A"},                   // 声a: no Latin letters
+        {"caf\xE9.lip", "CAFE"},  // Windows-1252 bytes, as an ANSI file name arrives
     };
     for (const TCase& C : Cases) EXPECT_EQ(AcmNameForOutput(C.Output), C.Name) << C.Output;
 }
@@ -527,6 +534,14 @@ TEST_F(LipGeneratorTest, WarnsAboutNamesRatesAndWhatTheGameCheckFinds) {
          {"The recording's sample rate is 11025 Hz; the game plays speech at 22050 Hz, so make the ACM file from a "
           "22050 Hz recording."}},
         {".lip", 22050, {"The ACM file name is empty; the game would play no voice."}},
+        {"\xD0\xB3\xD0\xBE\xD0\xBB\xD0\xBE\xD1\x81 \xD1\x89\xD1\x83\xD0\xBA\xD0\xB8.lip",  // голос щуки
+         22050,
+         {"The file name \"\xD0\xB3\xD0\xBE\xD0\xBB\xD0\xBE\xD1\x81 \xD1\x89\xD1\x83\xD0\xBA\xD0\xB8\" holds "
+          "characters the game cannot look up; they are written in Latin letters, so this file asks for GOLOS SH.ACM.",
+          "The file name \"\xD0\xB3\xD0\xBE\xD0\xBB\xD0\xBE\xD1\x81 \xD1\x89\xD1\x83\xD0\xBA\xD0\xB8\" is longer "
+          "than 8 characters; the game looks speech files up by 8-character names, so this file asks for GOLOS SH.ACM.",
+          "The file name \"\xD0\xB3\xD0\xBE\xD0\xBB\xD0\xBE\xD1\x81 \xD1\x89\xD1\x83\xD0\xBA\xD0\xB8\" holds "
+          "characters other than letters, digits, _ and -; the game may not find GOLOS SH.ACM."}},
     };
     for (const TCase& C : Cases) {
         const std::string Wav = Dir.Write("in.wav", test::SpeechWav(1.0, C.Rate));
