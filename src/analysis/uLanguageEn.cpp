@@ -100,6 +100,14 @@ const TLanguageTable& EnglishTable() {
                 {"thy", "DH IY"},
                 {"thou", "DH AW"},
                 {"with", "W IH DH"},
+                // silent letters no rule can tell
+                {"island", "AY L AX N D"},
+                {"listen", "L IH S AX N"},
+                {"castle", "K AE S AX L"},
+                {"yacht", "Y AA T"},
+                {"sword", "S AO R D"},
+                {"answer", "AE N S ER"},
+                {"psalm", "S AA M"},
             },
         // clang-format on
         // clang-format off
