@@ -62,9 +62,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are read from the executables: the Qt 6 libraries, libc, libstdc++ and libgcc.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvane makes LIP files for the talking heads of the classic games
-Fallout 1 and 2 from voice recordings (PCM WAV, mono, 8 or 16 bit),
-guided by the spoken line when it is given. It also loads, validates,
-compares and exports LIP files (LIP V1 and LIP V2).
+Fallout 1 and 2 from voice recordings (WAV files as audio programs write
+them, or the game's ACM speech), guided by the spoken line when it is
+given, and writes the game's ACM speech beside them. It also loads,
+edits, validates, compares and exports LIP files (LIP V1 and LIP V2).
 .
 This package holds the window, quorvane, and the command-line tool,
 quorvane-cli, which needs no display.")
