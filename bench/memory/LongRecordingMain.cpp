@@ -1,9 +1,11 @@
 // Long recordings in bounded memory: runs `quorvane-cli generate` on a
 // 13-minute recording beside the floor program (read the file, run the
-// envelope once), and a batch of voice lines on one and on two workers.
-// Targets: peak memory at most 2x the WAV file, time (CPU) at most 1.3x the
-// floor, two workers at least 1.8x as fast as one (wall time: give it a quiet
-// machine with two free cores). Exits 1 when one is missed.
+// envelope once), the aligned mode on it with its text, and a batch of voice
+// lines on one and on two workers. Targets: the standard mode's peak memory at
+// most 2x the WAV file and its time (CPU) at most 1.3x the floor; the aligned
+// mode's peak memory at most 6x the WAV file; two workers at least 1.8x as fast
+// as one (wall time: give it a quiet machine with two free cores). Exits 1
+// when one is missed.
 // bench_long_recording [runs]
 
 #include <sys/resource.h>
@@ -129,9 +131,21 @@ int main(int Argc, char** Argv) {
         quorvane::test::WriteBytes(Dir.Path() / "lines" / ("line" + std::to_string(I) + ".wav"),
                                    SpeechWav(5.0, 22050, static_cast<uint32_t>(I)));
 
+    // About 150 words a minute, as a line of dialogue is spoken.
+    const std::string Line =
+        "War never changes. The end of the world occurred pretty much as we had predicted: too many humans, "
+        "not enough space or resources to go around. Where's the water chip? I'll think about it, stranger. ";
+    std::string Text;
+    for (int Words = 0; Words < 150 * 13; Words += static_cast<int>(std::count(Line.begin(), Line.end(), ' ')))
+        Text += Line;
+    const std::string TextFile = Dir.Write("long.txt", std::vector<uint8_t>(Text.begin(), Text.end()));
+
     PrintLoad("before");
     const TRun Floor = Best({QUORVANE_FLOOR, Long}, Runs);
     const TRun Generate = Best({QUORVANE_CLI, "generate", Long, "-o", Dir.File("long.lip")}, Runs);
+    const TRun Aligned = Best(
+        {QUORVANE_CLI, "generate", Long, "--mode", "aligned", "--text-file", TextFile, "-o", Dir.File("aligned.lip")},
+        Runs);
     const std::string Lines = (Dir.Path() / "lines").string();
     // Once untimed, so both worker counts find the lines in the file cache.
     RunOnce({QUORVANE_CLI, "batch", "-j", "2", Lines});
@@ -143,6 +157,8 @@ int main(int Argc, char** Argv) {
         "WAV file %.1f MiB\nfloor:    %.3f s wall, %.3f s CPU, %.1f MiB\ngenerate: %.3f s wall, %.3f s CPU, %.1f MiB\n",
         WavMiB, Floor.Seconds, Floor.CpuSeconds, Floor.PeakMiB, Generate.Seconds, Generate.CpuSeconds,
         Generate.PeakMiB);
+    std::printf("generate --mode aligned, with text: %.3f s wall, %.3f s CPU, %.1f MiB\n", Aligned.Seconds,
+                Aligned.CpuSeconds, Aligned.PeakMiB);
     std::printf("batch of %d lines: 1 worker %.3f s wall (%.3f s CPU), 2 workers %.3f s wall (%.3f s CPU)\n", LineCount,
                 One.Seconds, One.CpuSeconds, Two.Seconds, Two.CpuSeconds);
     const double LoadAfter = PrintLoad("after");
@@ -150,6 +166,9 @@ int main(int Argc, char** Argv) {
     Ok = Report("generate: CPU time / floor CPU time", Generate.CpuSeconds / Floor.CpuSeconds, 1.3, true) && Ok;
     std::printf("%-44s %8.2f  (for information: wall time counts the machine's other work)\n",
                 "generate: wall time / floor wall time", Generate.Seconds / Floor.Seconds);
+    Ok = Report("aligned: peak memory / WAV file size", Aligned.PeakMiB / WavMiB, 6.0, true) && Ok;
+    std::printf("%-44s %8.2f  (for information)\n", "aligned: CPU time / standard CPU time",
+                Aligned.CpuSeconds / Generate.CpuSeconds);
     Ok = Report("batch: 1 worker time / 2 workers time", One.Seconds / Two.Seconds, 1.8, false) && Ok;
     // Two workers doing the same work should cost about the same CPU time as
     // one; much more points at contention between them rather than a busy machine.
