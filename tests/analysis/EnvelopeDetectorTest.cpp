@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "AnalysisFixtures.h"
@@ -38,58 +39,50 @@ TEST(EnvelopeDetector, AttacksFastAndReleasesSlowly) {
 
 // Read at chosen samples only, the envelope is the whole one's, and a buffer
 // kept in 16 bits with a normalisation gain follows the same values.
-TEST(EnvelopeDetector, ReadAtSomeSamplesMatchesTheWholeEnvelope) {
-    std::vector<uint8_t> Bytes;
+// Every way a buffer keeps its samples (16 bits with or without a gain, 8
+// bits, doubles) reads at chosen samples the values of the whole envelope, and
+// the whole envelope is the one of the same samples kept as doubles.
+TEST(EnvelopeDetector, ReadAtSomeSamplesMatchesTheWholeEnvelopeForEveryStorage) {
+    std::vector<uint8_t> Speech;  // 16-bit bursts and quiet stretches
     for (int I = 0; I < 20000; ++I) {
         const auto V = static_cast<int16_t>(std::lround(9000 * std::sin(I * 0.05) * (I % 3000 < 1500 ? 1 : 0.1)));
-        Bytes.push_back(static_cast<uint8_t>(V));
-        Bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(V) >> 8));
+        Speech.push_back(static_cast<uint8_t>(V));
+        Speech.push_back(static_cast<uint8_t>(static_cast<uint16_t>(V) >> 8));
     }
-    TAudioBuffer Buffer;
-    Buffer.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, 16, 1);
-    Buffer.Normalize();
-    TEnvelopeDetector Detector(22050);
-    const std::vector<int32_t> Indices = {0, 1, 1, 4095, 4096, 4097, 12345, 19999};
-    const TDoubleArray Some = Detector.ProcessBufferAt(Buffer, Indices);
-    ASSERT_EQ(Some.size(), Indices.size());
-
-    TAudioBuffer Real;  // the same samples as doubles
-    Real.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, 16, 1);
-    Real.Normalize();
-    (void)Real.GetDataPointer();
-    const TDoubleArray Whole = TEnvelopeDetector(22050).ProcessBuffer(Real);
-    for (size_t K = 0; K < Indices.size(); ++K) EXPECT_EQ(Some[K], Whole[static_cast<size_t>(Indices[K])]) << K;
-    EXPECT_EQ(TEnvelopeDetector(22050).ProcessBuffer(Buffer), Whole);
-    EXPECT_TRUE(Detector.ProcessBufferAt(Buffer, {}).empty());
-}
-
-// Every way a buffer keeps its samples (16 bits with or without a gain, 8
-// bits, doubles) reads at chosen samples the values of the whole envelope.
-TEST(EnvelopeDetector, ReadAtSomeSamplesMatchesForEveryStorage) {
-    std::vector<uint8_t> Bytes;
-    for (int I = 0; I < 9000; ++I) Bytes.push_back(static_cast<uint8_t>((I * 37 + I / 700) % 251));
+    std::vector<uint8_t> Pattern;  // every byte value, in 8 or 16 bits
+    for (int I = 0; I < 9000; ++I) Pattern.push_back(static_cast<uint8_t>((I * 37 + I / 700) % 251));
     struct TCase {
         const char* Name;
+        const std::vector<uint8_t>* Bytes;
         int32_t Bits;
         bool Normalise;
         bool AsDoubles;
     };
     const TCase Cases[] = {
-        {"16 bits", 16, false, false},          {"16 bits with a gain", 16, true, false}, {"8 bits", 8, false, false},
-        {"8 bits with a gain", 8, true, false}, {"doubles with a gain", 16, true, true},
+        {"speech, 16 bits with a gain", &Speech, 16, true, false}, {"16 bits", &Pattern, 16, false, false},
+        {"16 bits with a gain", &Pattern, 16, true, false},        {"8 bits", &Pattern, 8, false, false},
+        {"8 bits with a gain", &Pattern, 8, true, false},          {"doubles with a gain", &Pattern, 16, true, true},
     };
-    const std::vector<int32_t> Indices = {0, 0, 7, 4095, 4096, 4400, 4400, 4499};
+    const std::vector<int32_t> Indices = {0, 0, 1, 7, 4095, 4096, 4097, 4400, 4400, 4499};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
-        TAudioBuffer Buffer;
-        Buffer.LoadFromPCM(Bytes.data(), static_cast<int32_t>(Bytes.size()), 22050, C.Bits, 1);
-        if (C.AsDoubles) (void)Buffer.GetDataPointer();
-        if (C.Normalise) Buffer.Normalize();
+        auto Load = [&](bool AsDoubles) {
+            auto Loaded = std::make_unique<TAudioBuffer>();
+            Loaded->LoadFromPCM(C.Bytes->data(), static_cast<int32_t>(C.Bytes->size()), 22050, C.Bits, 1);
+            if (AsDoubles) (void)Loaded->GetDataPointer();
+            if (C.Normalise) Loaded->Normalize();
+            return Loaded;
+        };
+        const std::unique_ptr<TAudioBuffer> Stored = Load(C.AsDoubles);
+        const TAudioBuffer& Buffer = *Stored;
         const TDoubleArray Whole = TEnvelopeDetector(22050).ProcessBuffer(Buffer);
-        const TDoubleArray Some = TEnvelopeDetector(22050).ProcessBufferAt(Buffer, Indices);
+        EXPECT_EQ(Whole, TEnvelopeDetector(22050).ProcessBuffer(*Load(true)));
+        TEnvelopeDetector Detector(22050);
+        const TDoubleArray Some = Detector.ProcessBufferAt(Buffer, Indices);
         ASSERT_EQ(Some.size(), Indices.size());
         for (size_t K = 0; K < Indices.size(); ++K) EXPECT_EQ(Some[K], Whole[static_cast<size_t>(Indices[K])]) << K;
         EXPECT_GT(Some.back(), 0.0);
+        EXPECT_TRUE(Detector.ProcessBufferAt(Buffer, {}).empty());
     }
 }
 

@@ -35,6 +35,8 @@ TEST(AcmDecoder, RealSpeechFilesDecodeToTheirWavSamplesExactly) {
     EXPECT_EQ(Exact, 21);
 }
 
+// The samples the ACM format note gives for hak101.acm (its worked example,
+// ../shared/acm-format.md, section 9.1), decoded there by hand from the bits.
 TEST(AcmDecoder, WorkedExampleOfHak101) {
     const auto Path = SamplesDir() / "hak101.acm";
     if (!std::filesystem::exists(Path)) GTEST_SKIP() << "no sample folder";
