@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include "../CommaLocale.h"
 #include "base/DelphiFormat.h"
 #include "base/Exceptions.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 
@@ -51,9 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Format, MismatchedArgumentRaises) {
-    EXPECT_THROW((void)Format("%d", {"text"}), EConvertError);
-    EXPECT_THROW((void)Format("%d %d", {1}), EConvertError);
-    EXPECT_THROW((void)Format("%s", {1.5}), EConvertError);
+    const auto Refused = [](const std::string& Fmt) {
+        return test::ThrowsExactly<EConvertError>("Format '" + Fmt + "' invalid or incompatible with argument");
+    };
+    EXPECT_THAT([] { (void)Format("%d", {"text"}); }, Refused("%d"));
+    EXPECT_THAT([] { (void)Format("%d %d", {1}); }, Refused("%d %d"));
+    EXPECT_THAT([] { (void)Format("%s", {1.5}); }, Refused("%s"));
 }
 
 TEST(Format, DefaultSettingsAreSettable) {
