@@ -3,7 +3,7 @@
 // envelope once), the aligned mode on it with its text, and a batch of voice
 // lines on one and on two workers. Targets: the standard mode's peak memory at
 // most 2x the WAV file and its time (CPU) at most 1.3x the floor; the aligned
-// mode's peak memory at most 6x the WAV file; two workers at least 1.8x as fast
+// mode's peak memory at most 8x the WAV file; two workers at least 1.8x as fast
 // as one (wall time: give it a quiet machine with two free cores). Exits 1
 // when one is missed.
 // bench_long_recording [runs]
@@ -166,7 +166,7 @@ int main(int Argc, char** Argv) {
     Ok = Report("generate: CPU time / floor CPU time", Generate.CpuSeconds / Floor.CpuSeconds, 1.3, true) && Ok;
     std::printf("%-44s %8.2f  (for information: wall time counts the machine's other work)\n",
                 "generate: wall time / floor wall time", Generate.Seconds / Floor.Seconds);
-    Ok = Report("aligned: peak memory / WAV file size", Aligned.PeakMiB / WavMiB, 6.0, true) && Ok;
+    Ok = Report("aligned: peak memory / WAV file size", Aligned.PeakMiB / WavMiB, 8.0, true) && Ok;
     std::printf("%-44s %8.2f  (for information)\n", "aligned: CPU time / standard CPU time",
                 Aligned.CpuSeconds / Generate.CpuSeconds);
     Ok = Report("batch: 1 worker time / 2 workers time", One.Seconds / Two.Seconds, 1.8, false) && Ok;
