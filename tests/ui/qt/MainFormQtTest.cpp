@@ -599,6 +599,22 @@ void MainFormQtTest::ctrlEOpensTheEditorFromATextField() {
     }
     // The field kept its text and took no key.
     QCOMPARE(Form.Get<QLineEdit>(edtInputFile)->text(), QString::fromStdString(Wav));
+    // Which keys a field takes for itself depends on the platform's key scheme
+    // (Ctrl+E only on Linux desktops, not here): a window shortcut on a key
+    // every text field takes (Ctrl+A, select all) shows that the window's wins.
+    QAction SelectAllShortcut(&Form);
+    SelectAllShortcut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Form.addAction(&SelectAllShortcut);
+    int Runs = 0;
+    connect(&SelectAllShortcut, &QAction::triggered, [&Runs] { ++Runs; });
+    for (TControlId Field : {edtInputFile, memDialogText}) {
+        auto* Widget = Form.Get<QWidget>(Field);
+        Widget->setFocus();
+        QTest::keyClick(Widget, Qt::Key_A, Qt::ControlModifier);
+    }
+    QCOMPARE(Runs, 2);
+    QVERIFY(!Form.Get<QLineEdit>(edtInputFile)->hasSelectedText());
+    Form.removeAction(&SelectAllShortcut);
     QVERIFY(Form.Get<QPlainTextEdit>(memDialogText)->toPlainText().isEmpty());
     Form.Get<QAction>(actAbout)->trigger();
     QCOMPARE(Form.Messages.size(), size_t{1});
