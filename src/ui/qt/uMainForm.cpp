@@ -429,6 +429,8 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
             }
     }
     if (Watched == FClient && Event->type() == QEvent::Resize) ArrangeControls();
+    if (FPlacing && Watched == windowHandle() && Event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] { PlaceAgainWithFrame(); });
     return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -548,6 +550,8 @@ void TfrmMain::showEvent(QShowEvent* Event) {
         FShown = true;
         FPlacing = true;
         PlaceOnScreen();
+        // The frame is known once the window manager has framed and shown the window: at its first expose.
+        if (windowHandle()) windowHandle()->installEventFilter(this);
         QTimer::singleShot(0, this, [this] { PlaceAgainWithFrame(); });
     }
     FormShow();
