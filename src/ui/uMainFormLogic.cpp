@@ -66,7 +66,8 @@ std::string FileKey(const std::string& FileName) {
 // With Write ACM the pair is named as the game looks it up, in Output LIP's
 // folder, as the command line's --acm names it (voice.wav -> VOICE.LIP).
 std::string LipToWrite(const std::string& OutputLip, bool WriteAcm) {
-    return WriteAcm ? GameLipPathFor(OutputLip) : OutputLip;
+    // No name, no game name: the engine refuses the path as it stands.
+    return WriteAcm && !ChangeFileExt(ExtractFileName(OutputLip), "").empty() ? GameLipPathFor(OutputLip) : OutputLip;
 }
 
 // What a generation writes: the LIP file, and with Write ACM the ACM unless it is the recording itself.

@@ -174,6 +174,13 @@ TEST_F(MainFormAcm, WriteAcmNamesThePairAsTheCommandLineDoes) {
         for (const std::string& Warning : Cli.Warnings) EXPECT_THAT(View.MessageBoxes[0], HasSubstr(Warning));
         EXPECT_THAT(View.Status(), HasSubstr("longer than 8 characters"));
     }
+    // A folder and no name gives no game name: refused as it stands, nothing written beside it.
+    View.SetText(edtOutputFile, Dir.Path("out") + "/");
+    View.ErrorBoxes.clear();
+    Form->GenerateLipFile();
+    EXPECT_EQ(View.ErrorBoxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/.LIP")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/.ACM")));
 }
 
 // Process Batch names each pair as Generate does; an entry whose game names an
