@@ -74,6 +74,7 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "actAbout",
     "actExportAcm",
     "actExportWav",
+    "actLipEditor",
 }};
 }  // namespace
 

@@ -74,9 +74,10 @@ enum class TControlId : uint8_t {
     actAbout,
     actExportAcm,
     actExportWav,
+    actLipEditor,  // run by the toolkit layer: the editor is a window of its own
 };
 
-inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actExportWav) + 1;
+inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actLipEditor) + 1;
 
 // The object name of a control or action ("btnGenerate").
 [[nodiscard]] const char* ControlName(TControlId Id);

@@ -75,10 +75,12 @@ constexpr std::array Layout{
     TControlLayout{btnLoadLipUI, ckButton, frmMain, 802, 102, 120, 25, "", actLoadLip, false},
     TControlLayout{btnValidateUI, ckButton, frmMain, 674, 134, 120, 25, "", actValidate, false},
     TControlLayout{btnCompareUI, ckButton, frmMain, 802, 134, 120, 25, "", actCompare, false},
-    // Runs the batch queue; beside the Batch Queue box, level with its list.
-    TControlLayout{btnProcessBatch, ckButton, frmMain, 312, 651, 120, 25, "Process Batch", NoAction, false},
+    // Runs the batch queue; under the Batch Queue box, at its right edge.
+    TControlLayout{btnProcessBatch, ckButton, frmMain, 176, 763, 120, 25, "Process Batch", NoAction, false},
     TControlLayout{ProgressBar1, ckProgressBar, frmMain, 24, 585, 928, 17, "", NoAction, false},
-    TControlLayout{pbLipSync, ckPaintBox, frmMain, 489, 627, 433, 196, "", NoAction, false},
+    // Under the waveform and as wide, so that the two show the same time at the same x
+    // (at first 489, 627, 433 x 196).
+    TControlLayout{pbLipSync, ckPaintBox, frmMain, 314, 627, 608, 196, "", NoAction, false},
     TControlLayout{sbMain, ckStatusBar, frmMain, 0, 852, 960, 19, "", NoAction, false},
 };
 
@@ -95,12 +97,14 @@ constexpr std::array Actions{
     TActionLayout{actAbout, "About"},
     TActionLayout{actExportAcm, "Export ACM..."},
     TActionLayout{actExportWav, "Export WAV..."},
+    TActionLayout{actLipEditor, "Lip Editor..."},
 };
 
+// The Generation box's controls in the order they appear in it, around the dialog text.
 constexpr std::array TabOrder{
-    edtInputFile, edtOutputFile, cmbFPS,       edtThreshold,    chkNormalize,   chkExtendedData,    chkDebug,
-    lbBatchList,  memDialogText, btnGenerate,  btnAddToBatch,   btnClearBatch,  btnRemoveFromBatch, btnLoadWavUI,
-    btnLoadLipUI, btnValidateUI, btnCompareUI, btnProcessBatch, chkAlignToText, cmbLanguage,        chkWriteAcm,
+    edtInputFile,  edtOutputFile,      cmbFPS,         edtThreshold,  chkNormalize,  chkExtendedData, chkDebug,
+    lbBatchList,   cmbLanguage,        chkAlignToText, memDialogText, chkWriteAcm,   btnGenerate,     btnAddToBatch,
+    btnClearBatch, btnRemoveFromBatch, btnLoadWavUI,   btnLoadLipUI,  btnValidateUI, btnCompareUI,    btnProcessBatch,
 };
 
 constexpr std::array FileMenu{actNew,         actLoadWav,   actLoadLip,   actExportJSON,
@@ -118,12 +122,13 @@ const std::array Menus{
 // Mnemonics differ within each menu (Generate is in none); the shortcuts
 // follow common desktop use.
 constexpr std::array ActionKeys{
-    TActionKeys{actNew, "Ctrl+N", 'N'},     TActionKeys{actLoadWav, "Ctrl+O", 'W'},
-    TActionKeys{actLoadLip, "Ctrl+L", 'L'}, TActionKeys{actGenerate, "Ctrl+G", '\0'},
-    TActionKeys{actExportJSON, "", 'J'},    TActionKeys{actExportDebug, "", 'D'},
-    TActionKeys{actQuit, "Ctrl+Q", 'Q'},    TActionKeys{actValidate, "", 'V'},
-    TActionKeys{actCompare, "", 'C'},       TActionKeys{actAbout, "F1", 'A'},
-    TActionKeys{actExportAcm, "", 'M'},     TActionKeys{actExportWav, "", 'A'},
+    TActionKeys{actNew, "Ctrl+N", 'N'},       TActionKeys{actLoadWav, "Ctrl+O", 'W'},
+    TActionKeys{actLoadLip, "Ctrl+L", 'L'},   TActionKeys{actGenerate, "Ctrl+G", '\0'},
+    TActionKeys{actExportJSON, "", 'J'},      TActionKeys{actExportDebug, "", 'D'},
+    TActionKeys{actQuit, "Ctrl+Q", 'Q'},      TActionKeys{actValidate, "", 'V'},
+    TActionKeys{actCompare, "", 'C'},         TActionKeys{actAbout, "F1", 'A'},
+    TActionKeys{actExportAcm, "", 'M'},       TActionKeys{actExportWav, "", 'A'},
+    TActionKeys{actLipEditor, "Ctrl+E", 'L'},
 };
 
 constexpr std::array ToolTips{
@@ -176,6 +181,52 @@ std::string MenuCaption(TControlId Action, std::string_view Text) {
 }
 
 std::span<const TToolTip> MainFormToolTips() { return ToolTips; }
+
+TScreenRect ArrangedControl(TControlId Id, int32_t ClientWidth, int32_t ClientHeight) {
+    const TControlLayout* Row = FindControlLayout(Id);
+    if (!Row) return {};
+    TScreenRect R{Row->Left, Row->Top, Row->Width, Row->Height};
+    const int32_t Wider = std::max(ClientWidth - MainFormClientWidth, 0);
+    const int32_t Taller = std::max(ClientHeight - MainFormContentHeight, 0);
+    const int32_t WaveformTaller = Taller / 2;
+    switch (Id) {
+        case edtInputFile:
+        case edtOutputFile:
+            R.Width += Wider;
+            break;
+        case btnGenerate:
+        case btnAddToBatch:
+        case btnClearBatch:
+        case btnRemoveFromBatch:
+        case btnLoadWavUI:
+        case btnLoadLipUI:
+        case btnValidateUI:
+        case btnCompareUI:
+            R.Left += Wider;
+            break;
+        case gbWaveform:
+        case pbWaveform:
+            R.Width += Wider;
+            R.Height += WaveformTaller;
+            break;
+        case ProgressBar1:
+            R.Width += Wider;
+            R.Top += WaveformTaller;
+            break;
+        case gbBatch:
+        case btnProcessBatch:
+            R.Top += WaveformTaller;
+            break;
+        case pbLipSync:
+            R.Width += Wider;
+            R.Top += WaveformTaller;
+            R.Height += Taller - WaveformTaller;
+            break;
+        default:
+            break;
+    }
+    return R;
+}
 
 TScreenRect PlaceMainWindow(const TScreenRect& Available, const TFrameMargins& Frame, int32_t ContentWidth,
                             int32_t ContentHeight, int32_t ScrollBarExtent) {

@@ -51,6 +51,9 @@ struct TMenuLayout {
 
 inline constexpr int32_t MainFormClientWidth = 960;
 inline constexpr int32_t MainFormClientHeight = 871;
+// The client area above the status line, which lies along the window's bottom
+// edge: the content's least size, scrolled when the screen is smaller.
+inline constexpr int32_t MainFormContentHeight = 852;
 inline constexpr int32_t BatchListItemHeight = 15;
 
 // ---- Keyboard ----
@@ -103,6 +106,13 @@ struct TFrameMargins {
 [[nodiscard]] std::string MenuCaption(TControlId Action, std::string_view Caption);
 // The options' tooltips.
 [[nodiscard]] std::span<const TToolTip> MainFormToolTips();
+
+// Where a control goes, relative to its parent as in its layout row, when the
+// content is ClientWidth x ClientHeight: its row's place at the least size or
+// less. More room widens the path fields and moves the command buttons right;
+// the waveform and the timeline take the rest, half the height each, with the
+// same left edge and width so that their times line up.
+[[nodiscard]] TScreenRect ArrangedControl(TControlId Id, int32_t ClientWidth, int32_t ClientHeight);
 
 // Where the window's inside (menu bar and content, Content wide and high) goes
 // in a screen's available area: whole when it fits; otherwise cut to the area,

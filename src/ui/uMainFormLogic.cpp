@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
@@ -61,6 +63,20 @@ std::string FileKey(const std::string& FileName) {
     return Ec ? FileName : PathToUtf8(Canonical);
 }
 
+// With Write ACM the pair is named as the game looks it up, in Output LIP's
+// folder, as the command line's --acm names it (voice.wav -> VOICE.LIP).
+std::string LipToWrite(const std::string& OutputLip, bool WriteAcm) {
+    // No name, no game name: the engine refuses the path as it stands.
+    return WriteAcm && !ChangeFileExt(ExtractFileName(OutputLip), "").empty() ? GameLipPathFor(OutputLip) : OutputLip;
+}
+
+// What a generation writes: the LIP file, and with Write ACM the ACM unless it is the recording itself.
+std::vector<std::string> FilesToWrite(const std::string& InputFile, const std::string& LipFile, bool WriteAcm) {
+    std::vector<std::string> Files{LipFile};
+    if (WriteAcm && !SameFile(AcmPathForLip(LipFile), InputFile)) Files.push_back(AcmPathForLip(LipFile));
+    return Files;
+}
+
 }  // namespace
 
 TMainFormLogic::TMainFormLogic(IMainFormView& View, IMainFormSettings* Settings)
@@ -111,7 +127,9 @@ void TMainFormLogic::RestoreOptions() {
     if (const auto Fps = FSettings->ReadText(KeyFPS))
         for (int32_t I = 0; I < static_cast<int32_t>(std::size(texts::FPSChoices)); ++I)
             if (*Fps == texts::FPSChoices[I]) FView.SetItemIndex(cmbFPS, I);
-    if (const auto Threshold = FSettings->ReadText(KeyThreshold)) FView.SetText(edtThreshold, *Threshold);
+    if (const auto Threshold = FSettings->ReadText(KeyThreshold))
+        if (const std::string Shown = ShownThresholdText(*Threshold); !Shown.empty())
+            FView.SetText(edtThreshold, Shown);
     if (const auto Code = FSettings->ReadText(KeyLanguage))
         if (const auto Language = LanguageFromText(*Code)) FView.SetItemIndex(cmbLanguage, *Language);
     for (const auto& Row : KeptBoxes)
@@ -124,7 +142,9 @@ void TMainFormLogic::RestoreOptions() {
 void TMainFormLogic::SaveOptions() {
     if (!FSettings) return;
     FSettings->WriteText(KeyFPS, FView.Text(cmbFPS));
-    FSettings->WriteText(KeyThreshold, FView.Text(edtThreshold));
+    // Kept without the locale's form; a text that is no number keeps what was kept before.
+    if (const std::string Stored = StoredThresholdText(FView.Text(edtThreshold)); !Stored.empty())
+        FSettings->WriteText(KeyThreshold, Stored);
     FSettings->WriteText(KeyLanguage, std::string(LanguageCode(SelectedLanguage())));
     for (const auto& Row : KeptBoxes) FSettings->WriteText(Row.Key, FView.Checked(Row.Box) ? "1" : "0");
 }
@@ -167,6 +187,7 @@ void TMainFormLogic::actNewExecute() {
     FLipFileV2.reset();
     FWaveformData.clear();
     FLipFrames.clear();
+    FLastClickFrame = -1;
     UpdateAudioInfo();
     UpdateLipInfo();
     RefreshWaveform();
@@ -300,6 +321,7 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
         if (FView.Checked(chkNormalize) && FAudioBuffer) FAudioBuffer->Normalize();
         FView.SetText(edtInputFile, FileName);
         FView.SetText(edtOutputFile, ChangeFileExt(FileName, texts::LipExtension));
+        const std::string TextFile = FillDialogTextFrom(FileName);
         UpdateAudioInfo();
         if (FAudioBuffer) FWaveformData = BuildWaveformData(*FAudioBuffer);
         RefreshWaveform();
@@ -308,6 +330,7 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
         UpdateControlStates();
         AddRecentFile(FileName);
         std::string Status = Format(texts::LoadedWav, {FileName, FRecording->Duration});
+        if (!TextFile.empty()) Status = Format(texts::WithDialogText, {Status, ExtractFileName(TextFile)});
         for (const std::string& W : FRecording->Warnings) Status += " Warning: " + W;
         SetStatusWithNotice(Status);
     } catch (const std::exception& E) {
@@ -319,38 +342,40 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
 }
 
 void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecordingBeside) {
+    // Read into new objects: a file that fails leaves the loaded one, so LIP
+    // Info and the timeline go on showing the same file.
+    std::unique_ptr<TFalloutLipFile> V1;
+    std::unique_ptr<TFalloutLipFileV2> V2;
     try {
-        FLipFile.reset();
-        FLipFileV2.reset();
         // The format the file claims by its first four bytes decides which
         // loader runs, so a failure names the reason of that format.
         const TLipFormat Claimed = FGenerator->DetectLipFormat(FileName);
         if (Claimed == lfV2) {
-            FLipFileV2 = std::make_unique<TFalloutLipFileV2>();
-            if (!FLipFileV2->LoadFromFile(FileName) || !FLipFileV2->IsValid()) {
+            V2 = std::make_unique<TFalloutLipFileV2>();
+            if (!V2->LoadFromFile(FileName) || !V2->IsValid()) {
                 ShowError(texts::InvalidLipFormat);
-                FLipFileV2.reset();
                 return;
             }
         } else if (Claimed == lfV1 || !FileExists(FileName)) {
             // A missing file: the loader's own "File not found" names it.
-            FLipFile = std::make_unique<TFalloutLipFile>();
-            if (!FLipFile->LoadFromFile(FileName)) {
+            V1 = std::make_unique<TFalloutLipFile>();
+            if (!V1->LoadFromFile(FileName)) {
                 ShowError(texts::FailedToLoadLip);
-                FLipFile.reset();
                 return;
             }
-            if (!FLipFile->IsValid()) {
+            if (!V1->IsValid()) {
                 ShowError(texts::InvalidLipFormat);
-                FLipFile.reset();
                 return;
             }
         } else {
             ShowError(Format(texts::ErrorLoadingLip, {Format(texts::NotALipFile, {ExtractFileName(FileName)})}));
             return;
         }
-        FLipFrames.clear();
-        FLipFrames = FLipFileV2 ? FLipFileV2->ToLipFrames() : FLipFile->ToLipFrames();
+        TLipFrameArray Frames = V2 ? V2->ToLipFrames() : V1->ToLipFrames();
+        FLipFile = std::move(V1);
+        FLipFileV2 = std::move(V2);
+        FLipFrames = std::move(Frames);
+        FLastClickFrame = -1;
         FLipFileName = FileName;
         FView.SetText(edtOutputFile, FileName);
         UpdateLipInfo();
@@ -375,9 +400,28 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
         SetStatusWithNotice(Status);
     } catch (const std::exception& E) {
         ShowError(Format(texts::ErrorLoadingLip, {E.what()}));
-        FLipFile.reset();
-        FLipFileV2.reset();
     }
+}
+
+std::string TMainFormLogic::FillDialogTextFrom(const std::string& Recording) {
+    // The user's own text stays; so does an empty box when there is no text beside.
+    const std::string Current = FView.Text(memDialogText);
+    const bool Filled = !FFilledDialogText.empty() && Current == FFilledDialogText;
+    if (!Trim(Current).empty() && !Filled) return {};
+    std::string TextFile = DialogTextFileBeside(Recording);
+    std::string Text;
+    if (!TextFile.empty()) {
+        try {
+            Text = TrimRight(ReadTextFile(TextFile));
+        } catch (const std::exception&) {
+            // Unreadable: as if there were none; Generate reads the box, the batch reports it.
+            TextFile.clear();
+        }
+    }
+    if (TextFile.empty() && !Filled) return {};
+    FView.SetText(memDialogText, Text);
+    FFilledDialogText = Text.empty() ? std::string() : FView.Text(memDialogText);
+    return TextFile;
 }
 
 std::string TMainFormLogic::LipNotice() const {
@@ -449,15 +493,27 @@ void TMainFormLogic::FinishProcessing(const std::string& FinalStatus) {
     SetStatus(FinalStatus);
 }
 
-bool TMainFormLogic::MayReplace(const std::vector<std::string>& OutputFiles) {
+std::vector<std::string> TMainFormLogic::ForeignFiles(const std::vector<std::string>& Files) const {
     std::vector<std::string> Foreign;
-    for (const std::string& File : OutputFiles)
-        if (FileExists(File) && !FWrittenFiles.contains(FileKey(File))) Foreign.push_back(File);
-    if (Foreign.empty()) return true;
-    if (OutputFiles.size() == 1) return FView.AskYesNo(Format(texts::ReplaceQuestion, {ExtractFileName(Foreign[0])}));
-    std::vector<std::string> Lines{Format(texts::ReplaceManyQuestion, {static_cast<int32_t>(Foreign.size())})};
-    for (const std::string& File : Foreign) Lines.push_back(ExtractFileName(File));
-    return FView.AskYesNo(TrimRight(JoinLines(Lines)));
+    std::set<std::string> Seen;
+    for (const std::string& File : Files)
+        if (FileExists(File) && !FWrittenFiles.contains(FileKey(File)) && Seen.insert(FileKey(File)).second)
+            Foreign.push_back(File);
+    return Foreign;
+}
+
+std::string TMainFormLogic::ReplaceQuestionFor(const std::vector<std::string>& Foreign) {
+    if (Foreign.size() == 1) return Format(texts::ReplaceQuestion, {ExtractFileName(Foreign[0])});
+    std::vector<std::string> Names;
+    for (const std::string& File : Foreign) {
+        if (static_cast<int32_t>(Names.size()) == texts::ReplaceListLength) {
+            Names.push_back(
+                Format(texts::ReplaceListMore, {static_cast<int32_t>(Foreign.size()) - texts::ReplaceListLength}));
+            break;
+        }
+        Names.push_back(ExtractFileName(File));
+    }
+    return Format(texts::ReplaceManyQuestion, {static_cast<int32_t>(Foreign.size()), TrimRight(JoinLines(Names))});
 }
 
 void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileKey(FileName)); }
@@ -471,33 +527,44 @@ void TMainFormLogic::GenerateLipFile() {
     // Taken now: a load or an edit while the progress handler lets events run
     // changes neither where the result goes nor where its report is written.
     const std::string InputFile = FView.Text(edtInputFile);
-    const std::string OutputFile = FView.Text(edtOutputFile);
+    const std::string OutputField = FView.Text(edtOutputFile);
     const bool DebugReport = FView.Checked(chkDebug);
-    std::vector<std::string> Writes{OutputFile};
-    // An ACM recording written as its own ACM stays as it is.
-    if (FView.Checked(chkWriteAcm) && !SameFile(AcmPathForLip(OutputFile), InputFile))
-        Writes.push_back(AcmPathForLip(OutputFile));
-    if (!MayReplace(Writes)) {
-        SetStatus(Format(texts::KeptFile, {ExtractFileName(OutputFile)}));
+    const bool WriteAcm = FView.Checked(chkWriteAcm);
+    const std::string OutputFile = LipToWrite(OutputField, WriteAcm);
+    const std::vector<std::string> Foreign = ForeignFiles(FilesToWrite(InputFile, OutputFile, WriteAcm));
+    if (!Foreign.empty() && !FView.AskYesNo(ReplaceQuestionFor(Foreign))) {
+        SetStatus(Foreign.size() == 1 ? Format(texts::KeptFile, {ExtractFileName(Foreign[0])})
+                                      : std::string(texts::KeptFiles));
         return;
     }
     FProcessing = true;
     FCurrentProgress = 0;
     std::vector<std::string> Warnings;
     TLanguage ReadIn = lgAuto;
+    std::string Pair;  // the names of the pair written, with Write ACM
     try {
         // Loads and the other commands that depend on busy are off from the start.
         UpdateControlStates();
         ApplyOptionsFromControls();
         SaveOptions();
-        const TLipGenResult Result = FGenerator->Generate(InputFile, OutputFile, FView.Text(memDialogText));
+        TGenerateJob Job;
+        Job.Input = InputFile;
+        Job.Output = OutputFile;
+        Job.HasText = true;
+        Job.Text = FView.Text(memDialogText);
+        // The game's name checks judge the name the pair was made from.
+        if (OutputFile != OutputField) Job.NamedAfter = OutputField;
+        const TLipGenResult Result = RunGenerateJob(*FGenerator, Job);
         if (Result.Success) {
             RememberWritten(OutputFile);
             Warnings = Result.Warnings;
             ReadIn = Result.Language;
             const std::string Generated =
                 Format(texts::Generated, {Result.FrameCount, Result.Duration, Result.ProcessingTime});
-            if (!Result.AcmFile.empty()) RememberWritten(Result.AcmFile);
+            if (!Result.AcmFile.empty()) {
+                RememberWritten(Result.AcmFile);
+                Pair = Result.AcmFile;
+            }
             SetStatus(Result.AcmFile.empty() ? Generated : Format(texts::AcmWritten, {Generated, Result.AcmFile}));
             LoadLipFile(OutputFile, false);
             if (DebugReport) {
@@ -513,12 +580,17 @@ void TMainFormLogic::GenerateLipFile() {
         throw;
     }
     const std::string ReadInName = std::string(LanguageName(ReadIn));
+    const std::string LipName = ExtractFileName(OutputFile);
+    const std::string AcmName = ExtractFileName(Pair);
     if (Warnings.empty()) {
-        FinishProcessing(ReadIn == lgAuto ? std::string(texts::Ready) : Format(texts::ReadyLanguage, {ReadInName}));
+        const std::string Done =
+            ReadIn == lgAuto ? std::string(texts::Ready) : Format(texts::ReadyLanguage, {ReadInName});
+        FinishProcessing(Pair.empty() ? Done : Format(texts::PairWritten, {Done, LipName, AcmName}));
         return;
     }
     FinishProcessing(Format(texts::WarningsStatus, {static_cast<int32_t>(Warnings.size()), Warnings.front()}));
     std::vector<std::string> Lines;
+    if (!Pair.empty()) Lines.push_back(Format(texts::PairWrittenLine, {LipName, AcmName}));
     if (ReadIn != lgAuto) Lines.push_back(Format(texts::LanguageLine, {ReadInName}));
     Lines.push_back(texts::WarningsHeading);
     Lines.insert(Lines.end(), Warnings.begin(), Warnings.end());
@@ -578,15 +650,43 @@ void TMainFormLogic::btnProcessBatchClick() {
     if (FProcessing || FBatchEntries.empty()) return;
     // Taken now: the list may change while the batch runs.
     const std::vector<TBatchEntry> Entries = FBatchEntries;
-    std::vector<std::string> Outputs;
-    for (const TBatchEntry& Entry : Entries) {
-        Outputs.push_back(Entry.OutputFile);
-        if (FView.Checked(chkWriteAcm) && !SameFile(AcmPathForLip(Entry.OutputFile), Entry.InputFile))
-            Outputs.push_back(AcmPathForLip(Entry.OutputFile));
+    const bool WriteAcm = FView.Checked(chkWriteAcm);
+    const size_t Count = Entries.size();
+    std::vector<std::string> LipFiles(Count);
+    std::vector<std::vector<std::string>> Writes(Count);
+    std::vector<std::string> AllWrites;
+    for (size_t I = 0; I < Count; ++I) {
+        LipFiles[I] = LipToWrite(Entries[I].OutputFile, WriteAcm);
+        Writes[I] = FilesToWrite(Entries[I].InputFile, LipFiles[I], WriteAcm);
+        AllWrites.insert(AllWrites.end(), Writes[I].begin(), Writes[I].end());
     }
-    if (!MayReplace(Outputs)) {
-        SetStatus(texts::KeptFiles);
-        return;
+    // The entries whose files exist and that the user keeps: each with the first of them.
+    std::vector<std::string> Kept(Count);
+    if (const std::vector<std::string> Foreign = ForeignFiles(AllWrites); !Foreign.empty()) {
+        const std::vector<std::string> Buttons{texts::ReplaceYes,
+                                               Foreign.size() == 1 ? texts::ReplaceSkipOne : texts::ReplaceSkipMany,
+                                               texts::ReplaceCancel};
+        const int32_t Reply = FView.AskChoice(ReplaceQuestionFor(Foreign), Buttons, 1);
+        if (Reply != 0 && Reply != 1) {
+            SetStatus(Foreign.size() == 1 ? Format(texts::KeptFile, {ExtractFileName(Foreign[0])})
+                                          : std::string(texts::KeptFiles));
+            return;
+        }
+        if (Reply == 1)
+            for (size_t I = 0; I < Count; ++I)
+                if (const std::vector<std::string> Own = ForeignFiles(Writes[I]); !Own.empty()) Kept[I] = Own.front();
+    }
+    // The game's names ignore case and have at most 8 characters: a file an earlier entry writes is not written
+    // again.
+    std::vector<std::string> Clashes(Count);
+    if (WriteAcm) {
+        std::map<std::string, size_t> FirstWriter;
+        for (size_t I = 0; I < Count; ++I)
+            for (const std::string& File : Writes[I]) {
+                const auto [At, New] = FirstWriter.emplace(LowerCaseAscii(FileKey(File)), I);
+                if (!New && At->second != I && Clashes[I].empty())
+                    Clashes[I] = Format(texts::BatchClash, {File, Entries[At->second].InputFile});
+            }
     }
     const bool DebugReport = FView.Checked(chkDebug);
     FProcessing = true;
@@ -596,24 +696,38 @@ void TMainFormLogic::btnProcessBatchClick() {
         UpdateControlStates();
         ApplyOptionsFromControls();
         SaveOptions();
-        const int32_t Count = static_cast<int32_t>(Entries.size());
         int32_t Done = 0;
+        int32_t Skipped = 0;
         std::vector<std::string> Details;
-        for (int32_t I = 0; I < Count; ++I) {
-            const TBatchEntry& Entry = Entries[static_cast<size_t>(I)];
+        for (size_t I = 0; I < Count; ++I) {
+            const TBatchEntry& Entry = Entries[I];
             const std::string Name = ExtractFileName(Entry.InputFile);
-            HandleGeneratorProgress(RoundToInt32(static_cast<long double>(I) / Count * 100),
+            if (!Kept[I].empty()) {
+                ++Skipped;
+                Details.push_back(Format(texts::BatchSkipped, {Name, ExtractFileName(Kept[I])}));
+                continue;
+            }
+            if (!Clashes[I].empty()) {
+                Details.push_back(Format(texts::BatchFailure, {Name, Clashes[I]}));
+                continue;
+            }
+            HandleGeneratorProgress(RoundToInt32(static_cast<long double>(I) / static_cast<long double>(Count) * 100),
                                     Format(texts::BatchItemProgress, {Name}));
             TGenerateJob Job;
             Job.Input = Entry.InputFile;
-            Job.Output = Entry.OutputFile;
+            Job.Output = LipFiles[I];
             Job.TextFile = DialogTextFileBeside(Entry.InputFile);
             Job.DebugReport = DebugReport;
+            if (LipFiles[I] != Entry.OutputFile) Job.NamedAfter = Entry.OutputFile;
             const TLipGenResult Result = RunGenerateJob(*FGenerator, Job);
             if (Result.Success) {
                 ++Done;
-                RememberWritten(Entry.OutputFile);
-                if (!Result.AcmFile.empty()) RememberWritten(Result.AcmFile);
+                RememberWritten(LipFiles[I]);
+                if (!Result.AcmFile.empty()) {
+                    RememberWritten(Result.AcmFile);
+                    Details.push_back(Format(texts::BatchPairWritten,
+                                             {Name, ExtractFileName(LipFiles[I]), ExtractFileName(Result.AcmFile)}));
+                }
                 for (const std::string& Warning : Result.Warnings)
                     Details.push_back(Format(texts::BatchWarning, {Name, Warning}));
             } else {
@@ -621,7 +735,9 @@ void TMainFormLogic::btnProcessBatchClick() {
             }
         }
         HandleGeneratorProgress(100, texts::BatchComplete);
-        std::vector<std::string> Lines{Format(texts::BatchSummary, {Done, Count - Done})};
+        const int32_t Failed = static_cast<int32_t>(Count) - Done - Skipped;
+        std::vector<std::string> Lines{Skipped == 0 ? Format(texts::BatchSummary, {Done, Failed})
+                                                    : Format(texts::BatchSummarySkipped, {Done, Failed, Skipped})};
         Lines.insert(Lines.end(), Details.begin(), Details.end());
         FView.ShowMessageBox(JoinLines(Lines));
     } catch (...) {
@@ -655,13 +771,23 @@ TPaintOps TMainFormLogic::pbLipSyncPaint() const {
 }
 
 void TMainFormLogic::pbLipSyncMouseDown(int32_t X, int32_t /*Y*/) {
+    FLastClickFrame = -1;
     if (FLipFrames.empty()) return;
     const long double Total = TimelineTotalTime();
     if (!(Total > 0)) return;
     const int32_t Index = HitTestLipFrame(FLipFrames, Total, FView.ClientSize(pbLipSync).Width, X);
     if (Index < 0) return;
     TLipFrame& Frame = FLipFrames[static_cast<size_t>(Index)];
+    FLastClickFrame = Index;
+    FLastClickState = Frame.MouthState;
     Frame.MouthState = NextMouthState(Frame.MouthState);
+    RefreshLipSync();
+}
+
+void TMainFormLogic::pbLipSyncDblClick(int32_t /*X*/, int32_t /*Y*/) {
+    const int32_t Index = std::exchange(FLastClickFrame, -1);
+    if (Index < 0 || static_cast<size_t>(Index) >= FLipFrames.size()) return;
+    FLipFrames[static_cast<size_t>(Index)].MouthState = FLastClickState;
     RefreshLipSync();
 }
 

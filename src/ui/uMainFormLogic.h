@@ -56,6 +56,9 @@ public:
     [[nodiscard]] TPaintOps pbLipSyncPaint() const;
     // Any button, any keys; Y plays no part.
     void pbLipSyncMouseDown(int32_t X, int32_t Y);
+    // The second click of a double-click (which opens the editor): takes back
+    // what the first click changed.
+    void pbLipSyncDblClick(int32_t X, int32_t Y);
     void actValidateExecute();
     void actCompareExecute();
     void actExportJSONExecute();
@@ -123,12 +126,18 @@ private:
     void AddRecentFile(const std::string& FileName);
     void LoadByExtension(const std::string& FileName);
     void FinishProcessing(const std::string& FinalStatus);
-    // Asks before replacing files that exist and that this window did not write in this run.
-    [[nodiscard]] bool MayReplace(const std::vector<std::string>& OutputFiles);
+    // Of the files to write, those that exist and that this window did not write in this run.
+    [[nodiscard]] std::vector<std::string> ForeignFiles(const std::vector<std::string>& Files) const;
+    // "Replace NAME?" for one file; the names listed for several.
+    [[nodiscard]] static std::string ReplaceQuestionFor(const std::vector<std::string>& Foreign);
     void RememberWritten(const std::string& FileName);
     // Why the loaded LIP file may not match what else is on screen; empty when it does.
     [[nodiscard]] std::string LipNotice() const;
     void SetStatusWithNotice(const std::string& Msg);
+    // Dialog Text from the .txt of the same name beside the recording, as the
+    // batch takes it, when the box is empty or still holds the text the last
+    // recording brought; the text file's path when one was read.
+    std::string FillDialogTextFrom(const std::string& Recording);
     [[nodiscard]] bool RequireOutputFile(std::string& Path);
     [[nodiscard]] long double TimelineTotalTime() const;
     void ExportRecording(bool Acm);
@@ -155,6 +164,11 @@ private:
     std::set<std::string> FWrittenFiles;
     std::vector<std::string> FRecentFiles;
     std::vector<std::string> FReadmeCandidates;
+    // The frame the last timeline click cycled, and its state before; -1 for none.
+    int32_t FLastClickFrame = -1;
+    TMouthState FLastClickState = msClosed;
+    // Dialog Text as the text file beside the last recording filled it; empty when the user's own.
+    std::string FFilledDialogText;
 };
 
 }  // namespace quorvane

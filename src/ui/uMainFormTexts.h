@@ -52,6 +52,7 @@ inline constexpr const char* LoadedLipV1 = "Loaded LIP file: %s (%d frames)";
 inline constexpr const char* NotALipFile =
     "%s is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor with the version number 2 (LIP V2)";
 inline constexpr const char* WithRecording = "%s, with its recording %s";
+inline constexpr const char* WithDialogText = "%s, dialog text from %s";
 // Why the LIP Info panel and the timeline may not describe what is on screen otherwise.
 inline constexpr const char* NotTheOutputLip = "%s (not the Output LIP)";
 inline constexpr const char* StaleLipNotice = "LIP Info and the timeline show %s, not the Output LIP %s";
@@ -86,11 +87,26 @@ inline constexpr const char* BatchWarning = "%s: warning: %s";
 inline constexpr const char* AlreadyInBatch = "Already in the batch: %s";
 inline constexpr const char* BatchComplete = "Batch complete.";
 inline constexpr const char* BatchItemProgress = "Batch processing: %s";
-// Asked before a file that this window did not write in this run is replaced.
+// Asked before files that this window did not write in this run are replaced.
 inline constexpr const char* ReplaceQuestion = "Replace %s?";
-inline constexpr const char* ReplaceManyQuestion = "%d of the LIP files to write exist already. Replace them?";
+inline constexpr const char* ReplaceManyQuestion = "These %d files exist already:\r\n%s\r\nReplace them?";
+inline constexpr const char* ReplaceListMore = "and %d more";
+inline constexpr int32_t ReplaceListLength = 10;
+inline constexpr const char* ReplaceYes = "Yes";
+inline constexpr const char* ReplaceSkipOne = "Skip it";
+inline constexpr const char* ReplaceSkipMany = "Skip those";
+inline constexpr const char* ReplaceCancel = "Cancel";
 inline constexpr const char* KeptFile = "Nothing generated: %s was kept.";
-inline constexpr const char* KeptFiles = "Nothing generated: the existing LIP files were kept.";
+inline constexpr const char* KeptFiles = "Nothing generated: the existing files were kept.";
+inline constexpr const char* BatchSummarySkipped = "Batch processing finished: %d done, %d failed, %d skipped.";
+inline constexpr const char* BatchSkipped = "%s: skipped, %s kept";
+inline constexpr const char* BatchPairWritten = "%s: wrote %s and %s";
+inline constexpr const char* BatchClash =
+    "%s is also written for %s; give the recordings different names (the game's names have at most 8 characters "
+    "and ignore case)";
+// Write ACM: the pair the game looks up, named as the command line's --acm names it.
+inline constexpr const char* PairWritten = "%s - wrote %s and %s";
+inline constexpr const char* PairWrittenLine = "Wrote %s and %s.";
 inline constexpr const char* WarningsHeading = "The LIP file was written, with these warnings:";
 inline constexpr const char* WarningsStatus = "Done, with %d warning(s): %s";
 
@@ -131,8 +147,9 @@ inline constexpr const char* AlignToTextToolTip =
     "phonemes, with rest in the pauses; without text the voice alone opens and closes the mouth.\n"
     "FPS and Threshold do not apply to it.";
 inline constexpr const char* WriteAcmToolTip =
-    "Generate also writes the game's ACM speech beside the LIP file, named as the LIP file asks for it "
-    "(NAME.ACM); the LIP file is made from exactly the samples in it.";
+    "Generate and Process Batch write the pair the game looks up, NAME.LIP and NAME.ACM, in Output LIP's folder: "
+    "NAME is Output LIP's name in capitals, cut to 8 characters (as the command line's --acm names them). The LIP "
+    "file is made from exactly the samples in the ACM.";
 inline constexpr const char* LanguageToolTip =
     "Language of the dialog text for the aligned mode. Auto decides from the text: Cyrillic is Russian, letters "
     "such as ł, ř, ß, ñ or ç tell the others, then frequent short words; English when nothing tells.";

@@ -55,6 +55,10 @@ public:
     virtual void ShowMessageBox(const std::string& Message) = 0;
     // A question with the buttons Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& Question) = 0;
+    // A question with its own buttons, the last of which also answers Escape;
+    // the index of the button chosen. DefaultButton answers Enter.
+    virtual int32_t AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
+                              int32_t DefaultButton) = 0;
     // True with the chosen full path when the user confirms a file.
     virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
     virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;

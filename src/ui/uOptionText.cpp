@@ -1,5 +1,8 @@
 #include "ui/uOptionText.h"
 
+#include <array>
+#include <charconv>
+
 #include "base/StringUtils.h"
 #include "ui/uMainFormTexts.h"
 
@@ -16,6 +19,36 @@ double ParseThresholdText(std::string_view Text, const TFormatSettings& Settings
     double Value = 0;
     if (TryStrToFloat(Text, Value, Settings)) return Value;
     return texts::ThresholdFallback;
+}
+
+namespace {
+
+// The shortest text that reads back as the same number, never in exponent form.
+std::string NumberText(double Value, char DecimalSeparator) {
+    std::array<char, 64> Buffer{};
+    const auto [End, Error] =
+        std::to_chars(Buffer.data(), Buffer.data() + Buffer.size(), Value, std::chars_format::fixed);
+    if (Error != std::errc()) return {};
+    std::string Text(Buffer.data(), End);
+    for (char& C : Text)
+        if (C == '.') C = DecimalSeparator;
+    return Text;
+}
+
+}  // namespace
+
+std::string StoredThresholdText(std::string_view Typed, const TFormatSettings& Settings) {
+    double Value = 0;
+    if (!TryStrToFloat(Typed, Value, Settings)) return {};
+    return NumberText(Value, '.');
+}
+
+std::string ShownThresholdText(std::string_view Stored, const TFormatSettings& Settings) {
+    double Value = 0;
+    for (const char Separator : {'.', ','})
+        if (TryStrToFloat(Stored, Value, TFormatSettings{Separator}))
+            return NumberText(Value, Settings.DecimalSeparator);
+    return {};
 }
 
 std::vector<TFileFilter> SplitFileFilter(std::string_view Filter) {

@@ -20,6 +20,18 @@ namespace quorvane {
 [[nodiscard]] double ParseThresholdText(std::string_view Text,
                                         const TFormatSettings& Settings = DefaultFormatSettings());
 
+// The threshold as kept between runs: the typed number written with a full
+// stop whatever the regional settings ("0,15" -> "0.15"); empty when the text
+// is no number.
+[[nodiscard]] std::string StoredThresholdText(std::string_view Typed,
+                                              const TFormatSettings& Settings = DefaultFormatSettings());
+
+// A kept threshold as the user types it: with the settings' decimal
+// separator. A text kept in a regional form before ("0,15") reads too; empty
+// when the text is no number.
+[[nodiscard]] std::string ShownThresholdText(std::string_view Stored,
+                                             const TFormatSettings& Settings = DefaultFormatSettings());
+
 struct TFileFilter {
     std::string Description;  // "WAV files (*.wav)"
     std::string Patterns;     // "*.wav", several joined by ';'

@@ -89,6 +89,14 @@ public:
         YesNoAnswers.pop_front();
         return Reply;
     }
+    int32_t AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
+                      int32_t DefaultButton) override {
+        Choices.push_back({Question, Buttons, DefaultButton});
+        if (ChoiceAnswers.empty()) return static_cast<int32_t>(Buttons.size()) - 1;
+        const int32_t Reply = ChoiceAnswers.front();
+        ChoiceAnswers.pop_front();
+        return Reply;
+    }
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override {
         return Answer(false, Request, FileName);
     }
@@ -128,6 +136,14 @@ public:
     std::vector<std::string> Questions;
     // One answer per question, in order; No when none is left.
     std::deque<bool> YesNoAnswers;
+    struct TChoice {
+        std::string Question;
+        std::vector<std::string> Buttons;
+        int32_t DefaultButton = 0;
+    };
+    std::vector<TChoice> Choices;
+    // The button chosen for each AskChoice, in order; the last button (Cancel) when none is left.
+    std::deque<int32_t> ChoiceAnswers;
     std::vector<std::string> RecentMenu;
     std::vector<TDialogCall> DialogCalls;
     // One answer per dialog, in order: a path confirms, nullopt cancels.

@@ -7,6 +7,8 @@
 #include "MainFormFixture.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
+#include "base/PathRules.h"
+#include "engine/uGenerateJob.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 #include "ui/uMainFormTexts.h"
 
@@ -72,7 +74,7 @@ TEST_F(MainFormAcm, ALipFileFindsItsAcmRecordingBesideIt) {
     EXPECT_THAT(Text(sbMain), HasSubstr("with its recording line.acm"));
 }
 
-TEST_F(MainFormAcm, WriteAcmMakesGenerateWriteTheAcmBesideTheLipFileAndIsKept) {
+TEST_F(MainFormAcm, WriteAcmMakesGenerateWriteTheGamePairAndIsKept) {
     EXPECT_FALSE(View.Checked(chkWriteAcm));
     const std::string Wav = WriteWav("voice.wav", Line());
     Form->LoadWavFile(Wav);
@@ -82,8 +84,10 @@ TEST_F(MainFormAcm, WriteAcmMakesGenerateWriteTheAcmBesideTheLipFileAndIsKept) {
     const std::string Acm = Dir.Path("VOICE.ACM");
     ASSERT_TRUE(std::filesystem::exists(Acm));
     EXPECT_THAT(View.StatusHistory, ::testing::Contains(HasSubstr("ACM file written: " + Acm)));
+    EXPECT_EQ(View.Status(), "Ready - wrote VOICE.LIP and VOICE.ACM");
+    EXPECT_EQ(Text(edtOutputFile), Dir.Path("VOICE.LIP"));
     TFalloutLipFileV2 Lip;
-    ASSERT_TRUE(Lip.LoadFromFile(Dir.Path("voice.lip")));
+    ASSERT_TRUE(Lip.LoadFromFile(Dir.Path("VOICE.LIP")));
     EXPECT_EQ(Lip.Header().ACMFileLength, 2 * TAcmDecoder::FromFile(Acm).Header().SampleCount);
 
     // Written by this window: a second run replaces both without a question.
@@ -99,9 +103,107 @@ TEST_F(MainFormAcm, WriteAcmMakesGenerateWriteTheAcmBesideTheLipFileAndIsKept) {
     Form->LoadWavFile(Wav);
     NextView.YesNoAnswers.push_back(false);
     Form->GenerateLipFile();
-    ASSERT_EQ(NextView.Questions.size(), 1u);
-    EXPECT_THAT(NextView.Questions[0], HasSubstr("VOICE.ACM"));
+    EXPECT_EQ(NextView.Questions,
+              std::vector<std::string>{"These 2 files exist already:\r\nVOICE.LIP\r\nVOICE.ACM\r\nReplace them?"});
+    EXPECT_EQ(NextView.Status(), "Nothing generated: the existing files were kept.");
+    // Only the ACM there: asked about it by its name.
+    std::filesystem::remove(Dir.Path("VOICE.LIP"));
+    NextView.YesNoAnswers.push_back(false);
+    Form->GenerateLipFile();
+    EXPECT_EQ(NextView.Questions.back(), "Replace VOICE.ACM?");
+    EXPECT_EQ(NextView.Status(), "Nothing generated: VOICE.ACM was kept.");
     Form.reset();  // before NextView goes
+}
+
+// With Write ACM the window writes what "quorvane-cli generate --acm" writes:
+// the pair under the game's name (at most 8 characters, capitals) in Output
+// LIP's folder, so the game finds the LIP file that belongs to the ACM.
+TEST_F(MainFormAcm, WriteAcmNamesThePairAsTheCommandLineDoes) {
+    const struct {
+        const char* Name;
+        const char* Recording;
+        const char* OutputLip;  // empty: as proposed by the load
+        const char* Lip;
+        const char* Acm;
+    } Cases[] = {
+        {"long name", "Longer_voice_name.wav", "", "LONGER_V.LIP", "LONGER_V.ACM"},
+        {"output typed into another folder", "hak101.wav", "out/Custom_line.lip", "out/CUSTOM_L.LIP",
+         "out/CUSTOM_L.ACM"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        View.MessageBoxes.clear();
+        const std::string Wav = WriteWav(C.Recording, Line());
+        Form->LoadWavFile(Wav);
+        std::string Named = Wav;
+        if (*C.OutputLip) {
+            std::filesystem::create_directories(Dir.Path("out"));
+            View.SetText(edtOutputFile, Dir.Path(C.OutputLip));
+            Named = Dir.Path(C.OutputLip);
+        }
+        const std::string Proposed = Text(edtOutputFile);
+        View.SetChecked(chkWriteAcm, true);
+        Form->GenerateLipFile();
+        ASSERT_TRUE(View.ErrorBoxes.empty()) << View.ErrorBoxes.front();
+        EXPECT_FALSE(std::filesystem::exists(Proposed));
+        EXPECT_EQ(Text(edtOutputFile), Dir.Path(C.Lip));
+
+        // The command line's --acm run: its job, in a folder of its own with the same names.
+        const std::string Folder = std::string("cli-") + C.Recording;
+        const std::string CliWav =
+            Dir.Write(Folder + "/" + ChangeFileExt(ExtractFileName(Named), ".wav"), WavBytes({}, Pcm16(Line())));
+        TLipGenerator Engine;
+        TLipGenOptions Options = Engine.Options();
+        Options.WriteAcm = true;
+        Options.Mode = gmAligned;
+        Engine.SetOptions(Options);
+        TGenerateJob Job;
+        Job.Input = CliWav;
+        Job.Output = GameLipPathFor(CliWav);
+        Job.NamedAfter = CliWav;
+        const TLipGenResult Cli = RunGenerateJob(Engine, Job);
+        ASSERT_TRUE(Cli.Success) << Cli.ErrorMessage;
+        EXPECT_EQ(ExtractFileName(Cli.OutputFile), ExtractFileName(C.Lip));
+        EXPECT_EQ(TTempFolder::Read(Dir.Path(C.Lip)), TTempFolder::Read(Cli.OutputFile));
+        EXPECT_EQ(TTempFolder::Read(Dir.Path(C.Acm)), TTempFolder::Read(Cli.AcmFile));
+
+        // Said by name: the name's warning in the status line, the pair in the box.
+        ASSERT_EQ(View.MessageBoxes.size(), 1u);
+        EXPECT_THAT(View.MessageBoxes[0], ::testing::StartsWith("Wrote " + ExtractFileName(C.Lip) + " and " +
+                                                                ExtractFileName(C.Acm) + ".\r\n"));
+        for (const std::string& Warning : Cli.Warnings) EXPECT_THAT(View.MessageBoxes[0], HasSubstr(Warning));
+        EXPECT_THAT(View.Status(), HasSubstr("longer than 8 characters"));
+    }
+    // A folder and no name gives no game name: refused as it stands, nothing written beside it.
+    View.SetText(edtOutputFile, Dir.Path("out") + "/");
+    View.ErrorBoxes.clear();
+    Form->GenerateLipFile();
+    EXPECT_EQ(View.ErrorBoxes.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/.LIP")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path("out/.ACM")));
+}
+
+// Process Batch names each pair as Generate does; an entry whose game names an
+// earlier entry writes already is refused, as the command line's batch does.
+TEST_F(MainFormAcm, ProcessBatchWritesTheGamePairsAndRefusesClashingNames) {
+    const std::string Long = WriteWav("Longer_voice_name.wav", Line());
+    const std::string Other = WriteWav("Longer_voice_take2.wav", Line());
+    const std::string Short = WriteWav("hak101.wav", Line());
+    for (const std::string& Wav : {Long, Short, Other}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
+    View.SetChecked(chkWriteAcm, true);
+    Form->btnProcessBatchClick();
+    for (const char* Written : {"LONGER_V.LIP", "LONGER_V.ACM", "HAK101.LIP", "HAK101.ACM"})
+        EXPECT_TRUE(std::filesystem::exists(Dir.Path(Written))) << Written;
+    for (const char* NotWritten : {"Longer_voice_name.lip", "hak101.lip", "Longer_voice_take2.lip"})
+        EXPECT_FALSE(std::filesystem::exists(Dir.Path(NotWritten))) << NotWritten;
+    ASSERT_EQ(View.MessageBoxes.size(), 1u);
+    const std::string Summary = View.MessageBoxes[0];
+    EXPECT_THAT(Summary, ::testing::StartsWith("Batch processing finished: 2 done, 1 failed.\r\n"));
+    EXPECT_THAT(Summary, HasSubstr("Longer_voice_name.wav: wrote LONGER_V.LIP and LONGER_V.ACM\r\n"));
+    EXPECT_THAT(Summary, HasSubstr("hak101.wav: wrote HAK101.LIP and HAK101.ACM\r\n"));
+    EXPECT_THAT(Summary, HasSubstr("Longer_voice_take2.wav: " + Dir.Path("LONGER_V.LIP") + " is also written for " +
+                                   Long + "; give the recordings different names"));
+    EXPECT_TRUE(View.Choices.empty());
 }
 
 TEST_F(MainFormAcm, ExportsTheLoadedRecordingAsAcmOrWav) {

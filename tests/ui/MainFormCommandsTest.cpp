@@ -174,7 +174,8 @@ TEST_F(MainFormCommands, AboutNamesTheVersionTheShortcutsAndTheReadme) {
         "Quorvane\r\nVersion " + std::string(QuorvaneVersion) +
         "\r\n\r\nMakes LIP files, the lip sync of the talking heads of Fallout 1 and 2, from "
         "voice recordings.\r\n\r\nKeyboard:\r\nCtrl+N\tNew\r\nCtrl+O\tLoad WAV...\r\nCtrl+L\tLoad LIP...\r\n"
-        "Ctrl+G\tGenerate\r\nCtrl+Q\tQuit\r\nF1\tAbout\r\n\r\nThe README tells how to use the window and the "
+        "Ctrl+G\tGenerate\r\nCtrl+Q\tQuit\r\nF1\tAbout\r\nCtrl+E\tLip Editor...\r\n\r\nThe README tells how to use the "
+        "window and the "
         "command line:\r\n";
     const struct {
         std::vector<std::string> Candidates;

@@ -506,13 +506,14 @@ TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
     for (const std::string& Wav : {A, B, C}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
     View.CheckedBoxes.insert(chkDebug);
 
-    View.YesNoAnswers = {false};
+    View.ChoiceAnswers = {2};
     Form->btnProcessBatchClick();
-    EXPECT_EQ(View.Questions,
-              std::vector<std::string>{"2 of the LIP files to write exist already. Replace them?\r\na.lip\r\nb.lip"});
+    ASSERT_EQ(View.Choices.size(), 1u);
+    EXPECT_EQ(View.Choices[0].Question, "These 2 files exist already:\r\na.lip\r\nb.lip\r\nReplace them?");
+    EXPECT_EQ(View.Choices[0].Buttons, (std::vector<std::string>{"Yes", "Skip those", "Cancel"}));
     EXPECT_FALSE(FileExists(Dir.Path("c.lip")));
     EXPECT_TRUE(View.MessageBoxes.empty());
-    EXPECT_EQ(View.Status(), "Nothing generated: the existing LIP files were kept.");
+    EXPECT_EQ(View.Status(), "Nothing generated: the existing files were kept.");
 
     std::filesystem::create_directories(Dir.Path("expected"));
     auto Expected = [&](TLipGenMode Mode, const std::string& Wav, const std::string& DialogText) {
@@ -527,7 +528,7 @@ TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
     for (const bool Align : {true, false}) {
         SCOPED_TRACE(Align);
         View.SetChecked(chkAlignToText, Align);
-        View.YesNoAnswers = {true};
+        View.ChoiceAnswers = {0};
         View.MessageBoxes.clear();
         DebugLines.clear();
         Form->btnProcessBatchClick();
@@ -540,7 +541,60 @@ TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
         EXPECT_EQ(DebugLines.front(), "LipGen Debug: Starting text-guided generation from file: " + A);
     }
     // Written by this window: asked no more.
-    EXPECT_EQ(View.Questions.size(), 2u);
+    EXPECT_EQ(View.Choices.size(), 2u);
+    EXPECT_TRUE(View.Questions.empty());
+}
+
+// "Skip those" runs the rest of the batch and keeps the entries whose files
+// exist; only files that exist and that this window did not write are asked
+// about, each by its own name.
+TEST_F(MainFormGenerate, ProcessBatchCanSkipTheEntriesWhoseFilesExist) {
+    const TBytes Game = RealGameLip();
+    const std::string GameText(Game.begin(), Game.end());
+    const std::string A = WriteWav("a.wav", SpeechLikeSamples(22050, 0.6));
+    const std::string B = WriteWav("b.wav", SpeechLikeSamples(22050, 0.6));
+    const std::string C = WriteWav("c.wav", SpeechLikeSamples(22050, 0.6));
+    Dir.Write("a.lip", Game);
+    Dir.Write("c.lip", Game);
+    for (const std::string& Wav : {A, B, C}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
+
+    View.ChoiceAnswers = {1};
+    Form->btnProcessBatchClick();
+    ASSERT_EQ(View.Choices.size(), 1u);
+    EXPECT_EQ(View.Choices[0].Question, "These 2 files exist already:\r\na.lip\r\nc.lip\r\nReplace them?");
+    EXPECT_EQ(View.Choices[0].DefaultButton, 1);
+    EXPECT_EQ(TTempFolder::Read(Dir.Path("a.lip")), GameText);
+    EXPECT_EQ(TTempFolder::Read(Dir.Path("c.lip")), GameText);
+    EXPECT_TRUE(FileExists(Dir.Path("b.lip")));
+    EXPECT_EQ(View.MessageBoxes,
+              std::vector<std::string>{"Batch processing finished: 1 done, 0 failed, 2 skipped.\r\na.wav: skipped, "
+                                       "a.lip kept\r\nc.wav: skipped, c.lip kept\r\n"});
+    EXPECT_EQ(View.Status(), "Ready");
+
+    // b.lip is the window's own now; with c gone one foreign file is left: asked by its name.
+    View.BatchIndex = 2;
+    Form->btnRemoveFromBatchClick();
+    View.ChoiceAnswers = {1};
+    View.MessageBoxes.clear();
+    Form->btnProcessBatchClick();
+    ASSERT_EQ(View.Choices.size(), 2u);
+    EXPECT_EQ(View.Choices[1].Question, "Replace a.lip?");
+    EXPECT_EQ(View.Choices[1].Buttons, (std::vector<std::string>{"Yes", "Skip it", "Cancel"}));
+    EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{"Batch processing finished: 1 done, 0 failed, 1 "
+                                                          "skipped.\r\na.wav: skipped, a.lip kept\r\n"});
+
+    // A long list names ten files and counts the rest.
+    Form->ClearBatch();
+    for (int I = 0; I < 12; ++I) {
+        const std::string Name = Format("line%.2d", {I});
+        Dir.Write(Name + ".lip", Game);
+        Form->AddToBatch(Dir.Path(Name + ".wav"), Dir.Path(Name + ".lip"));
+    }
+    View.ChoiceAnswers = {2};
+    Form->btnProcessBatchClick();
+    EXPECT_THAT(View.Choices.back().Question,
+                ::testing::StartsWith("These 12 files exist already:\r\nline00.lip\r\nline01.lip\r\n"));
+    EXPECT_THAT(View.Choices.back().Question, ::testing::EndsWith("line09.lip\r\nand 2 more\r\nReplace them?"));
 }
 
 TEST_F(MainFormGenerate, ProcessBatchShowsBusyAndRefusesToNest) {

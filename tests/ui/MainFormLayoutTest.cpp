@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ui/uMainFormLayout.h"
 
@@ -82,7 +85,8 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
         EXPECT_EQ(FindControlLayout(C.Button)->Action, C.Action);
         EXPECT_STREQ(ActionCaption(C.Action), C.Caption);
     }
-    EXPECT_EQ(MainFormActions().size(), 12u);
+    EXPECT_EQ(MainFormActions().size(), 13u);
+    EXPECT_STREQ(ActionCaption(actLipEditor), "Lip Editor...");
     EXPECT_STREQ(ActionCaption(actExportAcm), "Export ACM...");
     EXPECT_STREQ(ActionCaption(actExportWav), "Export WAV...");
     EXPECT_STREQ(ActionCaption(actAbout), "About");
@@ -90,13 +94,20 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
 }
 
 TEST(MainFormLayout, TabOrderAndMenus) {
+    // The established order, with the Generation box's additions where they appear in it.
     const std::vector<TControlId> Order(MainFormTabOrder().begin(), MainFormTabOrder().end());
-    EXPECT_EQ(Order.front(), edtInputFile);
-    EXPECT_EQ(Order[9], btnGenerate);
-    EXPECT_EQ(Order[16], btnCompareUI);
-    EXPECT_EQ(Order[Order.size() - 3], chkAlignToText);  // the additions come after the established order
-    EXPECT_EQ(Order[Order.size() - 2], cmbLanguage);
-    EXPECT_EQ(Order.back(), chkWriteAcm);
+    EXPECT_EQ(Order,
+              (std::vector<TControlId>{edtInputFile,       edtOutputFile, cmbFPS,       edtThreshold,  chkNormalize,
+                                       chkExtendedData,    chkDebug,      lbBatchList,  cmbLanguage,   chkAlignToText,
+                                       memDialogText,      chkWriteAcm,   btnGenerate,  btnAddToBatch, btnClearBatch,
+                                       btnRemoveFromBatch, btnLoadWavUI,  btnLoadLipUI, btnValidateUI, btnCompareUI,
+                                       btnProcessBatch}));
+    // Within the Generation box focus goes left to right, then down.
+    auto Place = [](TControlId Id) {
+        const TControlLayout* Row = FindControlLayout(Id);
+        return std::pair{Row->Top > 30 ? Row->Top : 0, Row->Left};
+    };
+    for (size_t I = 8; I < 11; ++I) EXPECT_LT(Place(Order[I]), Place(Order[I + 1])) << ControlName(Order[I]);
     ASSERT_EQ(MainFormMenus().size(), 3u);
     EXPECT_STREQ(MainFormMenus()[2].Caption, "&Help");
     const auto Help = MainFormMenus()[2].Actions;
@@ -115,11 +126,17 @@ TEST(MainFormLayout, ShortcutsAndMenuMnemonics) {
         const char* Shortcut;
         const char* MenuText;
     } Cases[] = {
-        {actLoadWav, "Ctrl+O", "Load &WAV..."}, {actLoadLip, "Ctrl+L", "&Load LIP..."},
-        {actGenerate, "Ctrl+G", "Generate"},    {actNew, "Ctrl+N", "&New"},
-        {actQuit, "Ctrl+Q", "&Quit"},           {actAbout, "F1", "&About"},
-        {actExportJSON, "", "Export &JSON"},    {actValidate, "", "&Validate"},
-        {actExportAcm, "", "Export AC&M..."},   {actExportWav, "", "Export W&AV..."},
+        {actLoadWav, "Ctrl+O", "Load &WAV..."},
+        {actLoadLip, "Ctrl+L", "&Load LIP..."},
+        {actGenerate, "Ctrl+G", "Generate"},
+        {actNew, "Ctrl+N", "&New"},
+        {actQuit, "Ctrl+Q", "&Quit"},
+        {actAbout, "F1", "&About"},
+        {actExportJSON, "", "Export &JSON"},
+        {actValidate, "", "&Validate"},
+        {actExportAcm, "", "Export AC&M..."},
+        {actExportWav, "", "Export W&AV..."},
+        {actLipEditor, "Ctrl+E", "&Lip Editor..."},
     };
     for (const auto& C : Cases) {
         const TActionKeys* Keys = FindActionKeys(C.Action);
@@ -132,7 +149,7 @@ TEST(MainFormLayout, ShortcutsAndMenuMnemonics) {
         if (*Row.Shortcut) {
             EXPECT_TRUE(Shortcuts.insert(Row.Shortcut).second) << Row.Shortcut;
         }
-    EXPECT_EQ(Shortcuts.size(), 6u);
+    EXPECT_EQ(Shortcuts.size(), 7u);
     // Every menu entry has a mnemonic of its own within its menu.
     for (const TMenuLayout& Menu : MainFormMenus()) {
         std::set<char> Letters;
@@ -167,6 +184,57 @@ TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
         EXPECT_NE(TipOf(Id).find("does not apply to the aligned mode"), std::string::npos) << TipOf(Id);
     EXPECT_NE(TipOf(chkAlignToText).find("FPS and Threshold do not apply"), std::string::npos);
     EXPECT_NE(TipOf(memDialogText).find("Tab moves on"), std::string::npos);
+}
+
+// At any size the controls stay apart and inside the content; more room goes
+// to the waveform and the timeline, which keep the same left edge and width.
+TEST(MainFormLayout, WaveformAndTimelineGrowWithTheWindowAndLineUp) {
+    const struct { int32_t Width, Height; } Sizes[] = {{960, 852}, {800, 600}, {1354, 640}, {1920, 1000}, {2560, 1400}};
+    auto Global = [](TControlId Id, int32_t W, int32_t H) {
+        TScreenRect R = ArrangedControl(Id, W, H);
+        if (const TControlId Parent = FindControlLayout(Id)->Parent; Parent != frmMain) {
+            const TScreenRect Box = ArrangedControl(Parent, W, H);
+            R.Left += Box.Left;
+            R.Top += Box.Top;
+        }
+        return TBox{R.Left, R.Top, R.Left + R.Width, R.Top + R.Height};
+    };
+    for (const auto& S : Sizes) {
+        SCOPED_TRACE(testing::Message() << S.Width << " x " << S.Height);
+        const int32_t Width = std::max(S.Width, MainFormClientWidth);
+        const int32_t Height = std::max(S.Height, MainFormContentHeight);
+        std::vector<std::pair<TControlId, TBox>> Solid;
+        for (const TControlLayout& Row : MainFormLayout()) {
+            if (Row.Id == sbMain || Row.Kind == TControlKind::ckLabel) continue;
+            const TBox B = Global(Row.Id, S.Width, S.Height);
+            EXPECT_GE(B.Left, 0) << ControlName(Row.Id);
+            EXPECT_GE(B.Top, 0) << ControlName(Row.Id);
+            EXPECT_LE(B.Right, Width) << ControlName(Row.Id);
+            EXPECT_LE(B.Bottom, Height) << ControlName(Row.Id);
+            if (Row.Parent != frmMain || Row.Kind == TControlKind::ckEdit || Row.Kind == TControlKind::ckCheckBox ||
+                Row.Kind == TControlKind::ckComboBox)
+                continue;
+            for (const auto& [Other, OtherBox] : Solid)
+                EXPECT_FALSE(Overlap(B, OtherBox)) << ControlName(Row.Id) << " / " << ControlName(Other);
+            Solid.emplace_back(Row.Id, B);
+        }
+        const TBox Wave = Global(pbWaveform, S.Width, S.Height);
+        const TBox Lip = Global(pbLipSync, S.Width, S.Height);
+        EXPECT_EQ(Lip.Left, Wave.Left);
+        EXPECT_EQ(Lip.Right, Wave.Right);
+        EXPECT_EQ(Wave.Right - Wave.Left, 608 + Width - MainFormClientWidth);
+        EXPECT_EQ(Wave.Bottom - Wave.Top + Lip.Bottom - Lip.Top, 272 + 196 + Height - MainFormContentHeight);
+        // The command buttons stay right of the path fields, level with the right edge.
+        EXPECT_LT(Global(edtInputFile, S.Width, S.Height).Right, Global(btnGenerate, S.Width, S.Height).Left);
+        EXPECT_EQ(Width - Global(btnAddToBatch, S.Width, S.Height).Right, MainFormClientWidth - 922);
+    }
+    // At the least size every control is where its row says.
+    for (const TControlLayout& Row : MainFormLayout())
+        EXPECT_EQ(ArrangedControl(Row.Id, MainFormClientWidth, MainFormContentHeight),
+                  (TScreenRect{Row.Left, Row.Top, Row.Width, Row.Height}))
+            << ControlName(Row.Id);
+    EXPECT_LE(FindControlLayout(pbLipSync)->Top + FindControlLayout(pbLipSync)->Height, MainFormContentHeight);
+    EXPECT_EQ(FindControlLayout(sbMain)->Top, MainFormContentHeight);
 }
 
 // The window's inside for a screen: whole and centred where it fits, else cut

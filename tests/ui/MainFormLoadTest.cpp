@@ -38,6 +38,33 @@ TEST_F(MainFormLoad, LoadingARecordingFillsPanelOutputNameAndStatus) {
     EXPECT_TRUE(View.ErrorBoxes.empty());
 }
 
+// The .txt beside a recording fills an empty Dialog Text, as the batch reads
+// it; text the user typed stays, and text a recording brought goes with it.
+TEST_F(MainFormLoad, DialogTextComesFromTheTextFileBesideTheRecording) {
+    const std::string Voice = WriteWav("voice.wav", RampSamples(2205));
+    Dir.Write("voice.txt", TBytes{0xEF, 0xBB, 0xBF, 'M', 'a', 'n', 'y', ' ', 'm', 'a', 'p', 's', '.', '\n'});
+    const std::string Other = WriteWav("other.wav", RampSamples(2205));
+    const std::string Third = WriteWav("third.wav", RampSamples(2205));
+    Dir.Write("third.txt", TBytes{'H', 'i', '.', '\r', '\n', 'Y', 'o', '.'});
+
+    Form->LoadWavFile(Voice);
+    EXPECT_EQ(Text(memDialogText), "Many maps.");
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Voice + " (0.100 seconds), dialog text from voice.txt");
+    Form->LoadWavFile(Third);
+    EXPECT_EQ(Text(memDialogText), "Hi.\r\nYo.");
+    Form->LoadWavFile(Other);  // no text beside it: the last recording's text goes
+    EXPECT_EQ(Text(memDialogText), "");
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Other + " (0.100 seconds)");
+
+    View.SetText(memDialogText, "My own line.");
+    Form->LoadWavFile(Voice);
+    EXPECT_EQ(Text(memDialogText), "My own line.");
+    EXPECT_EQ(View.Status(), "Loaded WAV file: " + Voice + " (0.100 seconds)");
+    View.SetText(memDialogText, " \r\n ");
+    Form->LoadWavFile(Voice);
+    EXPECT_EQ(Text(memDialogText), "Many maps.");
+}
+
 TEST_F(MainFormLoad, SecondsUseTheRegionalDecimalSeparator) {
     DefaultFormatSettings().DecimalSeparator = ',';
     const std::string Wav = WriteWav("voice.wav", RampSamples(11025));
@@ -215,6 +242,8 @@ TEST_F(MainFormLoad, LipV2FileFillsPanelAndFrames) {
     EXPECT_DOUBLE_EQ(Frames[2].Time, 2722.0 / 44100);
 }
 
+// A LIP file that fails leaves the loaded one: LIP Info and the timeline show
+// the same file, also once another recording is loaded.
 TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
     Form->LoadLipFile(Dir.Write("good.lip", RealGameLip()));
     const TLipFrameArray Frames = Form->LipFrames();
@@ -246,10 +275,16 @@ TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
         EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{C.Message});
         EXPECT_EQ(View.Status(), "Error: " + C.Message);
         EXPECT_EQ(Form->LipFile(), nullptr);
-        EXPECT_EQ(Form->LipFileV2(), nullptr);
+        ASSERT_NE(Form->LipFileV2(), nullptr);
+        EXPECT_EQ(Form->LipFileV2()->PhonemeCount(), 5);
         EXPECT_EQ(Form->LipFrames().size(), Frames.size());
         EXPECT_EQ(Text(edtOutputFile), Dir.Path("good.lip"));
+        EXPECT_EQ(Text(lblLipFile), "good.lip");
     }
+    Form->LoadWavFile(WriteWav("other.wav", RampSamples(100)));
+    EXPECT_EQ(Text(lblLipFile), "good.lip (not the Output LIP)");
+    EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
+    EXPECT_EQ(Form->LipFrames().size(), Frames.size());
     const std::string Missing = Dir.Path("missing.lip");
     View.ErrorBoxes.clear();
     Form->LoadLipFile(Missing);

@@ -35,6 +35,8 @@ TEST_F(MainFormState, StartsWithTheInitialTextsAndChoices) {
 TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
     EXPECT_TRUE(View.Checked(chkAlignToText));  // nothing kept yet: the start-up state
     View.FPSIndex = 0;
+    // Typed in a German session; kept without the locale's form.
+    DefaultFormatSettings().DecimalSeparator = ',';
     View.Texts[edtThreshold] = "0,2";
     View.SetChecked(chkNormalize, false);
     View.SetChecked(chkDebug, true);
@@ -43,13 +45,16 @@ TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
     View.LanguageIndex = 7;  // Czech
     Form->FormClose();
     EXPECT_EQ(Settings.Texts["Options/Language"], "cs");
+    EXPECT_EQ(Settings.Texts["Options/Threshold"], "0.2");
 
+    // The next run is English: the kept threshold shows in its form.
+    DefaultFormatSettings().DecimalSeparator = '.';
     TFakeMainFormView Next;
     TMainFormLogic Again(Next, &Settings);
     Again.FormCreate();
     EXPECT_EQ(Next.Text(cmbFPS), "10 FPS");
-    EXPECT_EQ(Next.Text(edtThreshold), "0,2");
-    EXPECT_EQ(Next.Text(lblThresholdVal), "Threshold: 0,2");
+    EXPECT_EQ(Next.Text(edtThreshold), "0.2");
+    EXPECT_EQ(Next.Text(lblThresholdVal), "Threshold: 0.2");
     EXPECT_FALSE(Next.Checked(chkNormalize));
     EXPECT_TRUE(Next.Checked(chkDebug));
     EXPECT_FALSE(Next.Checked(chkAlignToText));
@@ -62,6 +67,31 @@ TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
     Next.Texts[edtOutputFile] = Dir.Path("missing.lip");
     Again.btnGenerateClick();
     EXPECT_EQ(Settings.Texts["Options/AlignToText"], "1");
+}
+
+// A threshold kept in a locale's form by an earlier version reads under any
+// locale; a text that is no number is not kept over the last number.
+TEST_F(MainFormState, KeptThresholdShowsInTheUsersForm) {
+    const struct {
+        const char* Kept;
+        char Separator;
+        const char* Shown;
+    } Cases[] = {
+        {"0,15", '.', "0.15"}, {"0,15", ',', "0,15"}, {"0.15", ',', "0,15"}, {"0.3", '.', "0.3"}, {"abc", '.', "0.08"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Kept + std::string(" ") + C.Separator);
+        Settings.Texts["Options/Threshold"] = C.Kept;
+        DefaultFormatSettings().DecimalSeparator = C.Separator;
+        TFakeMainFormView Next;
+        TMainFormLogic Again(Next, &Settings);
+        EXPECT_EQ(Next.Text(edtThreshold), C.Shown);
+    }
+    DefaultFormatSettings().DecimalSeparator = '.';
+    Settings.Texts["Options/Threshold"] = "0.3";
+    View.Texts[edtThreshold] = "letters";
+    Form->FormClose();
+    EXPECT_EQ(Settings.Texts["Options/Threshold"], "0.3");
 }
 
 TEST_F(MainFormState, KeptValuesThatNoLongerFitLeaveTheDefaults) {

@@ -42,6 +42,29 @@ TEST_F(MainFormTimeline, FourClicksCycleAFrameAndRepaintEachTime) {
     EXPECT_EQ(Text(lblLipFrameCountVal), "3 frames");
 }
 
+// A double-click opens the editor: its first click, which cycled a frame, is
+// taken back, so the frames stay as they were.
+TEST_F(MainFormTimeline, ADoubleClickTakesBackItsFirstClick) {
+    LoadThreeFrames();
+    Form->pbLipSyncMouseDown(200, 190);  // an edit of its own, kept
+    Form->pbLipSyncMouseDown(420, 190);  // the first click of the double-click
+    EXPECT_EQ(Form->LipFrames()[2].MouthState, msClosed);
+    Form->pbLipSyncDblClick(420, 190);
+    EXPECT_EQ(Form->LipFrames()[2].MouthState, msWideOpen);
+    EXPECT_EQ(Form->LipFrames()[1].MouthState, msSmallOpen);
+    // Only the click that began it; and none at all after a load.
+    Form->pbLipSyncDblClick(420, 190);
+    EXPECT_EQ(Form->LipFrames()[1].MouthState, msSmallOpen);
+    Form->pbLipSyncMouseDown(200, 190);
+    LoadThreeFrames();
+    Form->pbLipSyncDblClick(200, 190);
+    EXPECT_EQ(Form->LipFrames()[1].MouthState, msClosed);
+    // A double-click where no frame lies changes nothing either.
+    Form->pbLipSyncMouseDown(300, 190);
+    Form->pbLipSyncDblClick(300, 190);
+    for (const TLipFrame& Frame : Form->LipFrames()) EXPECT_NE(Frame.MouthState, msSmallOpen);
+}
+
 TEST_F(MainFormTimeline, ClicksOnGapsOrBeyondChangeAndRepaintNothing) {
     LoadThreeFrames();
     const TLipFrameArray Before = Form->LipFrames();

@@ -49,6 +49,30 @@ TEST(OptionText, ThresholdUnderACommaLocale) {
     for (const auto& C : Cases) EXPECT_EQ(ParseThresholdText(C.Text, C.Settings), C.Value) << C.Text;
 }
 
+// Kept between runs with a full stop; shown with the user's separator.
+TEST(OptionText, ThresholdIsKeptWithoutTheLocalesForm) {
+    const TFormatSettings Point{'.'};
+    const TFormatSettings Comma{','};
+    const struct {
+        const char* Typed;
+        const TFormatSettings& Settings;
+        const char* Stored;
+    } Kept[] = {
+        {"0,15", Comma, "0.15"}, {"0.15", Point, "0.15"}, {"0.08", Point, "0.08"}, {" 1,5 ", Comma, "1.5"},
+        {"0.15", Comma, ""},     {"abc", Point, ""},      {"", Point, ""},         {"1e-5", Point, "0.00001"},
+    };
+    for (const auto& C : Kept) EXPECT_EQ(StoredThresholdText(C.Typed, C.Settings), C.Stored) << C.Typed;
+    const struct {
+        const char* Stored;
+        const TFormatSettings& Settings;
+        const char* Shown;
+    } Shown[] = {
+        {"0.15", Comma, "0,15"}, {"0.15", Point, "0.15"}, {"0,15", Point, "0.15"},  // as older versions kept it
+        {"0,15", Comma, "0,15"}, {"x", Point, ""},        {"0.08", Point, "0.08"},
+    };
+    for (const auto& C : Shown) EXPECT_EQ(ShownThresholdText(C.Stored, C.Settings), C.Shown) << C.Stored;
+}
+
 TEST(OptionText, FiltersSplitIntoDescriptionAndPatterns) {
     EXPECT_EQ(SplitFileFilter("WAV files (*.wav)|*.wav|All files (*.*)|*.*"),
               (std::vector<TFileFilter>{{"WAV files (*.wav)", "*.wav"}, {"All files (*.*)", "*.*"}}));

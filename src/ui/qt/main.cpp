@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
         frmMain.ShowErrorBox(E.what());
     }
 
-    // For the start-up smoke test: report the window once the event loop runs, then close it.
+    // For the start-up smoke test: report the window and where it lies once the event loop runs, then close it.
     if (qEnvironmentVariableIsSet("QUORVANE_EXIT_AFTER_START")) {
         QTimer::singleShot(0, &frmMain, [&frmMain, Styled] {
             const QWidget* Client = frmMain.findChild<QWidget*>(QStringLiteral("client"));
@@ -56,6 +57,10 @@ int main(int argc, char* argv[]) {
                         frmMain.windowTitle().toUtf8().constData(), Client->width(), Client->height(),
                         Styled ? "CopperDark" : "default", frmMain.Text(quorvane::TControlId::sbMain).c_str(),
                         quorvane::DefaultFormatSettings().DecimalSeparator);
+            const QRect Frame = frmMain.frameGeometry();
+            const QRect Area = frmMain.screen()->availableGeometry();
+            std::printf("quorvane: frame %d,%d %dx%d in the available area %d,%d %dx%d\n", Frame.x(), Frame.y(),
+                        Frame.width(), Frame.height(), Area.x(), Area.y(), Area.width(), Area.height());
             std::fflush(stdout);
             frmMain.close();
         });

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -139,7 +141,9 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
 
     FClient = new QWidget(this);
     FClient->setObjectName(QStringLiteral("client"));
-    FClient->setFixedSize(MainFormClientWidth, MainFormClientHeight);
+    // The content's least size; it grows with the window and scrolls when the screen is smaller.
+    FClient->setMinimumSize(MainFormClientWidth, MainFormContentHeight);
+    FClient->resize(MainFormClientWidth, MainFormContentHeight);
     setCentralWidget(BuildScrollArea(FClient));
 
     BuildActionsAndMenus();
@@ -151,9 +155,8 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     BuildKeyboardAndHelp();
     BuildLipEditorHooks();
     FormCreate();
-    // Nothing is anchored: the content keeps its size and scrolls when the window is smaller.
-    const int Bar = FScroller->verticalScrollBar()->sizeHint().width();
-    setMaximumSize(FullSize() + QSize(Bar, Bar));
+    FClient->installEventFilter(this);
+    ArrangeControls();
     resize(FullSize());
 }
 
@@ -268,14 +271,15 @@ void TfrmMain::BuildControls() {
                 break;
             }
             case TControlKind::ckStatusBar: {
-                auto* Bar = new QStatusBar(Parent);
-                Bar->setSizeGripEnabled(false);
+                // The window's own, along its bottom edge: it stays in view when the content scrolls.
+                auto* Bar = new QStatusBar(this);
+                setStatusBar(Bar);
                 Widget = Bar;
                 break;
             }
         }
         Widget->setObjectName(QString::fromUtf8(ControlName(Row.Id)));
-        Widget->setGeometry(Row.Left, Row.Top, Row.Width, Row.Height);
+        if (Row.Kind != TControlKind::ckStatusBar) Widget->setGeometry(Row.Left, Row.Top, Row.Width, Row.Height);
         FControls[static_cast<size_t>(Row.Id)] = Widget;
     }
 
@@ -344,12 +348,24 @@ QWidget* TfrmMain::BuildScrollArea(QWidget* Content) {
     FScroller->setObjectName(QStringLiteral("clientScroller"));
     FScroller->setFrameShape(QFrame::NoFrame);
     FScroller->setFocusPolicy(Qt::NoFocus);  // no tab stop of its own; it scrolls to the focused control
-    FScroller->setWidgetResizable(false);
+    FScroller->setWidgetResizable(true);
     FScroller->setWidget(Content);
     return FScroller;
 }
 
-QSize TfrmMain::FullSize() const { return {FClient->width(), FClient->height() + menuBar()->sizeHint().height()}; }
+QSize TfrmMain::FullSize() const {
+    return {MainFormClientWidth,
+            MainFormContentHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height()};
+}
+
+void TfrmMain::ArrangeControls() {
+    for (const TControlLayout& Row : MainFormLayout()) {
+        // Labels keep their place and their size from their text; the status line is the window's.
+        if (Row.Kind == TControlKind::ckLabel || Row.Kind == TControlKind::ckStatusBar) continue;
+        const TScreenRect R = ArrangedControl(Row.Id, FClient->width(), FClient->height());
+        As<QWidget>(Row.Id)->setGeometry(R.Left, R.Top, R.Width, R.Height);
+    }
+}
 
 void TfrmMain::PlaceOnScreen() {
     const QScreen* Screen = screen();
@@ -386,10 +402,7 @@ void TfrmMain::BuildKeyboardAndHelp() {
 }
 
 void TfrmMain::BuildLipEditorHooks() {
-    FLipEditorAction = new QAction(QStringLiteral("&Lip Editor..."), this);
-    FLipEditorAction->setObjectName(QStringLiteral("actLipEditor"));
-    FLipEditorAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E"), QKeySequence::PortableText));
-    addAction(FLipEditorAction);
+    FLipEditorAction = As<QAction>(actLipEditor);
     connect(FLipEditorAction, &QAction::triggered, this, &TfrmMain::actLipEditorExecute);
     QAction* Validate = As<QAction>(actValidate);
     for (QAction* Entry : menuBar()->actions())
@@ -398,8 +411,27 @@ void TfrmMain::BuildLipEditorHooks() {
             Menu->addAction(FLipEditorAction);
             break;
         }
-    // The timeline's first click still cycles its frame; the second opens the editor.
-    As<TPaintBox>(pbLipSync)->OnDoubleClick = [this](int, int) { actLipEditorExecute(); };
+    As<TPaintBox>(pbLipSync)->OnDoubleClick = [this](int X, int Y) { pbLipSyncDblClick(X, Y); };
+    // The window's shortcuts reach it from inside the text fields too (a line
+    // edit takes Ctrl+E as "end of line" on Linux).
+    for (QWidget* Field : FClient->findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(Field) || qobject_cast<QPlainTextEdit*>(Field)) Field->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence Pressed(static_cast<QKeyEvent*>(Event)->keyCombination());
+        for (const QAction* Action : actions())
+            if (!Action->shortcut().isEmpty() && Action->shortcut() == Pressed) {
+                // Not taken by the field: the shortcut runs.
+                Event->ignore();
+                return true;
+            }
+    }
+    if (Watched == FClient && Event->type() == QEvent::Resize) ArrangeControls();
+    if (FPlacing && Watched == windowHandle() && Event->type() == QEvent::Expose)
+        QTimer::singleShot(0, this, [this] { PlaceAgainWithFrame(); });
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 TfrmLipEditor* TfrmMain::LipEditor() const { return FLipEditor.data(); }
@@ -505,18 +537,40 @@ void TfrmMain::pbLipSyncMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifi
     Guarded([&] { FLogic->pbLipSyncMouseDown(X, Y); });
 }
 
+void TfrmMain::pbLipSyncDblClick(int X, int Y) {
+    // The first click cycled a frame: taken back, the editor opens on the frames as they were.
+    Guarded([&] { FLogic->pbLipSyncDblClick(X, Y); });
+    actLipEditorExecute();
+}
+
 void TfrmMain::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (Event->spontaneous()) return;
     if (!FShown) {
         FShown = true;
+        FPlacing = true;
         PlaceOnScreen();
-        // A window manager may add its frame only once the window is up.
-        QTimer::singleShot(0, this, [this] {
-            if (windowHandle() && windowHandle()->frameMargins() != FPlacedFrame) PlaceOnScreen();
-        });
+        // The frame is known once the window manager has framed and shown the window: at its first expose.
+        if (windowHandle()) windowHandle()->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { PlaceAgainWithFrame(); });
     }
     FormShow();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* Event) {
+    QMainWindow::moveEvent(Event);
+    PlaceAgainWithFrame();
+}
+
+void TfrmMain::PlaceAgainWithFrame() {
+    // A window manager adds its frame (title bar, borders) only once the window
+    // is up, and says how wide it is later still: the window moves as soon as
+    // it is known, once, so the title bar stays on the screen.
+    if (!FPlacing || !windowHandle() || isMaximized() || isFullScreen()) return;
+    const QMargins Frame = windowHandle()->frameMargins();
+    if (Frame == FPlacedFrame) return;
+    PlaceOnScreen();
+    if (!Frame.isNull()) FPlacing = false;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
@@ -681,6 +735,28 @@ bool TfrmMain::AskYesNo(const std::string& Question) {
     Box.setTextFormat(Qt::PlainText);
     Box.setDefaultButton(QMessageBox::No);
     return Box.exec() == QMessageBox::Yes;
+}
+
+int32_t TfrmMain::AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
+                            int32_t DefaultButton) {
+    QMessageBox Box(QMessageBox::Question, QString::fromUtf8(texts::AppTitle), FromCrLf(Question),
+                    QMessageBox::NoButton, this);
+    Box.setTextFormat(Qt::PlainText);
+    std::vector<QAbstractButton*> Added;
+    for (size_t I = 0; I < Buttons.size(); ++I) {
+        const QMessageBox::ButtonRole Role = I == 0                    ? QMessageBox::YesRole
+                                             : I + 1 == Buttons.size() ? QMessageBox::RejectRole
+                                                                       : QMessageBox::ActionRole;
+        Added.push_back(Box.addButton(Q(Buttons[I]), Role));
+    }
+    if (Added.empty()) return -1;
+    Box.setEscapeButton(Added.back());
+    if (DefaultButton >= 0 && static_cast<size_t>(DefaultButton) < Added.size())
+        Box.setDefaultButton(qobject_cast<QPushButton*>(Added[static_cast<size_t>(DefaultButton)]));
+    Box.exec();
+    const auto Chosen = std::find(Added.begin(), Added.end(), Box.clickedButton());
+    return Chosen == Added.end() ? static_cast<int32_t>(Added.size()) - 1
+                                 : static_cast<int32_t>(Chosen - Added.begin());
 }
 
 bool TfrmMain::ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) {

@@ -66,6 +66,8 @@ public:
     void ShowErrorBox(const std::string& Message) override;
     void ShowMessageBox(const std::string& Message) override;
     bool AskYesNo(const std::string& Question) override;
+    int32_t AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
+                      int32_t DefaultButton) override;
     void SetRecentFiles(const std::vector<std::string>& FileNames) override;
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
@@ -112,9 +114,12 @@ public:
     void pbWaveformPaint(QPainter& Canvas);
     void pbLipSyncPaint(QPainter& Canvas);
     void pbLipSyncMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void pbLipSyncDblClick(int X, int Y);
 
 protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
@@ -135,12 +140,16 @@ private:
     void BuildKeyboardAndHelp();
     // Tools > Lip Editor... and the timeline's double-click.
     void BuildLipEditorHooks();
-    // The fixed-size content scrolls when the screen is smaller than the window.
+    // The content scrolls when the screen is smaller than its least size.
     [[nodiscard]] QWidget* BuildScrollArea(QWidget* Content);
-    // The window's inside with menu bar and all the content, nothing cut.
+    // The window's inside with menu bar, status line and the content at its least size.
     [[nodiscard]] QSize FullSize() const;
     // Sizes and moves the window into its screen's available area.
     void PlaceOnScreen();
+    // Places the window again once the window manager's frame is known.
+    void PlaceAgainWithFrame();
+    // The controls for the content's present size (ArrangedControl).
+    void ArrangeControls();
 
     std::array<QObject*, ControlIdCount> FControls{};
     QScrollArea* FScroller = nullptr;
@@ -150,6 +159,7 @@ private:
     std::unique_ptr<IMainFormSettings> FSettings;
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
+    bool FPlacing = false;  // until placed with the window manager's frame
     QAction* FLipEditorAction = nullptr;
     QPointer<TfrmLipEditor> FLipEditor;
 };

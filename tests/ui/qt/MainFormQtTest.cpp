@@ -14,10 +14,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <deque>
 #include <optional>
 
@@ -38,6 +41,7 @@
 #include "base/TextFile.h"
 #include "base/Version.h"
 #include "support/ScriptedAnswers.h"
+#include "ui/qt/uLipEditorForm.h"
 #include "ui/qt/uMainForm.h"
 #include "ui/qt/uPaintBox.h"
 #include "ui/qt/uVisualStyle.h"
@@ -102,6 +106,15 @@ void Drop(QWidget* Target, const std::vector<std::string>& Files) {
     QApplication::sendEvent(Target, &DropEvent);
 }
 
+// The start-up report's first line with the content's size taken out, and whether that size is at least the layout's.
+const QRegularExpression ReportedSize(QStringLiteral(" (\\d+)x(\\d+), style"));
+QString WithoutSize(QString Line) { return Line.replace(ReportedSize, QStringLiteral(" WxH, style")); }
+bool ContentAtLeastItsSize(const QString& Line) {
+    const QRegularExpressionMatch Match = ReportedSize.match(Line);
+    return Match.hasMatch() && Match.captured(1).toInt() >= MainFormClientWidth &&
+           Match.captured(2).toInt() >= MainFormContentHeight;
+}
+
 const char* ClassOf(TControlKind Kind) {
     switch (Kind) {
         case TControlKind::ckLabel:
@@ -148,6 +161,11 @@ private slots:
     void batchListInWidgets();
     void uncaughtFailureShowsAnErrorBox();
     void fitsTheScreenAndScrolls();
+    void growsWithTheWindow();
+    void placedOnScreensOfTwoSizes_data();
+    void placedOnScreensOfTwoSizes();
+    void ctrlEOpensTheEditorFromATextField();
+    void doubleClickOnTheTimelineChangesNoFrame();
     void keyboardReachesTheCommands();
     void tabLeavesTheDialogText();
     void optionsHaveToolTips();
@@ -175,18 +193,24 @@ void MainFormQtTest::init() { QFile::remove(FSettingsDir.filePath(QStringLiteral
 
 void MainFormQtTest::controlsFollowTheLayout() {
     TScriptedForm Form;
-    QCOMPARE(Form.findChild<QWidget*>(QStringLiteral("client"))->size(), QSize(960, 871));
-    QCOMPARE(Form.findChild<QWidget*>(QStringLiteral("client"))->minimumSize(), QSize(960, 871));
+    auto* Client = Form.findChild<QWidget*>(QStringLiteral("client"));
+    QCOMPARE(Client->minimumSize(), QSize(MainFormClientWidth, MainFormContentHeight));
     for (const TControlLayout& Row : MainFormLayout()) {
         const QString Name = QString::fromUtf8(ControlName(Row.Id));
         auto* Widget = Form.findChild<QWidget*>(Name);
         QVERIFY2(Widget, qPrintable(Name));
         QCOMPARE(Widget->metaObject()->className(), ClassOf(Row.Kind));
+        if (Row.Id == sbMain) {
+            // The window's own status line, outside the content that scrolls.
+            QCOMPARE(static_cast<QWidget*>(Form.statusBar()), Widget);
+            continue;
+        }
         const char* ParentName = Row.Parent == frmMain ? "client" : ControlName(Row.Parent);
         QCOMPARE(Widget->parentWidget()->objectName(), QString::fromUtf8(ParentName));
-        QCOMPARE(Widget->pos(), QPoint(Row.Left, Row.Top));
+        const TScreenRect Place = ArrangedControl(Row.Id, Client->width(), Client->height());
+        QCOMPARE(Widget->pos(), QPoint(Place.Left, Place.Top));
         if (Row.Kind != TControlKind::ckLabel)
-            QCOMPARE(Widget->size(), QSize(Row.Width, Row.Height));
+            QCOMPARE(Widget->size(), QSize(Place.Width, Place.Height));
         else
             QCOMPARE(qobject_cast<QLabel*>(Widget)->textFormat(), Qt::PlainText);
     }
@@ -414,13 +438,13 @@ void MainFormQtTest::uncaughtFailureShowsAnErrorBox() {
 }
 
 // On a screen smaller than the window (the offscreen screen is 800 × 800) the
-// window lies inside the available area, menu included, and the content scrolls.
+// window lies inside the available area, menu included, and the content
+// scrolls; the status line stays in view at the window's bottom edge.
 void MainFormQtTest::fitsTheScreenAndScrolls() {
     TScriptedForm Form;
     Form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Form));
     const QRect Area = Form.screen()->availableGeometry();
-    const QSize Full(960, 871 + Form.menuBar()->height());
     QVERIFY2(Area.contains(Form.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
                                                                  .arg(Form.frameGeometry().x())
                                                                  .arg(Form.frameGeometry().y())
@@ -430,17 +454,19 @@ void MainFormQtTest::fitsTheScreenAndScrolls() {
     auto* Scroller = Form.findChild<QScrollArea*>(QStringLiteral("clientScroller"));
     QVERIFY(Scroller);
     auto* Status = Form.Get<QStatusBar>(sbMain);
-    if (Area.height() >= Full.height() && Area.width() >= Full.width()) {
-        QCOMPARE(Form.size(), Full);
-        QVERIFY(!Status->visibleRegion().isEmpty());
-        return;
-    }
-    QVERIFY(Form.height() <= Area.height());
+    auto* Client = Form.findChild<QWidget*>(QStringLiteral("client"));
+    auto StatusInView = [&] {
+        return !Status->visibleRegion().isEmpty() && Status->isVisible() &&
+               Status->mapTo(&Form, QPoint(0, Status->height())).y() == Form.height();
+    };
+    QVERIFY(Area.width() < MainFormClientWidth);  // so the content is cut here
+    QVERIFY(Client->width() >= MainFormClientWidth);
+    QVERIFY(Client->height() >= MainFormContentHeight);
     QVERIFY(Scroller->verticalScrollBar()->maximum() > 0);
-    QVERIFY(Status->visibleRegion().isEmpty());  // the bottom rows wait below
+    QVERIFY(StatusInView());
     Scroller->verticalScrollBar()->setValue(Scroller->verticalScrollBar()->maximum());
     Scroller->horizontalScrollBar()->setValue(0);
-    QVERIFY(!Status->visibleRegion().isEmpty());
+    QVERIFY(StatusInView());
     QVERIFY(!Form.Get<QWidget>(pbLipSync)->visibleRegion().isEmpty());
     QVERIFY(Form.Get<QLabel>(lblTitle)->visibleRegion().isEmpty());
     // Moving the focus with Tab brings the focused control into view.
@@ -454,10 +480,38 @@ void MainFormQtTest::fitsTheScreenAndScrolls() {
     QTest::keyClick(LoadWav, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(LoadLip));
     QVERIFY(!LoadLip->visibleRegion().isEmpty());
-    // Grown by hand, the window stops where the content ends.
-    Form.resize(4000, 4000);
-    QVERIFY(Form.width() <= Full.width() + Scroller->verticalScrollBar()->sizeHint().width());
-    QVERIFY(Form.height() <= Full.height() + Scroller->verticalScrollBar()->sizeHint().width());
+}
+
+// Larger, as when maximised, the waveform and the timeline take the room, at
+// the same left edge and width; nothing needs scrolling.
+void MainFormQtTest::growsWithTheWindow() {
+    TScriptedForm Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    auto* Waveform = Form.Get<TPaintBox>(pbWaveform);
+    auto* Timeline = Form.Get<TPaintBox>(pbLipSync);
+    auto* Scroller = Form.findChild<QScrollArea*>(QStringLiteral("clientScroller"));
+    for (const QSize Size : {QSize(1366, 740), QSize(1920, 1050)}) {
+        Form.resize(Size);
+        QCOMPARE(Form.size(), Size);
+        QVERIFY(Waveform->width() > 608);
+        QVERIFY(Waveform->height() >= 272);
+        QVERIFY(Timeline->height() >= 196);
+        QCOMPARE(Timeline->mapTo(&Form, QPoint(0, 0)).x(), Waveform->mapTo(&Form, QPoint(0, 0)).x());
+        QCOMPARE(Timeline->width(), Waveform->width());
+        // Room to spare across: the content fills the window, the right-hand buttons at its right edge.
+        // Down it scrolls only where the window is lower than the content's least height.
+        QCOMPARE(Scroller->horizontalScrollBar()->maximum(), 0);
+        if (Size.height() > 1000) QCOMPARE(Scroller->verticalScrollBar()->maximum(), 0);
+        auto* Add = Form.Get<QPushButton>(btnAddToBatch);
+        QVERIFY(Add->mapTo(&Form, QPoint(Add->width(), 0)).x() > Form.width() - 60);
+        auto* Status = Form.Get<QStatusBar>(sbMain);
+        QCOMPARE(Status->mapTo(&Form, QPoint(0, Status->height())).y(), Form.height());
+        QCOMPARE(Status->width(), Form.width());
+    }
+    // The drawings take the boxes' sizes: the waveform's frame at its right edge.
+    QCOMPARE(PixelOf(Waveform, Waveform->width() - 1, 40), QColor(Qt::black));
+    QCOMPARE(PixelOf(Timeline, Timeline->width() - 1, 40), QColor(Qt::black));
 }
 
 void MainFormQtTest::keyboardReachesTheCommands() {
@@ -506,9 +560,94 @@ void MainFormQtTest::tabLeavesTheDialogText() {
     QTest::keyClicks(Memo, QStringLiteral("Hi"));
     QTest::keyClick(Memo, Qt::Key_Tab);
     QCOMPARE(Memo->toPlainText(), QStringLiteral("Hi"));
+    // On to Write ACM under it, then the buttons.
+    QCOMPARE(QApplication::focusWidget(), Form.Get<QWidget>(chkWriteAcm));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), Form.Get<QWidget>(btnGenerate));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Memo));
+    // Before the dialog text: Language and Align to text, as they stand above it.
+    QTest::keyClick(Memo, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form.Get<QWidget>(chkAlignToText));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), Form.Get<QWidget>(cmbLanguage));
+}
+
+// After Load WAV the focus is in Input WAV, where a line edit takes Ctrl+E as
+// "end of line" on Linux: the shortcut opens the editor all the same.
+void MainFormQtTest::ctrlEOpensTheEditorFromATextField() {
+    TTempFolder Dir;
+    const std::string Wav = Dir.Write("line.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 0.5))));
+    TScriptedForm Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    QVERIFY(QTest::qWaitForWindowActive(&Form));
+    Drop(&Form, {Wav});
+    for (TControlId Field : {edtInputFile, edtThreshold, memDialogText}) {
+        auto* Widget = Form.Get<QWidget>(Field);
+        Widget->setFocus();
+        QCOMPARE(QApplication::focusWidget(), Widget);
+        QTest::keyClick(Widget, Qt::Key_E, Qt::ControlModifier);
+        QVERIFY2(Form.LipEditor(), ControlName(Field));
+        QVERIFY(Form.LipEditor()->isVisible());
+        QVERIFY(Form.LipEditor()->close());
+        QTRY_VERIFY(!Form.LipEditor());
+        Form.activateWindow();
+        QApplication::setActiveWindow(&Form);
+        QTRY_VERIFY(Form.isActiveWindow());
+    }
+    // The field kept its text and took no key.
+    QCOMPARE(Form.Get<QLineEdit>(edtInputFile)->text(), QString::fromStdString(Wav));
+    // Which keys a field takes for itself depends on the platform's key scheme
+    // (Ctrl+E only on Linux desktops, not here): a window shortcut on a key
+    // every text field takes (Ctrl+A, select all) shows that the window's wins.
+    QAction SelectAllShortcut(&Form);
+    SelectAllShortcut.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Form.addAction(&SelectAllShortcut);
+    int Runs = 0;
+    connect(&SelectAllShortcut, &QAction::triggered, [&Runs] { ++Runs; });
+    for (TControlId Field : {edtInputFile, memDialogText}) {
+        auto* Widget = Form.Get<QWidget>(Field);
+        Widget->setFocus();
+        QTest::keyClick(Widget, Qt::Key_A, Qt::ControlModifier);
+    }
+    QCOMPARE(Runs, 2);
+    QVERIFY(!Form.Get<QLineEdit>(edtInputFile)->hasSelectedText());
+    Form.removeAction(&SelectAllShortcut);
+    QVERIFY(Form.Get<QPlainTextEdit>(memDialogText)->toPlainText().isEmpty());
+    Form.Get<QAction>(actAbout)->trigger();
+    QCOMPARE(Form.Messages.size(), size_t{1});
+    QVERIFY(Form.Messages[0].find("Ctrl+E\tLip Editor...") != std::string::npos);
+}
+
+// A double-click as the platform delivers it (press, release, double-click,
+// release) opens the editor and leaves every bar as it was.
+void MainFormQtTest::doubleClickOnTheTimelineChangesNoFrame() {
+    TTempFolder Dir;
+    TScriptedForm Form;
+    Form.show();
+    Drop(&Form, {Dir.Write("voice.lip", RealGameLip())});
+    auto* LipSync = Form.Get<TPaintBox>(pbLipSync);
+    const TLipFrameArray Before = Form.Logic().LipFrames();
+    const QPointF At(LipSync->width() / 4.0, 100);
+    const QColor Colour = PixelOf(LipSync, static_cast<int>(At.x()), 100);
+    for (const QEvent::Type Type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease}) {
+        QMouseEvent Event(Type, At, LipSync->mapToGlobal(At), Qt::LeftButton,
+                          Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(LipSync, &Event);
+    }
+    QVERIFY(Form.LipEditor());
+    QVERIFY(Form.LipEditor()->isVisible());
+    const TLipFrameArray& After = Form.Logic().LipFrames();
+    QCOMPARE(After.size(), Before.size());
+    for (size_t I = 0; I < After.size(); ++I) QCOMPARE(After[I].MouthState, Before[I].MouthState);
+    QCOMPARE(PixelOf(LipSync, static_cast<int>(At.x()), 100), Colour);
+    // A single click still edits.
+    QTest::mouseClick(LipSync, Qt::LeftButton, Qt::NoModifier, At.toPoint());
+    QVERIFY(PixelOf(LipSync, static_cast<int>(At.x()), 100) != Colour);
+    QVERIFY(Form.LipEditor()->close());
 }
 
 void MainFormQtTest::optionsHaveToolTips() {
@@ -592,16 +731,73 @@ void MainFormQtTest::executableStartsOffscreen() {
     QVERIFY(Program.waitForFinished(-1));
     QCOMPARE(Program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(Program.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(Program.readAllStandardOutput()),
-             QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"Ready\", "
-                            "decimal separator \"%1\"\n")
+    const QStringList Lines = QString::fromUtf8(Program.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(Lines.size(), 3);
+    QCOMPARE(WithoutSize(Lines[0]),
+             QStringLiteral("quorvane: window \"Quorvane\" WxH, style CopperDark, status \"Ready\", "
+                            "decimal separator \"%1\"")
                  .arg(Separator));
+    QVERIFY2(ContentAtLeastItsSize(Lines[0]), qPrintable(Lines[0]));
+}
+
+void MainFormQtTest::placedOnScreensOfTwoSizes_data() {
+    QTest::addColumn<int>("Width");
+    QTest::addColumn<int>("Height");
+    QTest::newRow("laptop") << 1366 << 768;
+    QTest::newRow("full HD") << 1920 << 1080;
+}
+
+// The real program on screens of two sizes: the window with its frame lies in
+// the available area, whole where it fits.
+void MainFormQtTest::placedOnScreensOfTwoSizes() {
+    QFETCH(int, Width);
+    QFETCH(int, Height);
+    QTemporaryDir Dir;
+    QVERIFY(Dir.isValid());
+    QFile Config(Dir.filePath(QStringLiteral("screen.json")));
+    QVERIFY(Config.open(QIODevice::WriteOnly));
+    Config.write(QStringLiteral("{\"screens\": [{\"name\": \"screen\", \"x\": 0, \"y\": 0, \"width\": %1, "
+                                "\"height\": %2, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}")
+                     .arg(Width)
+                     .arg(Height)
+                     .toUtf8());
+    Config.close();
+    QProcess Program;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    Env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + Config.fileName());
+    Env.insert(QStringLiteral("QUORVANE_EXIT_AFTER_START"), QStringLiteral("1"));
+    Env.insert(QStringLiteral("XDG_CONFIG_HOME"), FSettingsDir.path());
+    Env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    Program.setProcessEnvironment(Env);
+    Program.start(QStringLiteral(QUORVANE_EXECUTABLE), {});
+    QVERIFY(Program.waitForStarted(-1));
+    QVERIFY(Program.waitForFinished(-1));
+    QCOMPARE(Program.exitCode(), 0);
+    const QStringList Lines = QString::fromUtf8(Program.readAllStandardOutput()).split(QLatin1Char('\n'));
+    QCOMPARE(Lines.size(), 3);
+    QVERIFY2(ContentAtLeastItsSize(Lines[0]), qPrintable(Lines[0]));
+    const QRegularExpressionMatch Match =
+        QRegularExpression(QStringLiteral("^quorvane: frame (-?\\d+),(-?\\d+) (\\d+)x(\\d+) in the available area "
+                                          "(-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"))
+            .match(Lines[1]);
+    QVERIFY2(Match.hasMatch(), qPrintable(Lines[1]));
+    auto Number = [&](int I) { return Match.captured(I).toInt(); };
+    const QRect Frame(Number(1), Number(2), Number(3), Number(4));
+    const QRect Area(Number(5), Number(6), Number(7), Number(8));
+    QCOMPARE(Area, QRect(0, 0, Width, Height));
+    QVERIFY2(Area.contains(Frame), qPrintable(Lines[1]));
+    // Where it fits it is whole: no narrower than the content, and not cut in height on the large screen.
+    QVERIFY(Frame.width() >= MainFormClientWidth);
+    if (Height >= 1000) QVERIFY(Frame.height() >= MainFormContentHeight);
+    // Centred across, not in a corner.
+    QVERIFY(std::abs(Frame.left() - (Width - Frame.right() - 1)) <= 1);
 }
 
 void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine_data() {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Status");
-    QTest::newRow("wav") << QStringLiteral("voice.wav") << QStringLiteral("Loaded WAV file: %1 (0.100 seconds)");
+    QTest::newRow("wav") << QStringLiteral("voice.wav")
+                         << QStringLiteral("Loaded WAV file: %1 (0.100 seconds), dialog text from voice.txt");
     QTest::newRow("lip") << QStringLiteral("voice.lip")
                          << QStringLiteral(
                                 "Loaded LIP file: %1 (5 phonemes), with its recording voice.wav - the recording "
@@ -630,9 +826,10 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine() {
     QVERIFY(Program.waitForStarted(-1));
     QVERIFY(Program.waitForFinished(-1));
     QCOMPARE(Program.exitCode(), 0);
-    QCOMPARE(QString::fromUtf8(Program.readAllStandardOutput()),
-             QStringLiteral("quorvane: window \"Quorvane\" 960x871, style CopperDark, status \"%1\", "
-                            "decimal separator \".\"\n")
+    const QString Output = QString::fromUtf8(Program.readAllStandardOutput());
+    QCOMPARE(WithoutSize(Output.section(QLatin1Char('\n'), 0, 0)),
+             QStringLiteral("quorvane: window \"Quorvane\" WxH, style CopperDark, status \"%1\", "
+                            "decimal separator \".\"")
                  .arg(QString(Status).replace(QStringLiteral("%1"), Path)));
 }
 
