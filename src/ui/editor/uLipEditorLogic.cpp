@@ -394,8 +394,11 @@ void TLipEditorLogic::actPlayPauseExecute() {
 }
 
 void TLipEditorLogic::PlaybackTick() {
+    const bool WasPlaying = FPlayback.Playing();
+    const TTimeRange Range = FPlayback.Range();
     const bool Playing = FPlayback.Tick();
     if (!Playing) FView.SetPlaybackTimerActive(false);
+    if (WasPlaying && !Playing) SetStatus(Format(editortexts::Played, {Range.Start, Range.End}));
     if (Playing && FViewport.Follow(FPlayback.Playhead())) UpdateScrollBar();
     RepaintAll();
 }

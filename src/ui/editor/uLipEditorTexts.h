@@ -47,6 +47,7 @@ inline constexpr const char* RedoDone = "Redo: %s";
 inline constexpr const char* SegmentStatus = "Segment %d of %d: %s, %.3f - %.3f s (frame %d: %s)";
 inline constexpr const char* Playing = "Playing %.3f - %.3f s";
 inline constexpr const char* Paused = "Paused at %.3f s";
+inline constexpr const char* Played = "Played %.3f - %.3f s";
 
 // Names of the edits, shown with Undo and Redo.
 inline constexpr const char* EditSetCode = "Set code";

@@ -34,6 +34,7 @@ public:
     bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) override;
     void Stop() override;
     [[nodiscard]] double ElapsedSeconds() const override;
+    [[nodiscard]] bool PlayedOut() const override { return FOutput.Done(); }
 
 private:
     TAudioPlayback& FOutput;

@@ -33,6 +33,7 @@ public:
         Starts.push_back({FromSeconds, ToSeconds});
         Running = true;
         Elapsed = 0;
+        Length = ToSeconds - FromSeconds;
         return HasOutput;
     }
     void Stop() override {
@@ -40,10 +41,14 @@ public:
         ++Stops;
     }
     [[nodiscard]] double ElapsedSeconds() const override { return Elapsed; }
+    // Played out once the clock passed the range and the device said it has drained.
+    [[nodiscard]] bool PlayedOut() const override { return Elapsed >= Length && Drained; }
 
     bool HasOutput = true;
     bool Running = false;
     double Elapsed = 0;
+    double Length = 0;
+    bool Drained = true;
     int Stops = 0;
     std::vector<TTimeRange> Starts;
 };

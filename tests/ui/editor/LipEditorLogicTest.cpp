@@ -249,10 +249,18 @@ TEST_F(LipEditorLogicTest, PlaybackFollowsTheClockAndStopsAtTheSelectionsEnd) {
     Key(' ');
     EXPECT_DOUBLE_EQ(Clock.Starts.back().Start, 0.1);
     EXPECT_DOUBLE_EQ(Clock.Starts.back().End, 0.3);
+    // The device still plays its last buffer: the playhead waits at the end, still playing.
+    Clock.Drained = false;
     Clock.Elapsed = 0.25;
+    Logic.PlaybackTick();
+    EXPECT_TRUE(Logic.Playback().Playing());
+    EXPECT_DOUBLE_EQ(Logic.Playback().Playhead(), 0.3);
+    EXPECT_EQ(View.Status(), "Playing 0.100 - 0.300 s");
+    Clock.Drained = true;
     Logic.PlaybackTick();
     EXPECT_FALSE(Logic.Playback().Playing());
     EXPECT_FALSE(View.TimerActive);
+    EXPECT_EQ(View.Status(), "Played 0.100 - 0.300 s");
 }
 
 TEST_F(LipEditorLogicTest, NoAudioOutputIsSaidOnce) {
