@@ -106,6 +106,10 @@ std::unique_ptr<TFalloutLipFileV2> TLipDocument::BuildLipFile(const std::string&
     }
     auto Lip = std::make_unique<TFalloutLipFileV2>();
     Lip->FromGamePositions(Codes, Starts, RangeChecked<uint32_t>(FTrack.End), AcmNameForOutput(FileName));
+    // The markers the writer adds to reach the game's minimum are new ones.
+    for (size_t I = 0; I < FTrack.Segments.size(); ++I)
+        Lip->SetMarkerType(static_cast<int32_t>(I), FTrack.Segments[I].MarkerType);
+    Lip->SetMarkerType(Lip->MarkerCount() - 1, FTrack.EndMarkerType);
     return Lip;
 }
 
@@ -129,12 +133,13 @@ TLipTrack TLipDocument::TrackFromLipFile(const TFalloutLipFileV2& Lip) {
     for (int32_t I = 0; I < Count; ++I) {
         // Foreign files may hold falling markers: a segment never starts before the one before it.
         const TLipPosition Start = I == 0 ? 0 : std::max<TLipPosition>(Lip.GetMarker(I).SampleOffset, Previous);
-        Track.Segments.push_back(TLipSegment{Start, Lip.GetPhoneme(I).Code});
+        Track.Segments.push_back(TLipSegment{Start, Lip.GetPhoneme(I).Code, Lip.GetMarker(I).MarkerType});
         Previous = Start;
     }
     if (Track.Segments.empty()) Track.Segments.push_back(TLipSegment{0, RestCode});
     const TLipPosition End = Lip.MarkerCount() > 0 ? Lip.GetMarker(Lip.MarkerCount() - 1).SampleOffset : 0;
     Track.End = std::max(End, Previous);
+    if (Lip.MarkerCount() > 0) Track.EndMarkerType = Lip.GetMarker(Lip.MarkerCount() - 1).MarkerType;
     return Track;
 }
 
