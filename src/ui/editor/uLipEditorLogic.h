@@ -43,7 +43,9 @@ public:
     bool OpenFiles(const std::string& RecordingFile, const std::string& LipFile);
     void actOpenRecordingExecute();
     void actOpenLipExecute();
-    // .wav as the recording, .lip as the track (recording first).
+    // A LIP file opens with its own recording (the one of its name beside it, .wav or .acm),
+    // else with the recording given or dropped with it, else alone; never fitted to it unasked.
+    // .wav/.acm alone: the recording for the track in hand.
     void FilesDropped(const std::vector<std::string>& FileNames);
     // True when saved.
     bool actSaveExecute();
@@ -57,6 +59,8 @@ public:
     void actSplitExecute();
     void actDeleteExecute();
     void actInsertRestExecute();
+    // Moves the track's end to the recording's end (segments behind it go): one undoable edit.
+    void actFitToRecordingExecute();
     // The aligned generation from the recording and the Dialog Text field.
     void actGenerateExecute();
     // The code list: sets the selected segment's code.
@@ -122,7 +126,13 @@ private:
     void MoveCursor(double Seconds);
     [[nodiscard]] int32_t ZoomAnchor() const;
     bool LoadRecording(const std::string& FileName);
-    bool LoadLip(const std::string& FileName);
+    // Partner: the recording opened with it, used when none of its name lies beside it.
+    bool LoadLip(const std::string& FileName, const std::string& Partner);
+    void SetRecording(std::unique_ptr<TAudioBuffer> Buffer, const std::string& FileName);
+    void AfterOpen();
+    [[nodiscard]] TLipPosition RecordingEnd() const;
+    [[nodiscard]] std::string WithLengthDifference(const std::string& Status) const;
+    [[nodiscard]] bool CanFitToRecording() const;
     bool SaveTo(const std::string& FileName);
     void AfterEdit(bool Changed, int32_t Select);
     void UpdateAll();

@@ -28,8 +28,9 @@ inline constexpr const char* LoadedLip = "Loaded LIP file: %s (%d phonemes)";
 inline constexpr const char* LoadedLipConverted = "Loaded LIP file: %s (%d phonemes), converted to LIP V2";
 inline constexpr const char* ErrorLoadingRecording = "Error loading recording: %s";
 inline constexpr const char* ErrorLoadingLip = "Error loading LIP file: %s";
-inline constexpr const char* LengthAdjusted =
-    "%s - the LIP file ended at %.3f seconds; its end now lies at the recording's end, %.3f seconds";
+inline constexpr const char* LengthDiffers =
+    "%s - the LIP file ends at %.3f s, the recording at %.3f s (Edit > Fit to recording moves its end there)";
+inline constexpr const char* FittedToRecording = "Fit to recording: the end moved from %.3f s to %.3f s";
 inline constexpr const char* Saved = "Saved: %s";
 inline constexpr const char* ErrorSaving = "Error saving LIP file: %s";
 inline constexpr const char* SaveCancelled = "Not saved.";

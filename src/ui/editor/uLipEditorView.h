@@ -41,6 +41,7 @@ enum TEditorAction : uint8_t {
     eaInsertRest,
     eaSetCode,
     eaGenerate,
+    eaFitToRecording,
     eaZoomIn,
     eaZoomOut,
     eaFit,

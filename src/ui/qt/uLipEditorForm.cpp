@@ -202,6 +202,10 @@ void TfrmLipEditor::BuildMenus() {
                     [this, Code] { Guarded([&] { FLogic->SetSelectedSegmentCode(Code); }); });
         }
     }
+    FActions[eaFitToRecording] = AddAction(Edit, "actFitToRecording", "&Fit to recording", "");
+    FActions[eaFitToRecording]->setToolTip(
+        QStringLiteral("Moves the LIP file's end to the recording's end (undoable)"));
+    On(FActions[eaFitToRecording], &TLipEditorLogic::actFitToRecordingExecute);
     Edit->addSeparator();
     FActions[eaGenerate] = AddAction(Edit, "actGenerate", "&Generate from Dialog Text", "");
     connect(FActions[eaGenerate], &QAction::triggered, this, [this] {

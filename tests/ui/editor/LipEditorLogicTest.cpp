@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "EditorFakes.h"
 #include "UiTestFiles.h"
@@ -312,16 +313,108 @@ TEST_F(LipEditorLogicTest, LoadFailuresAreReportedAndLeaveTheEditorAsItWas) {
     EXPECT_EQ(Logic.RecordingFileName(), WavFile);
 }
 
-TEST_F(LipEditorLogicTest, ARecordingOfAnotherLengthMovesTheEndUndoably) {
+TEST_F(LipEditorLogicTest, ARecordingOfAnotherLengthIsFittedOnlyWhenAsked) {
     Open();
+    EXPECT_FALSE(View.Enabled[eaFitToRecording]);
     testing::TWavFields Wav;
     Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 0.5));
-    Logic.FilesDropped({Temp.Write("half.wav", testing::WavBytes(Wav))});
+    const std::string Half = Temp.Write("half.wav", testing::WavBytes(Wav));
+    View.DialogAnswers = {Half};
+    Logic.actOpenRecordingExecute();
+    EXPECT_EQ(Logic.RecordingFileName(), Half);
+    EXPECT_EQ(Logic.Document().End(), 44100);
+    EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+    EXPECT_FALSE(Logic.Modified());
+    EXPECT_EQ(View.Status(), "Loaded recording: " + Half +
+                                 " (0.500 seconds) - the LIP file ends at 1.000 s, the recording at 0.500 s (Edit > "
+                                 "Fit to recording moves its end there)");
+    EXPECT_DOUBLE_EQ(Logic.Viewport().Duration(), 1.0);  // the whole track stays in view
+    ASSERT_TRUE(View.Enabled[eaFitToRecording]);
+
+    Logic.actFitToRecordingExecute();
     EXPECT_EQ(Logic.Document().End(), 22050);
     EXPECT_EQ(Logic.Document().SegmentCount(), 3);
     EXPECT_TRUE(Logic.Modified());
+    EXPECT_FALSE(View.Enabled[eaFitToRecording]);
+    EXPECT_EQ(View.Status(), "Fit to recording: the end moved from 1.000 s to 0.500 s");
     Logic.actUndoExecute();
     EXPECT_EQ(Logic.Document().End(), 44100);
+    EXPECT_EQ(View.Status(), "Undo: Fit to recording");
+    EXPECT_FALSE(Logic.Modified());
+}
+
+TEST_F(LipEditorLogicTest, ALipOpensWithItsOwnRecordingNeverTheOneOpen) {
+    testing::TWavFields Wav;
+    Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 0.5));
+    const std::string Other = Temp.Write("other.wav", testing::WavBytes(Wav));
+    // Its own recording in another case, beside it.
+    const std::string Own = Temp.Write("own/VOICE.WAV", testing::WavBytes(Wav));
+    const std::string Lip =
+        Temp.Write("own/voice.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "VOICE"));
+    const std::string Alone =
+        Temp.Write("alone/x.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "X"));
+    const struct {
+        const char* How;
+        std::function<void(const std::string&)> Open;
+    } Ways[] = {
+        {"dropped", [&](const std::string& F) { Logic.FilesDropped({F}); }},
+        {"opened",
+         [&](const std::string& F) {
+             View.DialogAnswers = {F};
+             Logic.actOpenLipExecute();
+         }},
+    };
+    for (const auto& Way : Ways) {
+        SCOPED_TRACE(Way.How);
+        ASSERT_TRUE(Logic.OpenFiles(Other, ""));
+        Way.Open(Lip);
+        EXPECT_EQ(Logic.RecordingFileName(), Own);
+        // Not fitted: the 1-second LIP keeps its end and its phonemes over the 0.5-second recording.
+        EXPECT_EQ(Logic.Document().End(), 44100);
+        EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+        EXPECT_FALSE(Logic.Modified());
+        EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip +
+                                     " (5 phonemes) - the LIP file ends at 1.000 s, the recording at 0.500 s (Edit > "
+                                     "Fit to recording moves its end there)");
+        // Without one beside it, none: not the one open before.
+        ASSERT_TRUE(Logic.OpenFiles(Other, ""));
+        Way.Open(Alone);
+        EXPECT_EQ(Logic.Recording(), nullptr);
+        EXPECT_EQ(Logic.RecordingFileName(), "");
+        EXPECT_EQ(View.Status(), "Loaded LIP file: " + Alone + " (5 phonemes)");
+    }
+    // Given together (the main window's pair, a drop of both), the LIP's own recording still wins;
+    // without one the recording given with it is used, unfitted.
+    ASSERT_TRUE(Logic.OpenFiles(Other, Lip));
+    EXPECT_EQ(Logic.RecordingFileName(), Own);
+    Logic.FilesDropped({Other, Alone});
+    EXPECT_EQ(Logic.RecordingFileName(), Other);
+    EXPECT_EQ(Logic.Document().End(), 44100);
+}
+
+// The game's hak110 line and a shorter recording: its 91 phonemes stay until the user fits.
+TEST_F(LipEditorLogicTest, AShorterRecordingNeverCutsARealLine) {
+    const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
+    if (!std::filesystem::exists(Samples / "hak110.lip")) GTEST_SKIP() << "no samples at " << Samples;
+    const std::string Lip = Temp.Path("hak110.lip");
+    std::filesystem::copy_file(Samples / "hak110.lip", Lip);
+    std::filesystem::copy_file(Samples / "hak110.wav", Temp.Path("hak110.wav"));
+    std::filesystem::permissions(Lip, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    const std::string Before = TTempFolder::Read(Lip);
+    View.DialogAnswers = {Lip};
+    Logic.actOpenLipExecute();
+    ASSERT_EQ(Logic.Document().SegmentCount(), 91);
+    EXPECT_EQ(Logic.RecordingFileName(), Temp.Path("hak110.wav"));
+    View.DialogAnswers = {(Samples / "hak108.wav").string()};
+    Logic.actOpenRecordingExecute();
+    EXPECT_EQ(Logic.Document().SegmentCount(), 91);
+    EXPECT_FALSE(Logic.Modified());
+    Key('S', true);
+    EXPECT_EQ(TTempFolder::Read(Lip), Before);
+    Logic.actFitToRecordingExecute();
+    EXPECT_LT(Logic.Document().SegmentCount(), 91);
+    Logic.actUndoExecute();
+    EXPECT_EQ(Logic.Document().SegmentCount(), 91);
 }
 
 TEST_F(LipEditorLogicTest, PaintsEveryPaneAndTheMouthAtTheCursor) {

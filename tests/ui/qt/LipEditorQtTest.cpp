@@ -209,7 +209,7 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
          {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
-          "Insert R&est\tCtrl+R", "Set &Code", "&Generate from Dialog Text"}},
+          "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "&Generate from Dialog Text"}},
         {"&View", {"Zoom &In\t+", "Zoom &Out\t-", "&Fit\tCtrl+0", "&Play / Pause\tSpace"}},
     };
     const QList<QAction*> Bar = Form.menuBar()->actions();
