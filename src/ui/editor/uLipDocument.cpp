@@ -1,8 +1,12 @@
 #include "ui/editor/uLipDocument.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "base/DelphiFormat.h"
+#include "base/Platform.h"
 #include "base/Rounding.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uAnyLipFile.h"
@@ -28,6 +32,17 @@ TLipPosition RecordingEndPosition(int64_t SampleCount, int32_t SampleRate) {
     if (SampleCount <= 0 || SampleRate <= 0) return 0;
     return RoundTo<TLipPosition>(static_cast<long double>(SampleCount) * LipGamePositionsPerSecond / SampleRate);
 }
+
+namespace {
+
+// The file's bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& FileName) {
+    std::ifstream In(PathFromUtf8(FileName), std::ios::binary);
+    if (!In) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 TLipDocument::TLipDocument() = default;
 TLipDocument::~TLipDocument() = default;
@@ -56,6 +71,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
     }
 
     FTrack = TrackFromLipFile(*Loaded);
+    FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
     FFileName = FileName;
     FConverted = Converted;
     FLoadedTrack = FTrack;
@@ -66,6 +82,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
 void TLipDocument::NewForRecording(TLipPosition RecordingEnd) {
     FTrack = TLipTrack{{TLipSegment{0, RestCode}}, std::max<TLipPosition>(RecordingEnd, 0)};
     FFileName.clear();
+    FDiskBytes.clear();
     FConverted = false;
     FLoaded.reset();
     FLoadedTrack = TLipTrack{};
@@ -120,10 +137,21 @@ std::vector<std::string> TLipDocument::GameCheck(const std::string& FileName) co
 void TLipDocument::SaveToFile(const std::string& FileName) {
     auto Lip = BuildLipFile(FileName);
     Lip->SaveToFile(FileName);
+    FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
     FFileName = FileName;
     FConverted = false;
     FLoadedTrack = FTrack;
     FLoaded = std::move(Lip);
+}
+
+bool TLipDocument::ChangedOnDisk() const {
+    if (FFileName.empty()) return false;
+    const std::optional<std::string> Bytes = ReadFileBytes(FFileName);
+    return Bytes && *Bytes != FDiskBytes;
+}
+
+void TLipDocument::AcceptDiskContent() {
+    if (const std::optional<std::string> Bytes = ReadFileBytes(FFileName)) FDiskBytes = *Bytes;
 }
 
 TLipTrack TLipDocument::TrackFromLipFile(const TFalloutLipFileV2& Lip) {

@@ -89,6 +89,13 @@ public:
     // leave any old file whole.
     void SaveToFile(const std::string& FileName);
 
+    // ---- The file on disk ----
+    // Its bytes differ from those loaded or saved last (another program wrote it); false
+    // without a file name or when the file is gone (a save puts it back).
+    [[nodiscard]] bool ChangedOnDisk() const;
+    // Takes the file's present bytes as known: no more ChangedOnDisk until it changes again.
+    void AcceptDiskContent();
+
     // ---- Conversions ----
     [[nodiscard]] static TLipTrack TrackFromLipFile(const TFalloutLipFileV2& Lip);
     // Aligned generation's segments on the grid, in the game's form (equal
@@ -109,6 +116,8 @@ private:
     // The game-form file as loaded and its track: saved byte for byte while unchanged.
     std::unique_ptr<TFalloutLipFileV2> FLoaded;
     TLipTrack FLoadedTrack;
+    // The file's bytes when loaded or saved (LIP files are small).
+    std::string FDiskBytes;
 };
 
 }  // namespace quorvane

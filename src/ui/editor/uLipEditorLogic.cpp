@@ -119,7 +119,36 @@ bool TLipEditorLogic::actSaveExecute() {
     if (FDocument->Empty()) return false;
     // A file of another form (LIP V1, little-endian) is not replaced unasked: Save As proposes its name.
     if (FDocument->FileName().empty() || FDocument->Converted()) return actSaveAsExecute();
+    if (!KeepOrReload()) return false;
+    // Nothing changed here nor there: the file stays untouched.
+    if (!Modified() && FileExists(FDocument->FileName())) {
+        SetStatus(Format(editortexts::NothingToSave, {ExtractFileName(FDocument->FileName())}));
+        return true;
+    }
     return SaveTo(FDocument->FileName());
+}
+
+void TLipEditorLogic::WindowActivated() {
+    if (FAskingReload) return;
+    KeepOrReload();
+}
+
+bool TLipEditorLogic::KeepOrReload() {
+    if (FAskingReload || !FDocument->ChangedOnDisk()) return true;
+    const std::string FileName = FDocument->FileName();
+    FAskingReload = true;
+    const bool Reload =
+        FView.AskReloadChangedFile(Format(editortexts::ChangedOnDiskQuestion, {ExtractFileName(FileName)}));
+    FAskingReload = false;
+    if (Reload) {
+        if (LoadLip(FileName, FRecordingFileName)) SetStatus(Format(editortexts::Reloaded, {FileName}));
+        return false;
+    }
+    FDocument->AcceptDiskContent();
+    FHistory->MarkUnsaved();
+    UpdateTitle();
+    SetStatus(Format(editortexts::KeptMine, {ExtractFileName(FileName)}));
+    return true;
 }
 
 bool TLipEditorLogic::actSaveAsExecute() {

@@ -50,6 +50,9 @@ public:
     // True when saved.
     bool actSaveExecute();
     bool actSaveAsExecute();
+    // The window became the active one: a LIP file changed on disk since it was
+    // opened or saved is asked about (reload / keep mine).
+    void WindowActivated();
     // Before the window closes: false keeps it open (the user cancelled).
     bool CloseQuery();
 
@@ -134,6 +137,8 @@ private:
     [[nodiscard]] std::string WithLengthDifference(const std::string& Status) const;
     [[nodiscard]] bool CanFitToRecording() const;
     bool SaveTo(const std::string& FileName);
+    // Asks when the file changed on disk; true when the editor's content stays (keep mine, or no change).
+    bool KeepOrReload();
     void AfterEdit(bool Changed, int32_t Select);
     void UpdateAll();
     void UpdateTitle();
@@ -160,6 +165,8 @@ private:
     bool FDragging = false;
     bool FDragMoved = false;
     int32_t FDragOriginX = 0;
+    // A question is open (its dialog changes the activation).
+    bool FAskingReload = false;
 };
 
 }  // namespace quorvane

@@ -34,6 +34,12 @@ inline constexpr const char* FittedToRecording = "Fit to recording: the end move
 inline constexpr const char* Saved = "Saved: %s";
 inline constexpr const char* ErrorSaving = "Error saving LIP file: %s";
 inline constexpr const char* SaveCancelled = "Not saved.";
+inline constexpr const char* NothingToSave = "No changes to save: %s is as it was.";
+inline constexpr const char* ChangedOnDiskQuestion =
+    "%s changed on disk: reload / keep mine?\r\n\r\nReload reads the file again (the editor's changes are lost). "
+    "Keep mine keeps what the editor shows; Save then writes it over the file.";
+inline constexpr const char* Reloaded = "Reloaded: %s";
+inline constexpr const char* KeptMine = "Kept the editor's version of %s; Save writes it over the file.";
 
 inline constexpr const char* UnsavedQuestion = "Save the changes to %s?";
 inline constexpr const char* GameCheckQuestion =

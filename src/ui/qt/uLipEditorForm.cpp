@@ -441,6 +441,13 @@ void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const s
 
 // ---- Events ----
 
+bool TfrmLipEditor::event(QEvent* Event) {
+    const bool Result = QMainWindow::event(Event);
+    // Back from another program or the main window: the LIP file may have been written meanwhile.
+    if (Event->type() == QEvent::WindowActivate && FShown) Guarded([this] { FLogic->WindowActivated(); });
+    return Result;
+}
+
 void TfrmLipEditor::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (Event->spontaneous() || FShown) return;
@@ -565,6 +572,19 @@ TUnsavedAnswer TfrmLipEditor::AskUnsavedChanges(const std::string& Question) {
         default:
             return uaCancel;
     }
+}
+
+bool TfrmLipEditor::AskReloadChangedFile(const std::string& Question) {
+    QMessageBox Box(QMessageBox::Question, QString::fromUtf8(editortexts::Title), FromCrLf(Question),
+                    QMessageBox::NoButton, this);
+    Box.setObjectName(QStringLiteral("dlgChangedOnDisk"));
+    Box.setTextFormat(Qt::PlainText);
+    QPushButton* Reload = Box.addButton(QStringLiteral("&Reload"), QMessageBox::AcceptRole);
+    QPushButton* Keep = Box.addButton(QStringLiteral("&Keep mine"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Reload);
+    Box.setEscapeButton(Keep);
+    Box.exec();
+    return Box.clickedButton() == Reload;
 }
 
 bool TfrmLipEditor::AskSaveAnyway(const std::string& Message) {

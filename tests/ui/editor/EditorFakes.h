@@ -81,6 +81,10 @@ public:
         UnsavedAnswers.pop_front();
         return A;
     }
+    bool AskReloadChangedFile(const std::string& Question) override {
+        ReloadQuestions.push_back(Question);
+        return ReloadAnswer;
+    }
     bool AskSaveAnyway(const std::string& Message) override {
         SaveAnywayQuestions.push_back(Message);
         return SaveAnywayAnswer;
@@ -110,6 +114,8 @@ public:
     std::vector<std::string> Questions;
     std::deque<TUnsavedAnswer> UnsavedAnswers;
     std::vector<std::string> SaveAnywayQuestions;
+    std::vector<std::string> ReloadQuestions;
+    bool ReloadAnswer = true;
     bool SaveAnywayAnswer = false;
     // Answers of the file dialogs in order; an empty name cancels.
     std::deque<std::string> DialogAnswers;

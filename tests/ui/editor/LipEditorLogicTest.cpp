@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -151,7 +152,7 @@ TEST_F(LipEditorLogicTest, SplitDeleteAndRestByKeys) {
 TEST_F(LipEditorLogicTest, SaveWritesWhatTheGameCheckPassesAndClearsTheMark) {
     Open();
     Logic.TrackMouseDown(XOf(8000), 40);
-    Key('O');
+    Key('M');
     Key('S', true);
     EXPECT_TRUE(View.SaveAnywayQuestions.empty());
     EXPECT_EQ(View.Status(), "Saved: " + LipFile);
@@ -159,9 +160,76 @@ TEST_F(LipEditorLogicTest, SaveWritesWhatTheGameCheckPassesAndClearsTheMark) {
     TFalloutLipFileV2 Saved;
     Saved.LoadFromFile(LipFile);
     EXPECT_TRUE(Saved.GameCheck().empty());
-    EXPECT_EQ(Saved.GetPhoneme(1).Code, 8);
+    EXPECT_EQ(Saved.GetPhoneme(1).Code, 32);
     EXPECT_EQ(Saved.GetMarker(2).SampleOffset, 13230u);
     EXPECT_EQ(Saved.GetMarker(5).SampleOffset, 44100u);
+}
+
+TEST_F(LipEditorLogicTest, SaveWithoutEditsWritesNothing) {
+    Open();
+    const auto Stamp = std::filesystem::last_write_time(LipFile);
+    // Older than now, so a rewrite would show.
+    std::filesystem::last_write_time(LipFile, Stamp - std::chrono::hours(1));
+    Key('S', true);
+    EXPECT_EQ(std::filesystem::last_write_time(LipFile), Stamp - std::chrono::hours(1));
+    EXPECT_EQ(View.Status(), "No changes to save: line.lip is as it was.");
+    EXPECT_TRUE(View.ReloadQuestions.empty());
+    // Edited and undone: nothing to save either.
+    Logic.TrackMouseDown(XOf(8000), 40);
+    Key('M');
+    Key('Z', true);
+    EXPECT_TRUE(Logic.actSaveExecute());
+    EXPECT_EQ(std::filesystem::last_write_time(LipFile), Stamp - std::chrono::hours(1));
+}
+
+// The main window regenerated the file while the editor had it open.
+TEST_F(LipEditorLogicTest, AFileChangedOnDiskIsAskedAboutOnActivationAndBeforeSaving) {
+    Open();
+    Logic.WindowActivated();
+    EXPECT_TRUE(View.ReloadQuestions.empty());
+    const testing::TBytes Newer =
+        GameLipV2Bytes({0, 10, 8, 32, 0, 8, 0}, {0, 2205, 6615, 11025, 15435, 19845, 30870, 44100}, "LINE");
+    Temp.Write("line.lip", Newer);
+
+    // Reload: the newer file's phonemes.
+    View.ReloadAnswer = true;
+    Logic.WindowActivated();
+    ASSERT_EQ(View.ReloadQuestions.size(), 1u);
+    EXPECT_EQ(View.ReloadQuestions[0],
+              "line.lip changed on disk: reload / keep mine?\r\n\r\nReload reads the file again (the editor's "
+              "changes are lost). Keep mine keeps what the editor shows; Save then writes it over the file.");
+    EXPECT_EQ(Logic.Document().SegmentCount(), 7);
+    EXPECT_EQ(View.Status(), "Reloaded: " + LipFile);
+    EXPECT_FALSE(Logic.Modified());
+    Logic.WindowActivated();
+    EXPECT_EQ(View.ReloadQuestions.size(), 1u);  // nothing new on disk
+
+    // Keep mine: the editor's content stays, is unsaved, and a later Save writes it.
+    Logic.TrackMouseDown(XOf(1000), 40);
+    Key('M');
+    const TLipTrack Mine = Logic.Document().Track();
+    Temp.Write("line.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE"));
+    View.ReloadAnswer = false;
+    Key('S', true);  // asked before saving
+    ASSERT_EQ(View.ReloadQuestions.size(), 2u);
+    EXPECT_EQ(Logic.Document().Track(), Mine);
+    TLipDocument Saved;
+    Saved.LoadFromFile(LipFile);
+    EXPECT_EQ(Saved.Track(), Mine);
+    EXPECT_EQ(View.Status(), "Saved: " + LipFile);
+
+    // Kept without an edit: still written by Save, since the file no longer holds it.
+    Temp.Write("line.lip", Newer);
+    Logic.WindowActivated();
+    ASSERT_EQ(View.ReloadQuestions.size(), 3u);
+    EXPECT_EQ(View.Status(), "Kept the editor's version of line.lip; Save writes it over the file.");
+    EXPECT_EQ(View.Title, "line.lip* - Lip Editor");
+    Logic.WindowActivated();
+    EXPECT_EQ(View.ReloadQuestions.size(), 3u);  // asked once per change
+    Key('S', true);
+    Saved.LoadFromFile(LipFile);
+    EXPECT_EQ(Saved.Track(), Mine);
+    EXPECT_EQ(View.Title, "line.lip - Lip Editor");
 }
 
 TEST_F(LipEditorLogicTest, GameCheckProblemsAskSaveAnywayOrCancel) {
@@ -169,15 +237,17 @@ TEST_F(LipEditorLogicTest, GameCheckProblemsAskSaveAnywayOrCancel) {
     const testing::TBytes Short = GameLipV2Bytes({0, 8}, {0, 22050, 44100}, "LINE");
     LipFile = Temp.Write("line.lip", Short);
     Open();
+    // Unchanged, the file's bytes would be written as they are: Save As asks about them.
     View.SaveAnywayAnswer = false;
-    EXPECT_FALSE(Logic.actSaveExecute());
+    View.DialogAnswers = {LipFile, LipFile};
+    EXPECT_FALSE(Logic.actSaveAsExecute());
     ASSERT_EQ(View.SaveAnywayQuestions.size(), 1u);
     EXPECT_EQ(View.SaveAnywayQuestions[0],
               "The game may not play this LIP file as intended:\r\n- The file has too few markers (3); the game needs "
               "at least 6.\r\n\r\nSave anyway?");
     EXPECT_EQ(View.Status(), "Not saved.");
     View.SaveAnywayAnswer = true;
-    EXPECT_TRUE(Logic.actSaveExecute());
+    EXPECT_TRUE(Logic.actSaveAsExecute());
     EXPECT_EQ(TTempFolder::Read(LipFile), std::string(Short.begin(), Short.end()));  // unchanged: its bytes stay
 }
 
