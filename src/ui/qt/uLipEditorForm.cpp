@@ -560,18 +560,18 @@ void TfrmLipEditor::ShowErrorBox(const std::string& Message) {
 
 TUnsavedAnswer TfrmLipEditor::AskUnsavedChanges(const std::string& Question) {
     QMessageBox Box(QMessageBox::Question, QString::fromUtf8(editortexts::Title), FromCrLf(Question),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+                    QMessageBox::NoButton, this);
     Box.setTextFormat(Qt::PlainText);
-    Box.setDefaultButton(QMessageBox::Save);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
-        case QMessageBox::Save:
-            return uaSave;
-        case QMessageBox::Discard:
-            return uaDiscard;
-        default:
-            return uaCancel;
-    }
+    // Letters for the keyboard: Alt+S, Alt+D; Esc cancels.
+    QPushButton* Save = Box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* Discard = Box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* Cancel = Box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Save);
+    Box.setEscapeButton(Cancel);
+    Box.exec();
+    if (Box.clickedButton() == Save) return uaSave;
+    if (Box.clickedButton() == Discard) return uaDiscard;
+    return uaCancel;
 }
 
 bool TfrmLipEditor::AskReloadChangedFile(const std::string& Question) {

@@ -183,6 +183,7 @@ private slots:
     void playsWithAMovingPlayhead();
     void mainWindowOpensTheEditor();
     void aFileChangedOnDiskIsAskedAboutWhenTheWindowIsActivated();
+    void theUnsavedQuestionHasKeyboardLetters();
 
 private:
     QTemporaryDir FSettingsDir;
@@ -752,6 +753,24 @@ void LipEditorQtTest::aFileChangedOnDiskIsAskedAboutWhenTheWindowIsActivated() {
     QApplication::sendEvent(&Form, &Activate);
     QCOMPARE(Form.Logic().Document().SegmentCount(), 7);
     QVERIFY(!Form.Logic().Modified());
+}
+
+void LipEditorQtTest::theUnsavedQuestionHasKeyboardLetters() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TfrmLipEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    Form.Logic().SelectSegment(1);
+    Form.Logic().SetSelectedSegmentCode(Form.Logic().Document().Segments()[1].Code == 32 ? 8 : 32);
+    auto Seen = AnswerNextBox(QStringLiteral("Cancel"));
+    QVERIFY(!Form.Logic().CloseQuery());
+    Seen->Buttons.sort();
+    QCOMPARE(Seen->Buttons,
+             (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
+    Seen = AnswerNextBox(QStringLiteral("&Discard"));
+    QVERIFY(Form.Logic().CloseQuery());
 }
 
 QTEST_MAIN(LipEditorQtTest)
