@@ -316,6 +316,11 @@ TMarkerEntry TFalloutLipFileV2::GetMarker(int32_t Index) const {
     return FMarkers[static_cast<size_t>(Index)];
 }
 
+void TFalloutLipFileV2::SetMarkerType(int32_t Index, uint32_t Type) {
+    if (Index < 0 || Index >= MarkerCount()) throw ELipFormatError(Format("Marker index out of bounds: %d", {Index}));
+    FMarkers[static_cast<size_t>(Index)].MarkerType = Type;
+}
+
 double TFalloutLipFileV2::GetDuration() const {
     if (FMarkers.empty() || FMarkers.back().SampleOffset == 0) return 0;
     return PositionSeconds(FMarkers.back().SampleOffset,

@@ -84,6 +84,8 @@ public:
 
     [[nodiscard]] TPhonemeEntry GetPhoneme(int32_t Index) const;
     [[nodiscard]] TMarkerEntry GetMarker(int32_t Index) const;
+    // Types other than 0 and 1 fail the structural checks.
+    void SetMarkerType(int32_t Index, uint32_t Type);
 
     // Seconds up to the last marker.
     [[nodiscard]] double GetDuration() const;

@@ -70,7 +70,7 @@ void TEditorPlayback::Stop() {
 bool TEditorPlayback::Tick() {
     if (!FPlaying) return false;
     FPlayhead = std::min(FRange.Start + std::max(FClock.ElapsedSeconds(), 0.0), FRange.End);
-    if (FPlayhead >= FRange.End) {
+    if (FClock.PlayedOut()) {
         FClock.Stop();
         FPlaying = false;
         FPlayhead = FCursor;

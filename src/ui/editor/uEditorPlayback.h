@@ -20,8 +20,11 @@ public:
     virtual bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) = 0;
     // Stops sound and clock.
     virtual void Stop() = 0;
-    // Seconds of the range played since Start.
+    // Seconds of the range heard since Start (the device's position, not what was handed to it).
     [[nodiscard]] virtual double ElapsedSeconds() const = 0;
+    // The whole range has been heard: the device has drained. Stopping before
+    // that cuts off what the device still holds.
+    [[nodiscard]] virtual bool PlayedOut() const = 0;
 };
 
 struct TTimeRange {
@@ -52,7 +55,8 @@ public:
     void Pause();
     // Stops without moving the cursor.
     void Stop();
-    // Reads the clock; stops at the range's end. True while playing.
+    // Reads the clock; ends when the clock has played the range out (the
+    // playhead waits at the range's end meanwhile). True while playing.
     bool Tick();
     [[nodiscard]] bool Playing() const { return FPlaying; }
     // Where the sound is: the range's start plus the clock, at most its end;

@@ -1,8 +1,12 @@
 #include "ui/editor/uLipDocument.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
 
 #include "base/DelphiFormat.h"
+#include "base/Platform.h"
 #include "base/Rounding.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uAnyLipFile.h"
@@ -28,6 +32,17 @@ TLipPosition RecordingEndPosition(int64_t SampleCount, int32_t SampleRate) {
     if (SampleCount <= 0 || SampleRate <= 0) return 0;
     return RoundTo<TLipPosition>(static_cast<long double>(SampleCount) * LipGamePositionsPerSecond / SampleRate);
 }
+
+namespace {
+
+// The file's bytes; nullopt when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& FileName) {
+    std::ifstream In(PathFromUtf8(FileName), std::ios::binary);
+    if (!In) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 TLipDocument::TLipDocument() = default;
 TLipDocument::~TLipDocument() = default;
@@ -56,6 +71,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
     }
 
     FTrack = TrackFromLipFile(*Loaded);
+    FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
     FFileName = FileName;
     FConverted = Converted;
     FLoadedTrack = FTrack;
@@ -66,6 +82,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
 void TLipDocument::NewForRecording(TLipPosition RecordingEnd) {
     FTrack = TLipTrack{{TLipSegment{0, RestCode}}, std::max<TLipPosition>(RecordingEnd, 0)};
     FFileName.clear();
+    FDiskBytes.clear();
     FConverted = false;
     FLoaded.reset();
     FLoadedTrack = TLipTrack{};
@@ -106,6 +123,10 @@ std::unique_ptr<TFalloutLipFileV2> TLipDocument::BuildLipFile(const std::string&
     }
     auto Lip = std::make_unique<TFalloutLipFileV2>();
     Lip->FromGamePositions(Codes, Starts, RangeChecked<uint32_t>(FTrack.End), AcmNameForOutput(FileName));
+    // The markers the writer adds to reach the game's minimum are new ones.
+    for (size_t I = 0; I < FTrack.Segments.size(); ++I)
+        Lip->SetMarkerType(static_cast<int32_t>(I), FTrack.Segments[I].MarkerType);
+    Lip->SetMarkerType(Lip->MarkerCount() - 1, FTrack.EndMarkerType);
     return Lip;
 }
 
@@ -116,10 +137,21 @@ std::vector<std::string> TLipDocument::GameCheck(const std::string& FileName) co
 void TLipDocument::SaveToFile(const std::string& FileName) {
     auto Lip = BuildLipFile(FileName);
     Lip->SaveToFile(FileName);
+    FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
     FFileName = FileName;
     FConverted = false;
     FLoadedTrack = FTrack;
     FLoaded = std::move(Lip);
+}
+
+bool TLipDocument::ChangedOnDisk() const {
+    if (FFileName.empty()) return false;
+    const std::optional<std::string> Bytes = ReadFileBytes(FFileName);
+    return Bytes && *Bytes != FDiskBytes;
+}
+
+void TLipDocument::AcceptDiskContent() {
+    if (const std::optional<std::string> Bytes = ReadFileBytes(FFileName)) FDiskBytes = *Bytes;
 }
 
 TLipTrack TLipDocument::TrackFromLipFile(const TFalloutLipFileV2& Lip) {
@@ -129,12 +161,13 @@ TLipTrack TLipDocument::TrackFromLipFile(const TFalloutLipFileV2& Lip) {
     for (int32_t I = 0; I < Count; ++I) {
         // Foreign files may hold falling markers: a segment never starts before the one before it.
         const TLipPosition Start = I == 0 ? 0 : std::max<TLipPosition>(Lip.GetMarker(I).SampleOffset, Previous);
-        Track.Segments.push_back(TLipSegment{Start, Lip.GetPhoneme(I).Code});
+        Track.Segments.push_back(TLipSegment{Start, Lip.GetPhoneme(I).Code, Lip.GetMarker(I).MarkerType});
         Previous = Start;
     }
     if (Track.Segments.empty()) Track.Segments.push_back(TLipSegment{0, RestCode});
     const TLipPosition End = Lip.MarkerCount() > 0 ? Lip.GetMarker(Lip.MarkerCount() - 1).SampleOffset : 0;
     Track.End = std::max(End, Previous);
+    if (Lip.MarkerCount() > 0) Track.EndMarkerType = Lip.GetMarker(Lip.MarkerCount() - 1).MarkerType;
     return Track;
 }
 

@@ -20,9 +20,14 @@ using TLipPosition = int64_t;
 // 10 ms on the game's grid: boundaries snap to it.
 inline constexpr TLipPosition LipSnapStep = LipGamePositionsPerSecond / 100;
 
+// The game's files mark most changes with type 1 and some with 0; a marker
+// keeps the type it was read with, and new ones get the common 1.
+inline constexpr uint32_t NewMarkerType = 1;
+
 struct TLipSegment {
     TLipPosition Start = 0;
     uint8_t Code = 0;
+    uint32_t MarkerType = NewMarkerType;  // of the marker at Start
     friend bool operator==(const TLipSegment&, const TLipSegment&) = default;
 };
 using TLipSegmentArray = std::vector<TLipSegment>;
@@ -39,6 +44,7 @@ using TLipSegmentArray = std::vector<TLipSegment>;
 struct TLipTrack {
     TLipSegmentArray Segments;  // ascending Start, the first at 0, at least one
     TLipPosition End = 0;       // the recording's end; above every Start
+    uint32_t EndMarkerType = NewMarkerType;
     friend bool operator==(const TLipTrack&, const TLipTrack&) = default;
 };
 
@@ -83,6 +89,13 @@ public:
     // leave any old file whole.
     void SaveToFile(const std::string& FileName);
 
+    // ---- The file on disk ----
+    // Its bytes differ from those loaded or saved last (another program wrote it); false
+    // without a file name or when the file is gone (a save puts it back).
+    [[nodiscard]] bool ChangedOnDisk() const;
+    // Takes the file's present bytes as known: no more ChangedOnDisk until it changes again.
+    void AcceptDiskContent();
+
     // ---- Conversions ----
     [[nodiscard]] static TLipTrack TrackFromLipFile(const TFalloutLipFileV2& Lip);
     // Aligned generation's segments on the grid, in the game's form (equal
@@ -103,6 +116,8 @@ private:
     // The game-form file as loaded and its track: saved byte for byte while unchanged.
     std::unique_ptr<TFalloutLipFileV2> FLoaded;
     TLipTrack FLoadedTrack;
+    // The file's bytes when loaded or saved (LIP files are small).
+    std::string FDiskBytes;
 };
 
 }  // namespace quorvane

@@ -62,9 +62,13 @@ bool TLipEditHistory::SplitAt(TLipPosition Position) {
 bool TLipEditHistory::DeleteSegment(int32_t Segment) {
     if (Segment < 0 || Segment >= FDocument.SegmentCount() || FDocument.SegmentCount() < 2) return false;
     TLipTrack After = FDocument.Track();
+    const uint32_t FirstMarkerType = After.Segments.front().MarkerType;
     After.Segments.erase(After.Segments.begin() + Segment);
     // The first marker stays at 0: the next segment takes the time from the start.
-    if (Segment == 0) After.Segments.front().Start = 0;
+    if (Segment == 0) {
+        After.Segments.front().Start = 0;
+        After.Segments.front().MarkerType = FirstMarkerType;
+    }
     return Record(editortexts::EditDelete, std::move(After), Segment == 0 ? 0 : Segment - 1);
 }
 

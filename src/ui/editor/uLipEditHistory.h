@@ -59,6 +59,8 @@ public:
     // Unsaved edits: the track differs from the one saved or loaded last.
     [[nodiscard]] bool Modified() const;
     void MarkSaved();
+    // The file no longer holds what the editor shows (it changed on disk and the user kept this).
+    void MarkUnsaved() { FSavedIndex = -1; }
     // Forgets every step (a new file was opened) and marks the state saved;
     // DiffersFromFile: the track is not what the file holds (converted, or
     // fitted to the recording), so it counts as unsaved until saved.

@@ -1,12 +1,14 @@
 #include "ui/editor/uLipEditorLogic.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "analysis/uAlignedLipSync.h"
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
+#include "base/Platform.h"
 #include "base/StringUtils.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
@@ -21,6 +23,25 @@ std::string LowerExtension(const std::string& FileName) {
     const std::string Name = ExtractFileName(FileName);
     const size_t Dot = Name.rfind('.');
     return Dot == std::string::npos ? std::string() : LowerCaseAscii(Name.substr(Dot));
+}
+
+// The recording of the same name in the LIP file's folder (.wav before .acm,
+// any case); empty when there is none.
+std::string RecordingBeside(const std::string& LipFile) {
+    const std::filesystem::path Lip = PathFromUtf8(LipFile);
+    const std::string Stem = LowerCaseAscii(PathToUtf8(Lip.stem()));
+    std::error_code Ec;
+    const std::filesystem::path Folder = Lip.has_parent_path() ? Lip.parent_path() : std::filesystem::path(".");
+    std::string Found;
+    for (std::filesystem::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec)) {
+        if (!It->is_regular_file(Ec)) continue;
+        const std::string Name = PathToUtf8(It->path().filename());
+        if (LowerCaseAscii(PathToUtf8(It->path().stem())) != Stem) continue;
+        const std::string Ext = LowerExtension(Name);
+        if (Ext == ".wav") return PathToUtf8(It->path());
+        if (Ext == ".acm" && Found.empty()) Found = PathToUtf8(It->path());
+    }
+    return Found;
 }
 
 std::string JoinProblems(const std::vector<std::string>& Problems) {
@@ -58,10 +79,8 @@ void TLipEditorLogic::FormShow() {
 
 bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::string& LipFile) {
     if (!MaySwitch()) return false;
-    bool Ok = true;
-    if (!RecordingFile.empty()) Ok = LoadRecording(RecordingFile);
-    if (Ok && !LipFile.empty()) Ok = LoadLip(LipFile);
-    return Ok;
+    if (!LipFile.empty()) return LoadLip(LipFile, RecordingFile);
+    return RecordingFile.empty() || LoadRecording(RecordingFile);
 }
 
 void TLipEditorLogic::actOpenRecordingExecute() {
@@ -76,7 +95,7 @@ void TLipEditorLogic::actOpenLipExecute() {
     TFileDialogRequest Request{editortexts::LipFilter, editortexts::OpenLipTitle, FDocument->FileName()};
     std::string FileName;
     if (!FView.ExecuteOpenDialog(Request, FileName)) return;
-    LoadLip(FileName);
+    LoadLip(FileName, "");
 }
 
 void TLipEditorLogic::FilesDropped(const std::vector<std::string>& FileNames) {
@@ -89,16 +108,47 @@ void TLipEditorLogic::FilesDropped(const std::vector<std::string>& FileNames) {
         else if (!F.empty())
             Recording = F;
     }
-    if (!Lip.empty() && !MaySwitch()) return;
-    if (!Recording.empty() && !LoadRecording(Recording)) return;
-    if (!Lip.empty()) LoadLip(Lip);
+    if (Lip.empty()) {
+        if (!Recording.empty()) LoadRecording(Recording);
+        return;
+    }
+    if (MaySwitch()) LoadLip(Lip, Recording);
 }
 
 bool TLipEditorLogic::actSaveExecute() {
     if (FDocument->Empty()) return false;
     // A file of another form (LIP V1, little-endian) is not replaced unasked: Save As proposes its name.
     if (FDocument->FileName().empty() || FDocument->Converted()) return actSaveAsExecute();
+    if (!KeepOrReload()) return false;
+    // Nothing changed here nor there: the file stays untouched.
+    if (!Modified() && FileExists(FDocument->FileName())) {
+        SetStatus(Format(editortexts::NothingToSave, {ExtractFileName(FDocument->FileName())}));
+        return true;
+    }
     return SaveTo(FDocument->FileName());
+}
+
+void TLipEditorLogic::WindowActivated() {
+    if (FAskingReload) return;
+    KeepOrReload();
+}
+
+bool TLipEditorLogic::KeepOrReload() {
+    if (FAskingReload || !FDocument->ChangedOnDisk()) return true;
+    const std::string FileName = FDocument->FileName();
+    FAskingReload = true;
+    const bool Reload =
+        FView.AskReloadChangedFile(Format(editortexts::ChangedOnDiskQuestion, {ExtractFileName(FileName)}));
+    FAskingReload = false;
+    if (Reload) {
+        if (LoadLip(FileName, FRecordingFileName)) SetStatus(Format(editortexts::Reloaded, {FileName}));
+        return false;
+    }
+    FDocument->AcceptDiskContent();
+    FHistory->MarkUnsaved();
+    UpdateTitle();
+    SetStatus(Format(editortexts::KeptMine, {ExtractFileName(FileName)}));
+    return true;
 }
 
 bool TLipEditorLogic::actSaveAsExecute() {
@@ -136,31 +186,35 @@ bool TLipEditorLogic::MaySwitch() {
     return false;
 }
 
+void TLipEditorLogic::SetRecording(std::unique_ptr<TAudioBuffer> Buffer, const std::string& FileName) {
+    StopPlayback();
+    FRecording = std::move(Buffer);
+    FPeaks = FRecording ? TWaveformPeaks(*FRecording) : TWaveformPeaks();
+    FRecordingFileName = FRecording ? FileName : std::string();
+    FPlayback.SetRecording(FRecording.get());
+}
+
+TLipPosition TLipEditorLogic::RecordingEnd() const {
+    return FRecording ? RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate()) : 0;
+}
+
+std::string TLipEditorLogic::WithLengthDifference(const std::string& Status) const {
+    if (!FRecording || FDocument->Empty() || FDocument->End() == RecordingEnd()) return Status;
+    return Format(editortexts::LengthDiffers,
+                  {Status, PositionToSeconds(FDocument->End()), PositionToSeconds(RecordingEnd())});
+}
+
 bool TLipEditorLogic::LoadRecording(const std::string& FileName) {
     try {
-        auto Buffer = LoadEditorRecording(FileName);
-        StopPlayback();
-        FRecording = std::move(Buffer);
-        FPeaks = TWaveformPeaks(*FRecording);
-        FRecordingFileName = FileName;
-        FPlayback.SetRecording(FRecording.get());
-        const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
+        SetRecording(LoadEditorRecording(FileName), FileName);
+        // A track of another length stays as it is: Fit to recording moves its end when asked.
         if (FDocument->Empty()) {
-            FDocument->NewForRecording(End);
+            FDocument->NewForRecording(RecordingEnd());
             FHistory->Clear();
             FSelected = -1;
-        } else if (FDocument->End() != End) {
-            // The track ends with the recording: an edit of its own, undoable.
-            TLipDocument Fitted;
-            Fitted.SetTrack(FDocument->Track());
-            Fitted.SetEnd(End);
-            FHistory->ReplaceAll(Fitted.Track(), editortexts::EditFitToRecording);
-            FSelected = std::min(FSelected, FDocument->SegmentCount() - 1);
         }
-        FViewport.SetDuration(AxisDuration());
-        FViewport.Fit();
-        UpdateAll();
-        SetStatus(Format(editortexts::LoadedRecording, {FileName, FRecording->Duration()}));
+        AfterOpen();
+        SetStatus(WithLengthDifference(Format(editortexts::LoadedRecording, {FileName, FRecording->Duration()})));
         return true;
     } catch (const std::exception& E) {
         ShowError(Format(editortexts::ErrorLoadingRecording, {E.what()}));
@@ -168,39 +222,61 @@ bool TLipEditorLogic::LoadRecording(const std::string& FileName) {
     }
 }
 
-bool TLipEditorLogic::LoadLip(const std::string& FileName) {
-    // The recording of the same name beside it comes along when none is open.
-    if (!FRecording)
-        for (const char* Extension : {".wav", ".WAV", ".acm", ".ACM"}) {
-            const std::string Wav = ChangeFileExt(FileName, Extension);
-            if (FileExists(Wav)) {
-                LoadRecording(Wav);
-                break;
-            }
-        }
+bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Partner) {
     try {
         StopPlayback();
-        const TLipPosition End =
-            FRecording ? RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate()) : 0;
         // Into the document the history holds; a failed load leaves it as it was.
         FDocument->LoadFromFile(FileName);
-        const TLipPosition FileEnd = FDocument->End();
-        FDocument->SetEnd(End);
         FHistory->Clear(FDocument->DiffersFromFile());
         FSelected = -1;
-        FViewport.SetDuration(AxisDuration());
-        FViewport.Fit();
-        UpdateAll();
-        std::string Status = Format(FDocument->Converted() ? editortexts::LoadedLipConverted : editortexts::LoadedLip,
-                                    {FileName, FDocument->SegmentCount()});
-        if (End > 0 && FileEnd != FDocument->End())
-            Status = Format(editortexts::LengthAdjusted, {Status, PositionToSeconds(FileEnd), PositionToSeconds(End)});
-        SetStatus(Status);
-        return true;
     } catch (const std::exception& E) {
         ShowError(Format(editortexts::ErrorLoadingLip, {E.what()}));
         return false;
     }
+    std::string Status = Format(FDocument->Converted() ? editortexts::LoadedLipConverted : editortexts::LoadedLip,
+                                {FileName, FDocument->SegmentCount()});
+    // Its own recording, the one of its name beside it; else the one it was opened with; else none.
+    std::string Recording = RecordingBeside(FileName);
+    if (Recording.empty()) Recording = Partner;
+    if (Recording.empty()) {
+        SetRecording(nullptr, "");
+    } else if (Recording != FRecordingFileName || !FRecording) {
+        try {
+            SetRecording(LoadEditorRecording(Recording), Recording);
+        } catch (const std::exception& E) {
+            SetRecording(nullptr, "");
+            AfterOpen();
+            ShowError(Format(editortexts::ErrorLoadingRecording, {E.what()}));
+            return false;
+        }
+    }
+    AfterOpen();
+    SetStatus(WithLengthDifference(Status));
+    return true;
+}
+
+void TLipEditorLogic::AfterOpen() {
+    FViewport.SetDuration(AxisDuration());
+    FViewport.Fit();
+    UpdateAll();
+}
+
+void TLipEditorLogic::actFitToRecordingExecute() {
+    if (!CanFitToRecording()) return;
+    TLipDocument Fitted;
+    Fitted.SetTrack(FDocument->Track());
+    Fitted.SetEnd(RecordingEnd());
+    const TLipPosition Before = FDocument->End();
+    const bool Changed = FHistory->ReplaceAll(Fitted.Track(), editortexts::EditFitToRecording);
+    if (FSelected >= FDocument->SegmentCount()) FSelected = FDocument->SegmentCount() - 1;
+    FViewport.SetDuration(AxisDuration());
+    UpdateScrollBar();
+    AfterEdit(Changed, KeepSelection);
+    SetStatus(Format(editortexts::FittedToRecording, {PositionToSeconds(Before), PositionToSeconds(RecordingEnd())}));
+}
+
+bool TLipEditorLogic::CanFitToRecording() const {
+    return FRecording && !FDocument->Empty() && FDocument->End() != RecordingEnd();
 }
 
 bool TLipEditorLogic::SaveTo(const std::string& FileName) {
@@ -304,6 +380,10 @@ void TLipEditorLogic::SelectSegment(int32_t Index) {
 
 void TLipEditorLogic::AfterEdit(bool Changed, int32_t Select) {
     if (!Changed) return;
+    if (FViewport.Duration() != AxisDuration()) {
+        FViewport.SetDuration(AxisDuration());
+        UpdateScrollBar();
+    }
     if (Select != KeepSelection) FSelected = Select;
     if (FSelected >= FDocument->SegmentCount()) FSelected = FDocument->SegmentCount() - 1;
     FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
@@ -394,8 +474,11 @@ void TLipEditorLogic::actPlayPauseExecute() {
 }
 
 void TLipEditorLogic::PlaybackTick() {
+    const bool WasPlaying = FPlayback.Playing();
+    const TTimeRange Range = FPlayback.Range();
     const bool Playing = FPlayback.Tick();
     if (!Playing) FView.SetPlaybackTimerActive(false);
+    if (WasPlaying && !Playing) SetStatus(Format(editortexts::Played, {Range.Start, Range.End}));
     if (Playing && FViewport.Follow(FPlayback.Playhead())) UpdateScrollBar();
     RepaintAll();
 }
@@ -603,8 +686,9 @@ std::string TLipEditorLogic::Title() const {
 bool TLipEditorLogic::Modified() const { return FHistory->Modified(); }
 
 double TLipEditorLogic::AxisDuration() const {
-    if (FRecording) return FRecording->Duration();
-    return PositionToSeconds(FDocument->End());
+    // A track longer than its recording is shown whole.
+    const double Track = FDocument->Empty() ? 0.0 : PositionToSeconds(FDocument->End());
+    return FRecording ? std::max(FRecording->Duration(), Track) : Track;
 }
 
 void TLipEditorLogic::UpdateAll() {
@@ -631,6 +715,7 @@ void TLipEditorLogic::UpdateActions() {
     FView.SetActionEnabled(eaInsertRest, Track);
     FView.SetActionEnabled(eaSetCode, Selected);
     FView.SetActionEnabled(eaGenerate, FRecording != nullptr);
+    FView.SetActionEnabled(eaFitToRecording, CanFitToRecording());
     const bool Axis = AxisDuration() > 0;
     FView.SetActionEnabled(eaZoomIn, Axis);
     FView.SetActionEnabled(eaZoomOut, Axis);

@@ -43,11 +43,16 @@ public:
     bool OpenFiles(const std::string& RecordingFile, const std::string& LipFile);
     void actOpenRecordingExecute();
     void actOpenLipExecute();
-    // .wav as the recording, .lip as the track (recording first).
+    // A LIP file opens with its own recording (the one of its name beside it, .wav or .acm),
+    // else with the recording given or dropped with it, else alone; never fitted to it unasked.
+    // .wav/.acm alone: the recording for the track in hand.
     void FilesDropped(const std::vector<std::string>& FileNames);
     // True when saved.
     bool actSaveExecute();
     bool actSaveAsExecute();
+    // The window became the active one: a LIP file changed on disk since it was
+    // opened or saved is asked about (reload / keep mine).
+    void WindowActivated();
     // Before the window closes: false keeps it open (the user cancelled).
     bool CloseQuery();
 
@@ -57,6 +62,8 @@ public:
     void actSplitExecute();
     void actDeleteExecute();
     void actInsertRestExecute();
+    // Moves the track's end to the recording's end (segments behind it go): one undoable edit.
+    void actFitToRecordingExecute();
     // The aligned generation from the recording and the Dialog Text field.
     void actGenerateExecute();
     // The code list: sets the selected segment's code.
@@ -122,8 +129,16 @@ private:
     void MoveCursor(double Seconds);
     [[nodiscard]] int32_t ZoomAnchor() const;
     bool LoadRecording(const std::string& FileName);
-    bool LoadLip(const std::string& FileName);
+    // Partner: the recording opened with it, used when none of its name lies beside it.
+    bool LoadLip(const std::string& FileName, const std::string& Partner);
+    void SetRecording(std::unique_ptr<TAudioBuffer> Buffer, const std::string& FileName);
+    void AfterOpen();
+    [[nodiscard]] TLipPosition RecordingEnd() const;
+    [[nodiscard]] std::string WithLengthDifference(const std::string& Status) const;
+    [[nodiscard]] bool CanFitToRecording() const;
     bool SaveTo(const std::string& FileName);
+    // Asks when the file changed on disk; true when the editor's content stays (keep mine, or no change).
+    bool KeepOrReload();
     void AfterEdit(bool Changed, int32_t Select);
     void UpdateAll();
     void UpdateTitle();
@@ -150,6 +165,8 @@ private:
     bool FDragging = false;
     bool FDragMoved = false;
     int32_t FDragOriginX = 0;
+    // A question is open (its dialog changes the activation).
+    bool FAskingReload = false;
 };
 
 }  // namespace quorvane

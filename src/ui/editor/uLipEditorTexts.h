@@ -28,11 +28,18 @@ inline constexpr const char* LoadedLip = "Loaded LIP file: %s (%d phonemes)";
 inline constexpr const char* LoadedLipConverted = "Loaded LIP file: %s (%d phonemes), converted to LIP V2";
 inline constexpr const char* ErrorLoadingRecording = "Error loading recording: %s";
 inline constexpr const char* ErrorLoadingLip = "Error loading LIP file: %s";
-inline constexpr const char* LengthAdjusted =
-    "%s - the LIP file ended at %.3f seconds; its end now lies at the recording's end, %.3f seconds";
+inline constexpr const char* LengthDiffers =
+    "%s - the LIP file ends at %.3f s, the recording at %.3f s (Edit > Fit to recording moves its end there)";
+inline constexpr const char* FittedToRecording = "Fit to recording: the end moved from %.3f s to %.3f s";
 inline constexpr const char* Saved = "Saved: %s";
 inline constexpr const char* ErrorSaving = "Error saving LIP file: %s";
 inline constexpr const char* SaveCancelled = "Not saved.";
+inline constexpr const char* NothingToSave = "No changes to save: %s is as it was.";
+inline constexpr const char* ChangedOnDiskQuestion =
+    "%s changed on disk: reload / keep mine?\r\n\r\nReload reads the file again (the editor's changes are lost). "
+    "Keep mine keeps what the editor shows; Save then writes it over the file.";
+inline constexpr const char* Reloaded = "Reloaded: %s";
+inline constexpr const char* KeptMine = "Kept the editor's version of %s; Save writes it over the file.";
 
 inline constexpr const char* UnsavedQuestion = "Save the changes to %s?";
 inline constexpr const char* GameCheckQuestion =
@@ -47,6 +54,7 @@ inline constexpr const char* RedoDone = "Redo: %s";
 inline constexpr const char* SegmentStatus = "Segment %d of %d: %s, %.3f - %.3f s (frame %d: %s)";
 inline constexpr const char* Playing = "Playing %.3f - %.3f s";
 inline constexpr const char* Paused = "Paused at %.3f s";
+inline constexpr const char* Played = "Played %.3f - %.3f s";
 
 // Names of the edits, shown with Undo and Redo.
 inline constexpr const char* EditSetCode = "Set code";

@@ -41,6 +41,7 @@ enum TEditorAction : uint8_t {
     eaInsertRest,
     eaSetCode,
     eaGenerate,
+    eaFitToRecording,
     eaZoomIn,
     eaZoomOut,
     eaFit,
@@ -79,6 +80,8 @@ public:
     virtual void ShowErrorBox(const std::string& Message) = 0;
     // Save / Discard / Cancel.
     virtual TUnsavedAnswer AskUnsavedChanges(const std::string& Question) = 0;
+    // The LIP file changed on disk: "Reload" (true) or "Keep mine".
+    virtual bool AskReloadChangedFile(const std::string& Question) = 0;
     // The game check's problems, with the buttons "Save anyway" (true) and "Cancel".
     virtual bool AskSaveAnyway(const std::string& Message) = 0;
     virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;

@@ -126,11 +126,22 @@ bool TAudioPlayback::Play(std::span<const double> Samples, int32_t SampleRate, i
         const QAudioFormat Format = ChooseFormat(Device, SampleRate);
         if (ToOutputFormat(Format, Out)) {
             FBytes = EncodeForOutput(Samples, SampleRate, From, To, Out);
+            // The device goes idle once it has taken the last byte, with its buffer still to be heard,
+            // and stopping it then drops that buffer: silence behind the range fills it instead.
+            const qsizetype FrameBytes = static_cast<qsizetype>(Out.Channels) * Out.BytesPerSample;
+            const auto TailBytes = [&](qsizetype Bytes) { return (Bytes + FrameBytes - 1) / FrameBytes * FrameBytes; };
+            const qsizetype Sound = FBytes.size();
+            FBytes.append(TailBytes(static_cast<qsizetype>(std::ceil(Out.Rate * SilentTailSeconds)) * FrameBytes),
+                          Out.BytesPerSample == 1 && !Out.Float ? char(128) : char(0));
             FBuffer = std::make_unique<QBuffer>(&FBytes);
-            FBuffer->open(QIODevice::ReadOnly);
+            FBuffer->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
             FSink = std::make_unique<QAudioSink>(Device, Format);
             connect(FSink.get(), &QAudioSink::stateChanged, this, &TAudioPlayback::SinkStateChanged);
             FSink->start(FBuffer.get());
+            // A device whose buffer holds more than the tail gets a longer one (it reads on from the same array).
+            if (const qsizetype Buffer = TailBytes(FSink->bufferSize()); Sound + Buffer > FBytes.size())
+                FBytes.append(Sound + Buffer - FBytes.size(),
+                              Out.BytesPerSample == 1 && !Out.Float ? char(128) : char(0));
             if (FSink->error() == QAudio::NoError) return true;
             FSink.reset();
             FBuffer.reset();

@@ -35,6 +35,9 @@ struct TOutputFormat {
 class TAudioPlayback : public QObject {
     Q_OBJECT
 public:
+    // Silence played behind each range, at least the device's buffer: the range is heard whole.
+    static constexpr double SilentTailSeconds = 0.25;
+
     explicit TAudioPlayback(QObject* Parent = nullptr);
     ~TAudioPlayback() override;
 

@@ -202,6 +202,10 @@ void TfrmLipEditor::BuildMenus() {
                     [this, Code] { Guarded([&] { FLogic->SetSelectedSegmentCode(Code); }); });
         }
     }
+    FActions[eaFitToRecording] = AddAction(Edit, "actFitToRecording", "&Fit to recording", "");
+    FActions[eaFitToRecording]->setToolTip(
+        QStringLiteral("Moves the LIP file's end to the recording's end (undoable)"));
+    On(FActions[eaFitToRecording], &TLipEditorLogic::actFitToRecordingExecute);
     Edit->addSeparator();
     FActions[eaGenerate] = AddAction(Edit, "actGenerate", "&Generate from Dialog Text", "");
     connect(FActions[eaGenerate], &QAction::triggered, this, [this] {
@@ -437,6 +441,13 @@ void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const s
 
 // ---- Events ----
 
+bool TfrmLipEditor::event(QEvent* Event) {
+    const bool Result = QMainWindow::event(Event);
+    // Back from another program or the main window: the LIP file may have been written meanwhile.
+    if (Event->type() == QEvent::WindowActivate && FShown) Guarded([this] { FLogic->WindowActivated(); });
+    return Result;
+}
+
 void TfrmLipEditor::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (Event->spontaneous() || FShown) return;
@@ -549,18 +560,31 @@ void TfrmLipEditor::ShowErrorBox(const std::string& Message) {
 
 TUnsavedAnswer TfrmLipEditor::AskUnsavedChanges(const std::string& Question) {
     QMessageBox Box(QMessageBox::Question, QString::fromUtf8(editortexts::Title), FromCrLf(Question),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+                    QMessageBox::NoButton, this);
     Box.setTextFormat(Qt::PlainText);
-    Box.setDefaultButton(QMessageBox::Save);
-    Box.setEscapeButton(QMessageBox::Cancel);
-    switch (Box.exec()) {
-        case QMessageBox::Save:
-            return uaSave;
-        case QMessageBox::Discard:
-            return uaDiscard;
-        default:
-            return uaCancel;
-    }
+    // Letters for the keyboard: Alt+S, Alt+D; Esc cancels.
+    QPushButton* Save = Box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* Discard = Box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* Cancel = Box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Save);
+    Box.setEscapeButton(Cancel);
+    Box.exec();
+    if (Box.clickedButton() == Save) return uaSave;
+    if (Box.clickedButton() == Discard) return uaDiscard;
+    return uaCancel;
+}
+
+bool TfrmLipEditor::AskReloadChangedFile(const std::string& Question) {
+    QMessageBox Box(QMessageBox::Question, QString::fromUtf8(editortexts::Title), FromCrLf(Question),
+                    QMessageBox::NoButton, this);
+    Box.setObjectName(QStringLiteral("dlgChangedOnDisk"));
+    Box.setTextFormat(Qt::PlainText);
+    QPushButton* Reload = Box.addButton(QStringLiteral("&Reload"), QMessageBox::AcceptRole);
+    QPushButton* Keep = Box.addButton(QStringLiteral("&Keep mine"), QMessageBox::RejectRole);
+    Box.setDefaultButton(Reload);
+    Box.setEscapeButton(Keep);
+    Box.exec();
+    return Box.clickedButton() == Reload;
 }
 
 bool TfrmLipEditor::AskSaveAnyway(const std::string& Message) {

@@ -34,6 +34,7 @@ public:
     bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) override;
     void Stop() override;
     [[nodiscard]] double ElapsedSeconds() const override;
+    [[nodiscard]] bool PlayedOut() const override { return FOutput.Done(); }
 
 private:
     TAudioPlayback& FOutput;
@@ -67,12 +68,14 @@ public:
     void SetPlaybackTimerActive(bool Active) override;
     void ShowErrorBox(const std::string& Message) override;
     TUnsavedAnswer AskUnsavedChanges(const std::string& Question) override;
+    bool AskReloadChangedFile(const std::string& Question) override;
     bool AskSaveAnyway(const std::string& Message) override;
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     void CloseWindow() override;
 
 protected:
+    bool event(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;

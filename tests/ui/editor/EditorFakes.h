@@ -33,6 +33,7 @@ public:
         Starts.push_back({FromSeconds, ToSeconds});
         Running = true;
         Elapsed = 0;
+        Length = ToSeconds - FromSeconds;
         return HasOutput;
     }
     void Stop() override {
@@ -40,10 +41,14 @@ public:
         ++Stops;
     }
     [[nodiscard]] double ElapsedSeconds() const override { return Elapsed; }
+    // Played out once the clock passed the range and the device said it has drained.
+    [[nodiscard]] bool PlayedOut() const override { return Elapsed >= Length && Drained; }
 
     bool HasOutput = true;
     bool Running = false;
     double Elapsed = 0;
+    double Length = 0;
+    bool Drained = true;
     int Stops = 0;
     std::vector<TTimeRange> Starts;
 };
@@ -76,6 +81,10 @@ public:
         UnsavedAnswers.pop_front();
         return A;
     }
+    bool AskReloadChangedFile(const std::string& Question) override {
+        ReloadQuestions.push_back(Question);
+        return ReloadAnswer;
+    }
     bool AskSaveAnyway(const std::string& Message) override {
         SaveAnywayQuestions.push_back(Message);
         return SaveAnywayAnswer;
@@ -105,6 +114,8 @@ public:
     std::vector<std::string> Questions;
     std::deque<TUnsavedAnswer> UnsavedAnswers;
     std::vector<std::string> SaveAnywayQuestions;
+    std::vector<std::string> ReloadQuestions;
+    bool ReloadAnswer = true;
     bool SaveAnywayAnswer = false;
     // Answers of the file dialogs in order; an empty name cancels.
     std::deque<std::string> DialogAnswers;

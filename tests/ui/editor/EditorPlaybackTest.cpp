@@ -59,6 +59,24 @@ TEST_F(EditorPlaybackTest, ASelectionPlaysAloneAndStopsAtItsEnd) {
     EXPECT_DOUBLE_EQ(Playback.Playhead(), 1);
 }
 
+// The device's position reaches the range's end while it still holds the
+// last buffer: stopping then would cut off the end of what is heard.
+TEST_F(EditorPlaybackTest, TheEndWaitsUntilTheDeviceHasPlayedItAllOut) {
+    ASSERT_TRUE(Playback.TogglePlay(TTimeRange{4, 4.104}));
+    Clock.Drained = false;
+    Clock.Elapsed = 0.104;
+    EXPECT_TRUE(Playback.Tick());
+    EXPECT_TRUE(Clock.Running);
+    EXPECT_EQ(Clock.Stops, 0);
+    EXPECT_DOUBLE_EQ(Playback.Playhead(), 4.104);  // waits at the end
+    Clock.Elapsed = 0.3;
+    EXPECT_TRUE(Playback.Tick());
+    EXPECT_DOUBLE_EQ(Playback.Playhead(), 4.104);
+    Clock.Drained = true;
+    EXPECT_FALSE(Playback.Tick());
+    EXPECT_FALSE(Playback.Playing());
+}
+
 TEST_F(EditorPlaybackTest, TheEndOfTheLineStopsAndTheNextPlayStartsOver) {
     Playback.SetCursor(9.5);
     ASSERT_TRUE(Playback.TogglePlay(std::nullopt));

@@ -242,9 +242,67 @@ TEST(LipDocument, ErrorsOfLoadingAndSaving) {
     EXPECT_THROW(Doc.LoadFromFile(Bad), ELipReadError);
     EXPECT_TRUE(Doc.Empty());  // a failed load leaves the document as it was
 
-    // A failed save leaves the old file whole.
+    // A failed save leaves the old file whole: a track past the 32-bit positions cannot be written.
     Doc.NewForRecording(44100);
     EXPECT_ANY_THROW(Doc.SaveToFile(Temp.Path("no/such/folder/x.lip")));
+    const testing::TBytes OldBytes = GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "OLD");
+    const std::string Old = Temp.Write("old.lip", OldBytes);
+    Doc.SetTrack(TLipTrack{{{0, 0}, {4410, 8}}, TLipPosition{1} << 33});
+    EXPECT_THROW(Doc.SaveToFile(Old), ERangeError);
+    EXPECT_EQ(TTempFolder::Read(Old), std::string(OldBytes.begin(), OldBytes.end()));
+}
+
+// The marker types the game's files mix, as each marker was read; new markers get type 1.
+std::string MarkerTypes(const std::string& File) {
+    TFalloutLipFileV2 Lip;
+    Lip.LoadFromFile(File);
+    std::string Types;
+    for (int32_t I = 0; I < Lip.MarkerCount(); ++I) Types += std::to_string(Lip.GetMarker(I).MarkerType);
+    return Types;
+}
+
+TEST(LipDocument, EditsKeepEachMarkersTypeAndNewMarkersTakeTypeOne) {
+    TTempFolder Temp;
+    test::TLipV2Fields F;
+    F.Name = "MIXED";
+    F.Phonemes = {0, 8, 32, 10, 0};
+    F.Markers = {{1, 0}, {0, 4410}, {1, 13230}, {0, 22050}, {0, 30870}, {1, 44100}};
+    const std::string File = Temp.Write("mixed.lip", test::LipV2Bytes(F));
+    TLipDocument Doc;
+    Doc.LoadFromFile(File);
+    TLipEditHistory History(Doc);
+    ASSERT_TRUE(History.SetCode(1, 9));
+    ASSERT_TRUE(History.SetCode(3, 11));
+    ASSERT_TRUE(History.MoveBoundary(3, 22050 + 2 * LipSnapStep));
+    Doc.SaveToFile(File);
+    EXPECT_EQ(MarkerTypes(File), "101001");
+    // Split and Insert rest add markers of type 1 beside the kept ones.
+    ASSERT_TRUE(History.SplitAt(8820));
+    ASSERT_TRUE(History.InsertRest(26460));
+    Doc.SaveToFile(File);
+    EXPECT_EQ(MarkerTypes(File), "10110101");
+    // The first segment deleted: the next one starts at 0 with the first marker's type, not its own 0.
+    ASSERT_TRUE(History.DeleteSegment(0));
+    Doc.SaveToFile(File);
+    EXPECT_EQ(MarkerTypes(File), "1110101");
+}
+
+TEST(LipDocumentSamples, TwoChangedCodesLeaveTheGamesMarkerTypes) {
+    const std::string Original = (SamplesDir / "hak101.lip").string();
+    if (!std::filesystem::exists(Original)) GTEST_SKIP() << "no hak101.lip";
+    ASSERT_EQ(MarkerTypes(Original), "11110111111111100111111111111111");
+    TTempFolder Temp;
+    const std::string File = Temp.Path("hak101.lip");
+    std::filesystem::copy_file(Original, File);
+    std::filesystem::permissions(File, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    TLipDocument Doc;
+    Doc.LoadFromFile(File);
+    TLipEditHistory History(Doc);
+    // Two of the markers of type 0 among them.
+    ASSERT_TRUE(History.SetCode(4, Doc.Segments()[4].Code == 32 ? 8 : 32));
+    ASSERT_TRUE(History.SetCode(15, Doc.Segments()[15].Code == 32 ? 8 : 32));
+    Doc.SaveToFile(File);
+    EXPECT_EQ(MarkerTypes(File), "11110111111111100111111111111111");
 }
 
 TEST(LipDocument, GeneratedSegmentsTakeTheGameForm) {

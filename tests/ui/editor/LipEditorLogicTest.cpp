@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "EditorFakes.h"
 #include "UiTestFiles.h"
@@ -150,7 +152,7 @@ TEST_F(LipEditorLogicTest, SplitDeleteAndRestByKeys) {
 TEST_F(LipEditorLogicTest, SaveWritesWhatTheGameCheckPassesAndClearsTheMark) {
     Open();
     Logic.TrackMouseDown(XOf(8000), 40);
-    Key('O');
+    Key('M');
     Key('S', true);
     EXPECT_TRUE(View.SaveAnywayQuestions.empty());
     EXPECT_EQ(View.Status(), "Saved: " + LipFile);
@@ -158,9 +160,76 @@ TEST_F(LipEditorLogicTest, SaveWritesWhatTheGameCheckPassesAndClearsTheMark) {
     TFalloutLipFileV2 Saved;
     Saved.LoadFromFile(LipFile);
     EXPECT_TRUE(Saved.GameCheck().empty());
-    EXPECT_EQ(Saved.GetPhoneme(1).Code, 8);
+    EXPECT_EQ(Saved.GetPhoneme(1).Code, 32);
     EXPECT_EQ(Saved.GetMarker(2).SampleOffset, 13230u);
     EXPECT_EQ(Saved.GetMarker(5).SampleOffset, 44100u);
+}
+
+TEST_F(LipEditorLogicTest, SaveWithoutEditsWritesNothing) {
+    Open();
+    const auto Stamp = std::filesystem::last_write_time(LipFile);
+    // Older than now, so a rewrite would show.
+    std::filesystem::last_write_time(LipFile, Stamp - std::chrono::hours(1));
+    Key('S', true);
+    EXPECT_EQ(std::filesystem::last_write_time(LipFile), Stamp - std::chrono::hours(1));
+    EXPECT_EQ(View.Status(), "No changes to save: line.lip is as it was.");
+    EXPECT_TRUE(View.ReloadQuestions.empty());
+    // Edited and undone: nothing to save either.
+    Logic.TrackMouseDown(XOf(8000), 40);
+    Key('M');
+    Key('Z', true);
+    EXPECT_TRUE(Logic.actSaveExecute());
+    EXPECT_EQ(std::filesystem::last_write_time(LipFile), Stamp - std::chrono::hours(1));
+}
+
+// The main window regenerated the file while the editor had it open.
+TEST_F(LipEditorLogicTest, AFileChangedOnDiskIsAskedAboutOnActivationAndBeforeSaving) {
+    Open();
+    Logic.WindowActivated();
+    EXPECT_TRUE(View.ReloadQuestions.empty());
+    const testing::TBytes Newer =
+        GameLipV2Bytes({0, 10, 8, 32, 0, 8, 0}, {0, 2205, 6615, 11025, 15435, 19845, 30870, 44100}, "LINE");
+    Temp.Write("line.lip", Newer);
+
+    // Reload: the newer file's phonemes.
+    View.ReloadAnswer = true;
+    Logic.WindowActivated();
+    ASSERT_EQ(View.ReloadQuestions.size(), 1u);
+    EXPECT_EQ(View.ReloadQuestions[0],
+              "line.lip changed on disk: reload / keep mine?\r\n\r\nReload reads the file again (the editor's "
+              "changes are lost). Keep mine keeps what the editor shows; Save then writes it over the file.");
+    EXPECT_EQ(Logic.Document().SegmentCount(), 7);
+    EXPECT_EQ(View.Status(), "Reloaded: " + LipFile);
+    EXPECT_FALSE(Logic.Modified());
+    Logic.WindowActivated();
+    EXPECT_EQ(View.ReloadQuestions.size(), 1u);  // nothing new on disk
+
+    // Keep mine: the editor's content stays, is unsaved, and a later Save writes it.
+    Logic.TrackMouseDown(XOf(1000), 40);
+    Key('M');
+    const TLipTrack Mine = Logic.Document().Track();
+    Temp.Write("line.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "LINE"));
+    View.ReloadAnswer = false;
+    Key('S', true);  // asked before saving
+    ASSERT_EQ(View.ReloadQuestions.size(), 2u);
+    EXPECT_EQ(Logic.Document().Track(), Mine);
+    TLipDocument Saved;
+    Saved.LoadFromFile(LipFile);
+    EXPECT_EQ(Saved.Track(), Mine);
+    EXPECT_EQ(View.Status(), "Saved: " + LipFile);
+
+    // Kept without an edit: still written by Save, since the file no longer holds it.
+    Temp.Write("line.lip", Newer);
+    Logic.WindowActivated();
+    ASSERT_EQ(View.ReloadQuestions.size(), 3u);
+    EXPECT_EQ(View.Status(), "Kept the editor's version of line.lip; Save writes it over the file.");
+    EXPECT_EQ(View.Title, "line.lip* - Lip Editor");
+    Logic.WindowActivated();
+    EXPECT_EQ(View.ReloadQuestions.size(), 3u);  // asked once per change
+    Key('S', true);
+    Saved.LoadFromFile(LipFile);
+    EXPECT_EQ(Saved.Track(), Mine);
+    EXPECT_EQ(View.Title, "line.lip - Lip Editor");
 }
 
 TEST_F(LipEditorLogicTest, GameCheckProblemsAskSaveAnywayOrCancel) {
@@ -168,15 +237,17 @@ TEST_F(LipEditorLogicTest, GameCheckProblemsAskSaveAnywayOrCancel) {
     const testing::TBytes Short = GameLipV2Bytes({0, 8}, {0, 22050, 44100}, "LINE");
     LipFile = Temp.Write("line.lip", Short);
     Open();
+    // Unchanged, the file's bytes would be written as they are: Save As asks about them.
     View.SaveAnywayAnswer = false;
-    EXPECT_FALSE(Logic.actSaveExecute());
+    View.DialogAnswers = {LipFile, LipFile};
+    EXPECT_FALSE(Logic.actSaveAsExecute());
     ASSERT_EQ(View.SaveAnywayQuestions.size(), 1u);
     EXPECT_EQ(View.SaveAnywayQuestions[0],
               "The game may not play this LIP file as intended:\r\n- The file has too few markers (3); the game needs "
               "at least 6.\r\n\r\nSave anyway?");
     EXPECT_EQ(View.Status(), "Not saved.");
     View.SaveAnywayAnswer = true;
-    EXPECT_TRUE(Logic.actSaveExecute());
+    EXPECT_TRUE(Logic.actSaveAsExecute());
     EXPECT_EQ(TTempFolder::Read(LipFile), std::string(Short.begin(), Short.end()));  // unchanged: its bytes stay
 }
 
@@ -249,10 +320,18 @@ TEST_F(LipEditorLogicTest, PlaybackFollowsTheClockAndStopsAtTheSelectionsEnd) {
     Key(' ');
     EXPECT_DOUBLE_EQ(Clock.Starts.back().Start, 0.1);
     EXPECT_DOUBLE_EQ(Clock.Starts.back().End, 0.3);
+    // The device still plays its last buffer: the playhead waits at the end, still playing.
+    Clock.Drained = false;
     Clock.Elapsed = 0.25;
+    Logic.PlaybackTick();
+    EXPECT_TRUE(Logic.Playback().Playing());
+    EXPECT_DOUBLE_EQ(Logic.Playback().Playhead(), 0.3);
+    EXPECT_EQ(View.Status(), "Playing 0.100 - 0.300 s");
+    Clock.Drained = true;
     Logic.PlaybackTick();
     EXPECT_FALSE(Logic.Playback().Playing());
     EXPECT_FALSE(View.TimerActive);
+    EXPECT_EQ(View.Status(), "Played 0.100 - 0.300 s");
 }
 
 TEST_F(LipEditorLogicTest, NoAudioOutputIsSaidOnce) {
@@ -304,16 +383,108 @@ TEST_F(LipEditorLogicTest, LoadFailuresAreReportedAndLeaveTheEditorAsItWas) {
     EXPECT_EQ(Logic.RecordingFileName(), WavFile);
 }
 
-TEST_F(LipEditorLogicTest, ARecordingOfAnotherLengthMovesTheEndUndoably) {
+TEST_F(LipEditorLogicTest, ARecordingOfAnotherLengthIsFittedOnlyWhenAsked) {
     Open();
+    EXPECT_FALSE(View.Enabled[eaFitToRecording]);
     testing::TWavFields Wav;
     Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 0.5));
-    Logic.FilesDropped({Temp.Write("half.wav", testing::WavBytes(Wav))});
+    const std::string Half = Temp.Write("half.wav", testing::WavBytes(Wav));
+    View.DialogAnswers = {Half};
+    Logic.actOpenRecordingExecute();
+    EXPECT_EQ(Logic.RecordingFileName(), Half);
+    EXPECT_EQ(Logic.Document().End(), 44100);
+    EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+    EXPECT_FALSE(Logic.Modified());
+    EXPECT_EQ(View.Status(), "Loaded recording: " + Half +
+                                 " (0.500 seconds) - the LIP file ends at 1.000 s, the recording at 0.500 s (Edit > "
+                                 "Fit to recording moves its end there)");
+    EXPECT_DOUBLE_EQ(Logic.Viewport().Duration(), 1.0);  // the whole track stays in view
+    ASSERT_TRUE(View.Enabled[eaFitToRecording]);
+
+    Logic.actFitToRecordingExecute();
     EXPECT_EQ(Logic.Document().End(), 22050);
     EXPECT_EQ(Logic.Document().SegmentCount(), 3);
     EXPECT_TRUE(Logic.Modified());
+    EXPECT_FALSE(View.Enabled[eaFitToRecording]);
+    EXPECT_EQ(View.Status(), "Fit to recording: the end moved from 1.000 s to 0.500 s");
     Logic.actUndoExecute();
     EXPECT_EQ(Logic.Document().End(), 44100);
+    EXPECT_EQ(View.Status(), "Undo: Fit to recording");
+    EXPECT_FALSE(Logic.Modified());
+}
+
+TEST_F(LipEditorLogicTest, ALipOpensWithItsOwnRecordingNeverTheOneOpen) {
+    testing::TWavFields Wav;
+    Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 0.5));
+    const std::string Other = Temp.Write("other.wav", testing::WavBytes(Wav));
+    // Its own recording in another case, beside it.
+    const std::string Own = Temp.Write("own/VOICE.WAV", testing::WavBytes(Wav));
+    const std::string Lip =
+        Temp.Write("own/voice.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "VOICE"));
+    const std::string Alone =
+        Temp.Write("alone/x.lip", GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "X"));
+    const struct {
+        const char* How;
+        std::function<void(const std::string&)> Open;
+    } Ways[] = {
+        {"dropped", [&](const std::string& F) { Logic.FilesDropped({F}); }},
+        {"opened",
+         [&](const std::string& F) {
+             View.DialogAnswers = {F};
+             Logic.actOpenLipExecute();
+         }},
+    };
+    for (const auto& Way : Ways) {
+        SCOPED_TRACE(Way.How);
+        ASSERT_TRUE(Logic.OpenFiles(Other, ""));
+        Way.Open(Lip);
+        EXPECT_EQ(Logic.RecordingFileName(), Own);
+        // Not fitted: the 1-second LIP keeps its end and its phonemes over the 0.5-second recording.
+        EXPECT_EQ(Logic.Document().End(), 44100);
+        EXPECT_EQ(Logic.Document().SegmentCount(), 5);
+        EXPECT_FALSE(Logic.Modified());
+        EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip +
+                                     " (5 phonemes) - the LIP file ends at 1.000 s, the recording at 0.500 s (Edit > "
+                                     "Fit to recording moves its end there)");
+        // Without one beside it, none: not the one open before.
+        ASSERT_TRUE(Logic.OpenFiles(Other, ""));
+        Way.Open(Alone);
+        EXPECT_EQ(Logic.Recording(), nullptr);
+        EXPECT_EQ(Logic.RecordingFileName(), "");
+        EXPECT_EQ(View.Status(), "Loaded LIP file: " + Alone + " (5 phonemes)");
+    }
+    // Given together (the main window's pair, a drop of both), the LIP's own recording still wins;
+    // without one the recording given with it is used, unfitted.
+    ASSERT_TRUE(Logic.OpenFiles(Other, Lip));
+    EXPECT_EQ(Logic.RecordingFileName(), Own);
+    Logic.FilesDropped({Other, Alone});
+    EXPECT_EQ(Logic.RecordingFileName(), Other);
+    EXPECT_EQ(Logic.Document().End(), 44100);
+}
+
+// The game's hak110 line and a shorter recording: its 91 phonemes stay until the user fits.
+TEST_F(LipEditorLogicTest, AShorterRecordingNeverCutsARealLine) {
+    const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
+    if (!std::filesystem::exists(Samples / "hak110.lip")) GTEST_SKIP() << "no samples at " << Samples;
+    const std::string Lip = Temp.Path("hak110.lip");
+    std::filesystem::copy_file(Samples / "hak110.lip", Lip);
+    std::filesystem::copy_file(Samples / "hak110.wav", Temp.Path("hak110.wav"));
+    std::filesystem::permissions(Lip, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    const std::string Before = TTempFolder::Read(Lip);
+    View.DialogAnswers = {Lip};
+    Logic.actOpenLipExecute();
+    ASSERT_EQ(Logic.Document().SegmentCount(), 91);
+    EXPECT_EQ(Logic.RecordingFileName(), Temp.Path("hak110.wav"));
+    View.DialogAnswers = {(Samples / "hak108.wav").string()};
+    Logic.actOpenRecordingExecute();
+    EXPECT_EQ(Logic.Document().SegmentCount(), 91);
+    EXPECT_FALSE(Logic.Modified());
+    Key('S', true);
+    EXPECT_EQ(TTempFolder::Read(Lip), Before);
+    Logic.actFitToRecordingExecute();
+    EXPECT_LT(Logic.Document().SegmentCount(), 91);
+    Logic.actUndoExecute();
+    EXPECT_EQ(Logic.Document().SegmentCount(), 91);
 }
 
 TEST_F(LipEditorLogicTest, PaintsEveryPaneAndTheMouthAtTheCursor) {

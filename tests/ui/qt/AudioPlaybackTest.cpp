@@ -1,9 +1,12 @@
 // The Lip Editor's sound output: samples encoded for the device, and a
 // playback clock that runs with or without an output device.
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "ui/qt/uAudioPlayback.h"
@@ -19,6 +22,47 @@ std::vector<T> Decode(const QByteArray& Bytes) {
     return Values;
 }
 
+// Records the null sink's monitor (parec from pulseaudio-utils) as 16-bit mono samples.
+class TNullSinkRecorder {
+public:
+    static constexpr int32_t Rate = 22050;
+    ~TNullSinkRecorder() {
+        FProcess.kill();
+        FProcess.waitForFinished(3000);
+    }
+    bool Start() {
+        FProcess.start(QStringLiteral("parec"),
+                       {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--raw"),
+                        QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(Rate),
+                        QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
+        if (!FProcess.waitForStarted(5000)) return false;
+        // Connected before anything plays (the monitor runs only while the sink plays).
+        QTest::qWait(300);
+        return true;
+    }
+    // Seconds from the first sound to the last; the monitor's blocks follow the sink's with some delay.
+    double StopAndMeasureSound() {
+        QTest::qWait(500);
+        QByteArray Bytes = FProcess.readAllStandardOutput();
+        FProcess.terminate();
+        FProcess.waitForFinished(3000);
+        Bytes += FProcess.readAllStandardOutput();
+        const std::vector<int16_t> Samples = Decode<int16_t>(Bytes);
+        constexpr int16_t Threshold = 300;  // about -40 dB: silence and resampler noise stay below
+        int64_t FirstLoud = -1;
+        int64_t LastLoud = -1;
+        for (size_t I = 0; I < Samples.size(); ++I)
+            if (std::abs(Samples[I]) > Threshold) {
+                if (FirstLoud < 0) FirstLoud = static_cast<int64_t>(I);
+                LastLoud = static_cast<int64_t>(I);
+            }
+        return FirstLoud < 0 ? 0.0 : static_cast<double>(LastLoud - FirstLoud + 1) / Rate;
+    }
+
+private:
+    QProcess FProcess;
+};
+
 }  // namespace
 
 class AudioPlaybackTest : public QObject {
@@ -30,6 +74,8 @@ private slots:
     void resamplesAndClampsTheRange();
     void clockRunsToTheEndAndStops();
     void stopEndsWithoutFinished();
+    void theWholeRangeIsHeard_data();
+    void theWholeRangeIsHeard();
 };
 
 void AudioPlaybackTest::encodesSixteenBitMonoAtTheSameRate() {
@@ -87,15 +133,54 @@ void AudioPlaybackTest::stopEndsWithoutFinished() {
     const std::vector<double> Samples(22050, 0.0);
     TAudioPlayback Playback;
     QSignalSpy Finished(&Playback, &TAudioPlayback::Finished);
+    // A second Play replaces the first: its own range plays out, once.
     Playback.Play(Samples, 22050, 0, 22050);
-    // A second Play replaces the first; the elapsed time starts again.
-    QTest::qWait(100);
-    Playback.Play(Samples, 22050, 11025, 22050);
-    QVERIFY(Playback.ElapsedSeconds() < 0.09);
+    QTRY_VERIFY_WITH_TIMEOUT(Playback.ElapsedSeconds() > 0.02, 3000);
+    Playback.Play(Samples, 22050, 22050 - 2205, 22050);
+    QVERIFY(Finished.wait(3000));
+    QCOMPARE(Finished.count(), 1);
+    QCOMPARE(Playback.ElapsedSeconds(), 0.1);  // the second range's length, not the first's
+    // A stopped range never finishes: only the range played after it does.
+    Playback.Play(Samples, 22050, 0, 2205);
     Playback.Stop();
     QVERIFY(!Playback.Playing());
-    QTest::qWait(700);
-    QCOMPARE(Finished.count(), 0);
+    QCOMPARE(Playback.ElapsedSeconds(), 0.0);
+    Playback.Play(Samples, 22050, 0, 4410);
+    QVERIFY(Finished.wait(3000));
+    QCOMPARE(Finished.count(), 2);
+    QCOMPARE(Playback.ElapsedSeconds(), 0.2);
+}
+
+// What the null sink heard: a short range and a whole line from their first
+// sound to their last, within 20 ms (the device's buffer is about 145 ms).
+void AudioPlaybackTest::theWholeRangeIsHeard_data() {
+    QTest::addColumn<double>("Seconds");
+    QTest::newRow("a short phoneme") << 0.104;
+    QTest::newRow("a selected segment") << 0.191;
+    QTest::newRow("a whole line") << 1.5;
+}
+
+void AudioPlaybackTest::theWholeRangeIsHeard() {
+    QFETCH(double, Seconds);
+    if (!qEnvironmentVariableIsSet("QUORVANE_EXPECT_AUDIO_OUTPUT")) QSKIP("needs the null sink (with-null-sink.sh)");
+    TNullSinkRecorder Recorder;
+    QVERIFY2(Recorder.Start(), "parec did not start");
+    // A tone from the range's first sample to its last, silence around it.
+    constexpr int32_t Rate = 22050;
+    const auto First = static_cast<int64_t>(0.25 * Rate);
+    const auto Last = First + std::llround(Seconds * Rate);
+    std::vector<double> Samples(static_cast<size_t>(Last + Rate / 4), 0.0);
+    for (int64_t I = First; I < Last; ++I)
+        Samples[static_cast<size_t>(I)] =
+            0.5 * std::sin(2 * std::numbers::pi * 441 * static_cast<double>(I) / Rate + 1);
+    TAudioPlayback Playback;
+    QSignalSpy Finished(&Playback, &TAudioPlayback::Finished);
+    QVERIFY(Playback.Play(Samples, Rate, First, Last));
+    QVERIFY(Finished.wait(10000));
+    QCOMPARE(Playback.ElapsedSeconds(), static_cast<double>(Last - First) / Rate);
+    const double Heard = Recorder.StopAndMeasureSound();
+    QVERIFY2(std::abs(Heard - Seconds) <= 0.02,
+             qPrintable(QStringLiteral("heard %1 s of %2 s").arg(Heard, 0, 'f', 3).arg(Seconds, 0, 'f', 3)));
 }
 
 QTEST_MAIN(AudioPlaybackTest)

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
@@ -18,9 +19,11 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "UiTestFiles.h"
@@ -179,6 +182,8 @@ private slots:
     void openingAnotherFileAsksFirst();
     void playsWithAMovingPlayhead();
     void mainWindowOpensTheEditor();
+    void aFileChangedOnDiskIsAskedAboutWhenTheWindowIsActivated();
+    void theUnsavedQuestionHasKeyboardLetters();
 
 private:
     QTemporaryDir FSettingsDir;
@@ -209,7 +214,7 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
          {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
-          "Insert R&est\tCtrl+R", "Set &Code", "&Generate from Dialog Text"}},
+          "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "&Generate from Dialog Text"}},
         {"&View", {"Zoom &In\t+", "Zoom &Out\t-", "&Fit\tCtrl+0", "&Play / Pause\tSpace"}},
     };
     const QList<QAction*> Bar = Form.menuBar()->actions();
@@ -696,6 +701,76 @@ void LipEditorQtTest::mainWindowOpensTheEditor() {
     QCOMPARE(Editor->Logic().Document().FileName(), Line.Lip);
     QCOMPARE(Editor->Logic().RecordingFileName(), Line.Wav);
     QVERIFY(Main.close());
+}
+
+// Answers the next message box with the button of that text; what the box showed.
+struct TBoxSeen {
+    QString Text;
+    QStringList Buttons;
+};
+std::shared_ptr<TBoxSeen> AnswerNextBox(const QString& Button) {
+    auto Seen = std::make_shared<TBoxSeen>();
+    auto* Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Seen, Button] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!Box) return;
+        Poll->stop();
+        Poll->deleteLater();
+        Seen->Text = Box->text();
+        for (QAbstractButton* B : Box->buttons()) {
+            Seen->Buttons << B->text();
+            if (B->text() == Button) B->click();
+        }
+    });
+    Poll->start(10);
+    return Seen;
+}
+
+void LipEditorQtTest::aFileChangedOnDiskIsAskedAboutWhenTheWindowIsActivated() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TfrmLipEditor Form;  // the real question
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    const int32_t Before = Form.Logic().Document().SegmentCount();
+    // The main window writes another LIP over it.
+    const TBytes Other =
+        test::GameLipV2Bytes({0, 8, 32, 10, 0, 8, 0}, {0, 4410, 8820, 13230, 17640, 22050, 26460, 30870});
+    Folder.Write(std::filesystem::path(Line.Lip).filename().string(), Other);
+    auto Seen = AnswerNextBox(QStringLiteral("&Keep mine"));
+    QEvent Activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&Form, &Activate);
+    QCOMPARE(Seen->Buttons, (QStringList{QStringLiteral("&Reload"), QStringLiteral("&Keep mine")}));
+    QVERIFY(Seen->Text.startsWith(QString::fromStdString(std::filesystem::path(Line.Lip).filename().string()) +
+                                  QStringLiteral(" changed on disk: reload / keep mine?")));
+    QCOMPARE(Form.Logic().Document().SegmentCount(), Before);
+    QVERIFY(Form.Logic().Modified());
+    // Changed again, and reloaded this time.
+    Folder.Write(std::filesystem::path(Line.Lip).filename().string(),
+                 test::GameLipV2Bytes({0, 8, 32, 10, 0, 8, 0}, {0, 4410, 8820, 13230, 17640, 22050, 26460, 44100}));
+    Seen = AnswerNextBox(QStringLiteral("&Reload"));
+    QApplication::sendEvent(&Form, &Activate);
+    QCOMPARE(Form.Logic().Document().SegmentCount(), 7);
+    QVERIFY(!Form.Logic().Modified());
+}
+
+void LipEditorQtTest::theUnsavedQuestionHasKeyboardLetters() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TfrmLipEditor Form;
+    Form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Form));
+    QVERIFY(Form.Logic().OpenFiles(Line.Wav, Line.Lip));
+    Form.Logic().SelectSegment(1);
+    Form.Logic().SetSelectedSegmentCode(Form.Logic().Document().Segments()[1].Code == 32 ? 8 : 32);
+    auto Seen = AnswerNextBox(QStringLiteral("Cancel"));
+    QVERIFY(!Form.Logic().CloseQuery());
+    Seen->Buttons.sort();
+    QCOMPARE(Seen->Buttons,
+             (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
+    Seen = AnswerNextBox(QStringLiteral("&Discard"));
+    QVERIFY(Form.Logic().CloseQuery());
 }
 
 QTEST_MAIN(LipEditorQtTest)
