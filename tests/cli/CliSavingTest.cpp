@@ -187,7 +187,7 @@ TEST_F(FullDiskTest, EveryOutputOnAFullDiskFailsNamingItAndKeepsTheOldFile) {
     // A batch's report on a full disk.
     const TFullRun Report = RunFull({"batch", "voice.wav", "--report", "full/report.json"}, {{"report.json", OldA}});
     EXPECT_EQ(Report.Run.Code, 1);
-    EXPECT_EQ(Report.Run.Err, "error: Cannot write file \"full/report.json\". " + Full + "\n");
+    EXPECT_THAT(Report.Run.Err, ::testing::EndsWith("\nerror: Cannot write file \"full/report.json\". " + Full + "\n"));
     EXPECT_THAT(Report.Unchanged, ElementsAre("report.json"));
 }
 
@@ -224,7 +224,7 @@ TEST_F(CliSavingTest, OutputNamesOf250CharactersAreWritten) {
     const std::string LongAcm = std::string(246, 'v') + ".acm";
     const TRun Convert = Run({"convert", "voice.wav", LongAcm});
     EXPECT_EQ(Convert.Code, 0) << Convert.Err;
-    EXPECT_THAT(Names(Dir.Path()), ElementsAre(LongAcm, Long, "voice.wav"));
+    EXPECT_THAT(Names(Dir.Path()), ElementsAre("voice.wav", LongAcm, Long));
 }
 
 // ---- Outputs that are inputs ----
@@ -236,7 +236,7 @@ TEST_F(CliSavingTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnythin
     fs::create_symlink("hak101.wav", Dir.Path() / "link.wav");
     Dir.Write("same.tsv", TBytes{'h', 'a', 'k', '1', '0', '1', '.', 'w', 'a', 'v', '\t', '.',
                                  '/', 'h', 'a', 'k', '1', '0', '1', '.', 'w', 'a', 'v',  '\n'});
-    const std::string Replace = "\" would replace the recording \"";
+    const std::string Replace = " would replace the recording \"";
     struct TCase {
         std::vector<std::string> Args;
         std::string Err;
@@ -273,7 +273,8 @@ TEST_F(CliSavingTest, AnOutputThatIsAnInputOrAnotherOutputIsRefusedBeforeAnythin
     }
     const TRun List = Run({"batch", "same.tsv"});
     EXPECT_EQ(List.Code, 1);
-    EXPECT_THAT(List.Err, HasSubstr("The LIP file \"" + Dir.File("./hak101.wav") + "\"" + Replace));
+    EXPECT_EQ(List.Err, "[1/1] FAILED hak101.wav: The LIP file \"./hak101.wav\"" + Replace +
+                            "hak101.wav\"; choose another output file\n");
     EXPECT_EQ(test::ReadBytes(Dir.File("hak101.wav")), Wav);
 }
 
@@ -290,8 +291,7 @@ TEST_F(CliSavingTest, ABatchListWritingOneFileTwiceKeepsTheFirstOnAnyWorkerCount
         EXPECT_EQ(R.Code, 1) << Jobs;
         EXPECT_THAT(R.Out, StartsWith("Batch complete: 1 done, 1 failed, "));
         EXPECT_THAT(R.Err,
-                    HasSubstr("FAILED " + Dir.File("b.wav") + ": " + Dir.File("out.lip") + " is also written for " +
-                              Dir.File("a.wav") + "; give the outputs different names\n"));
+                    HasSubstr("] FAILED b.wav: out.lip is also written for a.wav; give the outputs different names\n"));
         EXPECT_EQ(test::ReadBytes(Dir.File("out.lip")), test::ReadBytes(Dir.File("expected/out.lip")));
     }
 }
@@ -307,6 +307,8 @@ TEST_F(CliSavingTest, CtrlCInABatchFinishesTheRunningItemAndStartsNoOther) {
     ASSERT_EQ(::mkfifo(Dir.File("a.lip").c_str(), 0600), 0);
     const std::string List = "a.wav\ta.lip\nb.wav\tb.lip\nc.wav\tc.lip\n";
     Dir.Write("list.tsv", TBytes(List.begin(), List.end()));
+    fs::create_directories(Dir.Path() / "expected");
+    ASSERT_EQ(Run({"generate", "a.wav", "-o", "expected/a.lip", "--acm"}).Code, 0);
 
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
@@ -337,10 +339,10 @@ TEST_F(CliSavingTest, CtrlCInABatchFinishesTheRunningItemAndStartsNoOther) {
     EXPECT_EQ(R.Code, 130) << R.Err;
     EXPECT_THAT(R.Err, HasSubstr("Interrupted: 1 of 3 items done; no other file was written\n"));
     EXPECT_EQ(R.Out, "");
-    EXPECT_EQ(Lip.size() % 8, 4u) << "a whole LIP file: 44-byte header, one byte per phoneme, 8 per marker";
-    EXPECT_GT(Lip.size(), 44u);
+    EXPECT_EQ(Lip, test::ReadBytes(Dir.File("expected/a.lip")));
+    EXPECT_EQ(test::ReadBytes(Dir.File("A.ACM")), test::ReadBytes(Dir.File("expected/A.ACM")));
     // The running item is whole (its ACM beside it); the others wrote nothing, and no temporary file stayed.
-    EXPECT_THAT(Names(Dir.Path()), ElementsAre("A.ACM", "a.lip", "a.wav", "b.wav", "c.wav", "list.tsv"));
+    EXPECT_THAT(Names(Dir.Path()), ElementsAre("A.ACM", "a.lip", "a.wav", "b.wav", "c.wav", "expected", "list.tsv"));
 }
 
 #endif
