@@ -5,8 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "audio/uAcmEncoder.h"
 #include "audio/uRecordingReader.h"
@@ -305,6 +309,7 @@ TEST_F(CliSavingTest, CtrlCInABatchFinishesTheRunningItemAndStartsNoOther) {
     Voice("b.wav");
     Voice("c.wav");
     ASSERT_EQ(::mkfifo(Dir.File("a.lip").c_str(), 0600), 0);
+    fs::create_hard_link(Dir.File("a.lip"), Capture.File("pipe"));  // the pipe, whatever takes its name
     const std::string List = "a.wav\ta.lip\nb.wav\tb.lip\nc.wav\tc.lip\n";
     Dir.Write("list.tsv", TBytes(List.begin(), List.end()));
     fs::create_directories(Dir.Path() / "expected");
@@ -324,8 +329,26 @@ TEST_F(CliSavingTest, CtrlCInABatchFinishesTheRunningItemAndStartsNoOther) {
     ASSERT_EQ(posix_spawn(&Pid, QUORVANE_CLI, &Actions, nullptr, Argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&Actions);
 
+    // A tool that never opens the pipe (one that replaces it by a file) would
+    // leave the test waiting: after long enough the test opens it itself.
+    std::mutex Lock;
+    std::condition_variable Opened;
+    bool Done = false;
+    std::thread Watchdog([&] {
+        std::unique_lock Wait(Lock);
+        if (Opened.wait_for(Wait, std::chrono::minutes(2), [&] { return Done; })) return;
+        ::kill(Pid, SIGKILL);
+        const int Unblock = ::open(Capture.File("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+        if (Unblock >= 0) ::close(Unblock);
+    });
     // Opens once the tool opens the pipe to write a.lip: item 1 is committing.
     const int Pipe = ::open(Dir.File("a.lip").c_str(), O_RDONLY);
+    {
+        const std::lock_guard Hold(Lock);
+        Done = true;
+    }
+    Opened.notify_one();
+    Watchdog.join();
     ASSERT_GE(Pipe, 0);
     ::kill(Pid, SIGINT);
     TBytes Lip;
