@@ -15,6 +15,7 @@
 #ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -165,14 +166,28 @@ TEST(AtomicSaveTest, AWriteTheSystemRefusesNamesTheFileAndTheReasonAndKeepsTheOl
     EXPECT_THAT(Names(Dir.Path()), ElementsAre("OUT.ACM"));
 }
 
+// Root may replace the system's own nodes: a saving fault must not break
+// /dev/null for the whole machine, so root writes into nodes of its own.
+std::string DeviceNode(const TTempDir& Dir, const std::string& Name, unsigned Major, unsigned Minor) {
+    if (geteuid() != 0) return "/dev/" + Name;
+    const std::string Node = Dir.File(Name);
+    EXPECT_EQ(::mknod(Node.c_str(), S_IFCHR | 0666, makedev(Major, Minor)), 0) << Node;
+    return Node;
+}
+
 TEST(AtomicSaveTest, DevicesAreWrittenIntoNotReplaced) {
-    Save("/dev/null", "gone");
+    TTempDir Dir;
+    const std::string Null = DeviceNode(Dir, "null", 1, 3);
+    Save(Null, "gone");
     struct stat St {};
-    ASSERT_EQ(::stat("/dev/null", &St), 0);
+    ASSERT_EQ(::stat(Null.c_str(), &St), 0);
     EXPECT_TRUE(S_ISCHR(St.st_mode));
-    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-    EXPECT_THAT([&] { Save("/dev/full", "x"); },
-                ThrowsExactly<EFWriteError>(std::string("Cannot write file \"/dev/full\". ") + std::strerror(ENOSPC)));
+    const std::string Full = DeviceNode(Dir, "full", 1, 7);
+    if (::access(Full.c_str(), W_OK) != 0) GTEST_SKIP() << "no " << Full;
+    EXPECT_THAT([&] { Save(Full, "x"); },
+                ThrowsExactly<EFWriteError>("Cannot write file \"" + Full + "\". " + std::strerror(ENOSPC)));
+    ASSERT_EQ(::stat(Full.c_str(), &St), 0);
+    EXPECT_TRUE(S_ISCHR(St.st_mode));
 }
 
 TEST(AtomicSaveTest, APipeIsWrittenIntoAndStaysAPipe) {

@@ -197,18 +197,33 @@ TEST_F(FullDiskTest, EveryOutputOnAFullDiskFailsNamingItAndKeepsTheOldFile) {
 
 // ---- Devices, links, long names ----
 
+// Root runs the tool over a /dev of its own in a private mount namespace: a
+// saving fault must not turn the machine's /dev/null into a file. Others
+// cannot replace the nodes of /dev and use it as it is.
 TEST_F(CliSavingTest, DevicesAreWrittenIntoAndLinksThrough) {
     Dir.Write("voice.lip", test::RealGameLip());
-    const TRun Null = Run({"export", "--json", "voice.lip", "-o", "/dev/null"});
-    EXPECT_EQ(Null.Code, 0) << Null.Err;
-    struct stat St {};
-    ASSERT_EQ(::stat("/dev/null", &St), 0);
-    EXPECT_TRUE(S_ISCHR(St.st_mode)) << "/dev/null is no longer a device";
-
     const TRun Json = Run({"export", "--json", "voice.lip"});
-    const TRun Stdout = Run({"export", "--json", "voice.lip", "-o", "/dev/stdout"});
-    EXPECT_EQ(Stdout.Code, 0) << Stdout.Err;
-    EXPECT_EQ(Stdout.Out, Json.Out + "JSON exported to: /dev/stdout\n");
+    ASSERT_EQ(Json.Code, 0) << Json.Err;
+    const bool Private = geteuid() == 0 && std::system("unshare -m true 2>/dev/null") == 0;
+    for (const char* Device : {"/dev/null", "/dev/stdout"}) {
+        const std::string Tool = "cd " + Quote(Dir.Path().string()) + " && " +
+                                 ToolCommand({"export", "--json", "voice.lip", "-o", Device}) + " >" +
+                                 Quote(Capture.File("out")) + " 2>" + Quote(Capture.File("err")) + " </dev/null";
+        const std::string Kind = "; code=$?; if [ -c /dev/null ] && [ -L /dev/stdout ]; then echo kept; fi >" +
+                                 Quote(Capture.File("kind")) + "; exit $code";
+        const std::string Command =
+            Private ? "unshare -m sh -c " +
+                          Quote(
+                              "mount -t tmpfs tmpfs /dev && mknod -m 666 /dev/null c 1 3 && ln -s /proc/self/fd/1 "
+                              "/dev/stdout && ln -s /proc/self/fd/2 /dev/stderr && " +
+                              Tool + Kind)
+                    : Tool + Kind;
+        const TRun R = Finish(std::system(Command.c_str()));
+        EXPECT_EQ(R.Code, 0) << Device << ": " << R.Err;
+        EXPECT_EQ(R.Out, std::string(Device) == "/dev/null" ? "JSON exported to: /dev/null\n"
+                                                            : Json.Out + "JSON exported to: /dev/stdout\n");
+        EXPECT_EQ(test::ReadText(Capture.File("kind")), "kept\n") << Device << " was replaced";
+    }
 
     fs::create_directories(Dir.Path() / "real");
     Dir.Write("real/v.json", TBytes{'o', 'l', 'd'});
