@@ -1,5 +1,6 @@
 #include "base/Platform.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -208,6 +209,17 @@ TDebugSink SetDebugSink(TDebugSink Sink) {
     CurrentSink() = std::move(Sink);
     return Previous;
 }
+
+namespace {
+std::atomic<bool> CancelFlag{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set from a signal handler");
+}  // namespace
+
+void RequestCancel() noexcept { CancelFlag.store(true); }
+
+bool CancelRequested() noexcept { return CancelFlag.load(); }
+
+void ClearCancel() noexcept { CancelFlag.store(false); }
 
 double NowAsDateTime() {
     using namespace std::chrono;

@@ -41,6 +41,14 @@ void DebugOutput(const std::string& Line);
 // Installs a sink (an empty one restores the system channel); returns the previous one.
 TDebugSink SetDebugSink(TDebugSink Sink);
 
+// Ctrl+C and its kin: a signal or console handler calls RequestCancel (it only
+// sets a lock-free flag, so it is safe there); long runs ask CancelRequested
+// between steps and leave what they have not finished unwritten.
+void RequestCancel() noexcept;
+[[nodiscard]] bool CancelRequested() noexcept;
+// For a run that starts afresh (and for tests).
+void ClearCancel() noexcept;
+
 // The current local date and time as days since 1899-12-30 with the time of
 // day as fraction (the classic desktop date-time value).
 [[nodiscard]] double NowAsDateTime();

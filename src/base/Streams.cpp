@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <random>
 
 #include "base/Exceptions.h"
 #include "base/Platform.h"
@@ -191,59 +190,6 @@ int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin) {
 void TMemoryStream::Clear() {
     FData.clear();
     FPosition = 0;
-}
-
-namespace {
-
-std::string TemporarySibling(const std::string& FileName) {
-    static thread_local std::mt19937_64 Rng{std::random_device{}()};
-    const std::filesystem::path Target = PathFromUtf8(FileName);
-    const std::string Suffix = ".~" + std::to_string(Rng() % 100000000ULL) + ".tmp";
-    return PathToUtf8(Target.parent_path() / PathFromUtf8("." + PathToUtf8(Target.filename()) + Suffix));
-}
-
-// A rename replaces even a file that is read-only, which creating the file in
-// place would refuse; refuse it the same way.
-void RefuseReadOnlyTarget(const std::string& FileName) {
-#ifdef _WIN32
-    const DWORD Attributes = GetFileAttributesW(Utf8ToWide(FileName).c_str());
-    if (Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        (Attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        throw EFCreateError("Cannot create file \"" + FileName + "\". " + LastSystemErrorMessage());
-    }
-#else
-    struct stat St {};
-    if (::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && ::access(FileName.c_str(), W_OK) != 0)
-        throw EFCreateError("Cannot create file \"" + FileName + "\". " + std::strerror(errno));
-#endif
-}
-
-}  // namespace
-
-void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer) {
-    RefuseReadOnlyTarget(FileName);
-    const std::string Temp = TemporarySibling(FileName);
-    std::error_code Ec;
-    try {
-        {
-            TFileStream Stream(Temp, TFileMode::fmCreate);
-            Writer(Stream);
-        }
-        std::filesystem::rename(PathFromUtf8(Temp), PathFromUtf8(FileName), Ec);
-        if (Ec) throw EFCreateError("Cannot create file \"" + FileName + "\". " + Ec.message());
-    } catch (const EFCreateError& E) {
-        std::filesystem::remove(PathFromUtf8(Temp), Ec);
-        // Report the file the caller asked for, not our temporary name.
-        std::string Message = E.Message();
-        const std::string TempQuoted = "\"" + Temp + "\"";
-        if (const auto At = Message.find(TempQuoted); At != std::string::npos)
-            Message.replace(At, TempQuoted.size(), "\"" + FileName + "\"");
-        throw EFCreateError(Message);
-    } catch (...) {
-        std::filesystem::remove(PathFromUtf8(Temp), Ec);
-        throw;
-    }
 }
 
 bool FileExists(const std::string& FileName) {

@@ -70,7 +70,8 @@ private:
 };
 
 // Writes a file through a temporary file in the same folder and a rename, so
-// a failure never leaves a damaged file where a good one stood. The writer's
+// a failure never leaves a damaged file where a good one stood: the one-file
+// TAtomicSaveSet (base/AtomicSave.h), every write checked. The writer's
 // exception propagates after the temporary file is removed.
 void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer);
 

@@ -1,18 +1,20 @@
 #include "base/TextFile.h"
 
-#include "base/Exceptions.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
 
 namespace quorvane {
 
-void SaveTextFile(const std::string& FileName, std::string_view Text) {
+void AddTextFile(TAtomicSaveSet& Save, const std::string& FileName, std::string_view Text) {
     const std::string Bytes = Utf8ToAnsi(JoinLines(SplitLines(Text)));
-    SaveFileAtomically(FileName, [&](TStream& Stream) {
-        if (Stream.Write(Bytes.data(), static_cast<int64_t>(Bytes.size())) != static_cast<int64_t>(Bytes.size()))
-            throw Exception("Stream write error");
-    });
+    Save.AddBytes(FileName, Bytes.data(), Bytes.size());
+}
+
+void SaveTextFile(const std::string& FileName, std::string_view Text) {
+    TAtomicSaveSet Save;
+    AddTextFile(Save, FileName, Text);
+    Save.Commit();
 }
 
 }  // namespace quorvane

@@ -12,7 +12,9 @@
 #include <set>
 #include <thread>
 
+#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
@@ -55,24 +57,42 @@ std::string ClockText(double Seconds) {
     return H > 0 ? Format("%d:%.2d:%.2d", {H, M, S}) : Format("%d:%.2d", {M, S});
 }
 
-// Why each item may not run: a file it writes is written by an earlier item.
-std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, bool WriteAcm) {
+// Why each item may not run: a file it writes is read for another item or
+// written by an earlier one (whatever its spelling, case-blind where the
+// folder is). An item's own files are the generation's to check.
+std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings) {
+    const bool WriteAcm = Settings.Options.WriteAcm;
     std::vector<std::string> Clashes(Items.size());
-    if (!WriteAcm) return Clashes;
+    std::map<std::string, std::pair<size_t, bool>> Reader;  // item, and whether it reads the file as text
+    for (size_t I = 0; I < Items.size(); ++I) {
+        Reader.emplace(FileIdentityKey(Items[I].Input), std::pair(I, false));
+        if (!Items[I].TextFile.empty()) Reader.emplace(FileIdentityKey(Items[I].TextFile), std::pair(I, true));
+    }
     std::map<std::string, size_t> FirstWriter;
     for (size_t I = 0; I < Items.size(); ++I) {
-        const std::vector<std::string> Writes{Items[I].Output, AcmPathForLip(Items[I].Output)};
+        std::vector<std::string> Writes{Items[I].Output};
+        if (WriteAcm) Writes.push_back(AcmPathForLip(Items[I].Output));
+        if (Settings.DebugReport) Writes.push_back(DebugReportPath(Items[I].Output));
+        std::vector<std::string> Keys;
+        Keys.reserve(Writes.size());
         for (const std::string& File : Writes) {
-            std::error_code Ec;
-            fs::path Full = fs::absolute(PathFromUtf8(File), Ec).lexically_normal();
-            const std::string Key = LowerCaseAscii(Ec ? File : PathToUtf8(Full));
-            const auto [At, New] = FirstWriter.emplace(Key, I);
-            if (!New && At->second != I && Clashes[I].empty())
-                Clashes[I] = Format(
-                    "%s is also written for %s; give the recordings different names (the game's "
-                    "names have at most 8 characters and ignore case)",
-                    {File, Items[At->second].Input});
+            const std::string Key = FileIdentityKey(File);
+            Keys.push_back(Key);
+            if (!Clashes[I].empty()) continue;
+            if (const auto Read = Reader.find(Key); Read != Reader.end() && Read->second.first != I)
+                Clashes[I] = Read->second.second
+                                 ? Format("%s is the text of %s; choose another output file",
+                                          {File, Items[Read->second.first].Input})
+                                 : Format("%s is a recording of the batch; choose another output file", {File});
+            else if (const auto Written = FirstWriter.find(Key); Written != FirstWriter.end() && Written->second != I)
+                Clashes[I] = Format(WriteAcm ? "%s is also written for %s; give the recordings different names (the "
+                                               "game's names have at most 8 characters and ignore case)"
+                                             : "%s is also written for %s; give the outputs different names",
+                                    {File, Items[Written->second].Input});
         }
+        // An item that does not run writes nothing that a later one could clash with.
+        if (Clashes[I].empty())
+            for (const std::string& Key : Keys) FirstWriter.emplace(Key, I);
     }
     return Clashes;
 }
@@ -179,12 +199,15 @@ std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Source
 std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings,
                                     const TBatchItemFinished& OnFinished) {
     std::vector<TLipGenResult> Results(Items.size());
-    const std::vector<std::string> Clashes = FindClashes(Items, Settings.Options.WriteAcm);
+    const std::vector<std::string> Clashes = FindClashes(Items, Settings);
+    std::vector<char> Started(Items.size(), 0);
     std::atomic<size_t> Next{0};
     std::mutex ReportLock;
     auto Worker = [&] {
         TLipGenerator Engine;
-        for (size_t I = Next++; I < Items.size(); I = Next++) {
+        // After a cancel no item starts; one running writes all its files or none.
+        for (size_t I = Next++; I < Items.size() && !CancelRequested(); I = Next++) {
+            Started[I] = 1;
             TLipGenOptions Options = Settings.Options;
             if (Items[I].Language) Options.Language = *Items[I].Language;
             Engine.SetOptions(Options);
@@ -211,11 +234,18 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
     const size_t Count = std::min<size_t>(static_cast<size_t>(std::max(1, Settings.Workers)), Items.size());
     if (Count <= 1) {
         Worker();
-        return Results;
+    } else {
+        std::vector<std::jthread> Threads;
+        for (size_t I = 0; I < Count; ++I) Threads.emplace_back(Worker);
+        Threads.clear();  // joins
     }
-    std::vector<std::jthread> Threads;
-    for (size_t I = 0; I < Count; ++I) Threads.emplace_back(Worker);
-    Threads.clear();  // joins
+    for (size_t I = 0; I < Items.size(); ++I) {
+        if (Started[I]) continue;
+        Results[I].InputFile = Items[I].Input;
+        Results[I].OutputFile = Items[I].Output;
+        Results[I].ErrorMessage = NotRunMessage;
+        Results[I].Interrupted = true;
+    }
     return Results;
 }
 
@@ -225,6 +255,8 @@ TBatchSummary SummarizeBatch(const std::vector<TLipGenResult>& Results, double W
         if (R.Success) {
             ++Summary.Done;
             Summary.AudioSeconds += R.Duration;
+        } else if (R.Interrupted) {
+            ++Summary.Interrupted;
         } else {
             ++Summary.Failed;
         }
@@ -236,6 +268,11 @@ TBatchSummary SummarizeBatch(const std::vector<TLipGenResult>& Results, double W
 std::string BatchSummaryLine(const TBatchSummary& Summary) {
     return Format("Batch complete: %d done, %d failed, %.3f seconds of audio, %.3f seconds wall time",
                   {Summary.Done, Summary.Failed, Summary.AudioSeconds, Summary.WallTime});
+}
+
+std::string BatchInterruptedLine(const TBatchSummary& Summary) {
+    return Format("Interrupted: %d of %d items done; no other file was written",
+                  {Summary.Done, Summary.Done + Summary.Failed + Summary.Interrupted});
 }
 
 std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBatchSummary& Summary) {
@@ -256,6 +293,7 @@ std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBa
     nlohmann::ordered_json Report;
     Report["done"] = Summary.Done;
     Report["failed"] = Summary.Failed;
+    if (Summary.Interrupted > 0) Report["interrupted"] = Summary.Interrupted;
     Report["audioSeconds"] = Summary.AudioSeconds;
     Report["wallTime"] = Summary.WallTime;
     Report["items"] = Items;

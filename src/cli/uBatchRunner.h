@@ -52,20 +52,27 @@ struct TBatchSettings {
 using TBatchItemFinished = std::function<void(size_t Index, const TLipGenResult& Result)>;
 
 // Runs every item; a failing item never stops the others. Results in item order.
-// With WriteAcm, an item that would write a LIP or ACM file an earlier item
-// writes fails without running: the game's names are short and case-blind.
+// An item that would write a file (LIP, ACM or debug report) an earlier item
+// writes, or a file another item reads, fails without running: the game's
+// names are short and case-blind, and so are some folders. Once a cancel is
+// requested (CancelRequested) no item starts: each has written all its files
+// or none, and those not started fail with NotRunMessage.
+inline constexpr const char* NotRunMessage = "Not run: the batch was interrupted";
 [[nodiscard]] std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings,
                                                   const TBatchItemFinished& OnFinished);
 
 struct TBatchSummary {
     int32_t Done = 0;
     int32_t Failed = 0;
+    int32_t Interrupted = 0;  // not run, or run and not written, after a cancel
     double AudioSeconds = 0;  // of the written files
     double WallTime = 0;
 };
 
 [[nodiscard]] TBatchSummary SummarizeBatch(const std::vector<TLipGenResult>& Results, double WallTime);
 [[nodiscard]] std::string BatchSummaryLine(const TBatchSummary& Summary);
+// "Interrupted: 3 of 10 items done; no other file was written"
+[[nodiscard]] std::string BatchInterruptedLine(const TBatchSummary& Summary);
 // Every item (input, output, success, message, frames, duration, warnings, and acm
 // when an ACM file was written) and the summary.
 [[nodiscard]] std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBatchSummary& Summary);

@@ -10,6 +10,7 @@
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
+#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
@@ -135,7 +136,7 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
     const TLipGenResult R = RunGenerateJob(Engine, Job);
     if (!R.Success) {
         Err << "error: " << R.ErrorMessage << '\n';
-        return ExitFailure;
+        return R.Interrupted ? ExitInterrupted : ExitFailure;
     }
     Out << Format(
                "LIP file generated successfully: %s (frames: %d, duration: %.3f seconds, processing time: %.3f "
@@ -180,18 +181,21 @@ int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, b
     const double Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
 
     const TBatchSummary Summary = SummarizeBatch(Results, Wall);
-    Out << BatchSummaryLine(Summary) << '\n';
+    if (Summary.Interrupted == 0) Out << BatchSummaryLine(Summary) << '\n';
     if (!A.Report.empty()) {
         try {
             const std::string Json = BatchReportJson(Results, Summary);
-            SaveFileAtomically(A.Report, [&](TStream& S) {
-                if (S.Write(Json.data(), static_cast<int64_t>(Json.size())) != static_cast<int64_t>(Json.size()))
-                    throw Exception(Format("Cannot write report: %s", {A.Report}));
-            });
+            TAtomicSaveSet Report;
+            Report.AddBytes(A.Report, Json.data(), Json.size());
+            Report.Commit();
         } catch (const std::exception& E) {
             Err << "error: " << E.what() << '\n';
             return ExitFailure;
         }
+    }
+    if (Summary.Interrupted > 0) {
+        Err << BatchInterruptedLine(Summary) << '\n';
+        return ExitInterrupted;
     }
     return Summary.Failed > 0 ? ExitFailure : ExitSuccess;
 }
@@ -304,6 +308,9 @@ int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
             Out << Text;
             return ExitSuccess;
         }
+        const char* Role = A.Json ? "JSON file" : A.Debug ? "debug report" : "hex dump";
+        if (const std::string Clash = OutputClash({{"LIP file", A.LipFile}}, {{Role, A.Output}}); !Clash.empty())
+            throw Exception(Clash);
         SaveTextFile(A.Output, Text);
         const std::string Saved = FullPath(A.Output);
         Out << (A.Json    ? Format("JSON exported to: %s", {Saved})

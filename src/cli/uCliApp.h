@@ -8,10 +8,11 @@
 
 namespace quorvane {
 
-// Exit codes: 0 success, 1 a failed operation, 2 a usage error.
+// Exit codes: 0 success, 1 a failed operation, 2 a usage error, 130 interrupted (Ctrl+C).
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
+inline constexpr int ExitInterrupted = 130;
 
 // Runs one command line (Args[0] is the program name) and answers its exit code.
 // StdErrIsTerminal decides between a progress bar and one line per batch item.

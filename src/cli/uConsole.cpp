@@ -12,6 +12,10 @@
 #include "base/Platform.h"
 #else
 #include <unistd.h>
+
+#include <csignal>
+
+#include "base/Platform.h"
 #endif
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -28,6 +32,16 @@ void UseBinaryStandardStreams() {
     (void)_setmode(_fileno(stderr), _O_BINARY);
 }
 
+namespace {
+BOOL WINAPI OnConsoleControl(DWORD Event) {
+    if (Event != CTRL_C_EVENT && Event != CTRL_BREAK_EVENT && Event != CTRL_CLOSE_EVENT) return FALSE;
+    RequestCancel();
+    return TRUE;
+}
+}  // namespace
+
+void CancelOnInterrupt() { SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
     int Count = 0;
     wchar_t** Wide = CommandLineToArgvW(GetCommandLineW(), &Count);
@@ -43,6 +57,20 @@ std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
 bool StdErrIsTerminal() { return isatty(fileno(stderr)) != 0; }
 
 void UseBinaryStandardStreams() {}
+
+namespace {
+extern "C" void OnInterruptSignal(int) { RequestCancel(); }
+}  // namespace
+
+void CancelOnInterrupt() {
+    struct sigaction Action {};
+    Action.sa_handler = OnInterruptSignal;
+    sigemptyset(&Action.sa_mask);
+    // Calls in progress go on; a second signal ends the program at once.
+    Action.sa_flags = SA_RESTART | SA_RESETHAND;
+    sigaction(SIGINT, &Action, nullptr);
+    sigaction(SIGTERM, &Action, nullptr);
+}
 
 std::vector<std::string> CommandLineArguments(int Argc, char** Argv) {
     return std::vector<std::string>(Argv, Argv + Argc);

@@ -11,9 +11,12 @@
 #include "audio/uAcmEncoder.h"
 #include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
+#include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "cli/uCliApp.h"
+#include "engine/uGenerateJob.h"
+#include "engine/uLipGenerator.h"
 
 namespace quorvane {
 
@@ -62,11 +65,22 @@ CLI::App* AddConvertCommand(CLI::App& App, TConvertArgs& Args) {
 int RunConvert(const TConvertArgs& Args, std::ostream& Out, std::ostream& Err) {
     const std::string From = Extension(Args.Input);
     const std::string To = Extension(Args.Output);
+    // Converted to the end, then written only when no Ctrl+C came meanwhile.
+    const auto Interrupted = [&] {
+        if (!CancelRequested()) return false;
+        Err << "error: " << InterruptedMessage << '\n';
+        return true;
+    };
     try {
+        if (const std::string Clash =
+                OutputClash({{"recording", Args.Input}}, {{To == ".acm" ? "ACM file" : "WAV file", Args.Output}});
+            !Clash.empty() && ((From == ".wav" && To == ".acm") || (From == ".acm" && To == ".wav")))
+            throw Exception(Clash);
         if (From == ".wav" && To == ".acm") {
             // Any recording the loader reads, mixed to mono and brought to the game's rate.
             const std::vector<int16_t> Samples = SpeechSamplesFor(*LoadRecording(Args.Input).Buffer);
             const TAcmEncodeResult R = TAcmEncoder(AcmQualityFrom(Args.Step, Args.Bits)).Encode(Samples);
+            if (Interrupted()) return ExitInterrupted;
             SaveFileAtomically(Args.Output,
                                [&](TStream& S) { S.Write(R.Bytes.data(), static_cast<int64_t>(R.Bytes.size())); });
             for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
@@ -83,6 +97,7 @@ int RunConvert(const TConvertArgs& Args, std::ostream& Out, std::ostream& Err) {
             const std::vector<int16_t> Samples = Decoder.Decode();
             // The game plays speech at 22050 Hz whatever the header says; 0 would make an unplayable WAV.
             const uint32_t Rate = Decoder.Header().SampleRate != 0 ? Decoder.Header().SampleRate : 22050;
+            if (Interrupted()) return ExitInterrupted;
             WriteWav(Args.Output, Samples, Rate);
             Out << Format("%s: %d samples at %d Hz", {Args.Output, Samples.size(), Rate}) << '\n';
             return ExitSuccess;

@@ -1,7 +1,9 @@
 #include "engine/uGenerateJob.h"
 
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/PathRules.h"
+#include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/TextFile.h"
 
@@ -16,11 +18,26 @@ std::string ReadTextFile(const std::string& FileName) {
     return Text;
 }
 
-std::string DebugReportText(TLipGenerator& Engine, const TLipGenResult& Result) {
-    std::string Report = Engine.ExportDebugInfo(Result.OutputFile);
+namespace {
+
+std::string WithLanguageLine(std::string Report, const TLipGenResult& Result) {
     if (Result.Language != lgAuto)
         Report += Format("Dialog text language: %s\r\n", {std::string(LanguageName(Result.Language))});
     return Report;
+}
+
+TLipGenResult FailedJob(const TGenerateJob& Job, const std::string& Message) {
+    TLipGenResult Failed;
+    Failed.InputFile = Job.Input;
+    Failed.OutputFile = Job.Output;
+    Failed.ErrorMessage = Message;
+    return Failed;
+}
+
+}  // namespace
+
+std::string DebugReportText(TLipGenerator& Engine, const TLipGenResult& Result) {
+    return WithLanguageLine(Engine.ExportDebugInfo(Result.OutputFile), Result);
 }
 
 std::string DebugReportPath(const std::string& OutputLip) { return ChangeFileExt(OutputLip, ".debug.txt"); }
@@ -31,32 +48,44 @@ std::string DialogTextFileBeside(const std::string& WavFile) {
 }
 
 TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
+    const bool WriteAcm = Engine.Options().WriteAcm;
+    std::vector<TTaskFile> Inputs{{"recording", Job.Input}};
+    if (!Job.HasText && !Job.TextFile.empty()) Inputs.push_back({"text file", Job.TextFile});
+    std::vector<TTaskFile> Writes{{"LIP file", Job.Output}};
+    // An ACM recording that is its own ACM: the engine decides by its content.
+    if (WriteAcm && !SameFile(AcmPathForLip(Job.Output), Job.Input))
+        Writes.push_back({"ACM file", AcmPathForLip(Job.Output)});
+    if (Job.DebugReport) Writes.push_back({"debug report", DebugReportPath(Job.Output)});
     std::string Text;
     try {
+        if (const std::string Clash = OutputClash(Inputs, Writes); !Clash.empty()) return FailedJob(Job, Clash);
         if (Job.HasText)
             Text = Job.Text;
         else if (!Job.TextFile.empty())
             Text = ReadTextFile(Job.TextFile);
     } catch (const std::exception& E) {
-        TLipGenResult Failed;
-        Failed.InputFile = Job.Input;
-        Failed.OutputFile = Job.Output;
-        Failed.ErrorMessage = E.what();
-        return Failed;
+        return FailedJob(Job, E.what());
     }
-    TLipGenResult Result = Engine.Generate(Job.Input, Job.Output, Text);
+    TAtomicSaveSet Files;
+    TLipGenResult Result = Engine.GenerateInto(Files, Job.Input, Job.Output, Text);
     if (Result.Success && !Job.NamedAfter.empty()) {
         for (const std::string& Own : GameNameWarnings(Job.Output)) std::erase(Result.Warnings, Own);
         const std::vector<std::string> Named = GameNameWarnings(Job.NamedAfter);
         Result.Warnings.insert(Result.Warnings.begin(), Named.begin(), Named.end());
     }
-    if (Result.Success && Job.DebugReport) {
-        try {
-            SaveTextFile(DebugReportPath(Job.Output), DebugReportText(Engine, Result));
-        } catch (const std::exception& E) {
-            Result.Success = false;
-            Result.ErrorMessage = E.what();
+    if (!Result.Success) return Result;
+    try {
+        if (Job.DebugReport)
+            AddTextFile(Files, DebugReportPath(Job.Output), WithLanguageLine(Engine.GeneratedDebugInfo(), Result));
+        // The last moment to leave the old files as they are.
+        if (CancelRequested()) {
+            TLipGenResult Interrupted = FailedJob(Job, InterruptedMessage);
+            Interrupted.Interrupted = true;
+            return Interrupted;
         }
+        Files.Commit();
+    } catch (const std::exception& E) {
+        return FailedJob(Job, E.what());
     }
     return Result;
 }

@@ -23,7 +23,11 @@ struct TGenerateJob {
 };
 
 // Never raises: a text file that cannot be read or a debug report that cannot
-// be written fails the job like a failed generation.
+// be written fails the job like a failed generation. The LIP file, the ACM
+// and the debug report are replaced together or not at all; none may be the
+// recording, the text file or another of them. Once a cancel is requested
+// (CancelRequested) the job writes nothing and fails with InterruptedMessage.
+inline constexpr const char* InterruptedMessage = "Interrupted; nothing was written";
 [[nodiscard]] TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job);
 
 // A text file as UTF-8 (a UTF-8 byte-order mark is dropped). Raises

@@ -9,6 +9,7 @@
 #include "audio/uAcmDecoder.h"
 #include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Rounding.h"
@@ -68,11 +69,6 @@ bool IsAscii(const std::string& Text) {
 
 // The folder part with its trailing delimiter, as the path spells it.
 std::string FolderPart(const std::string& Path) { return Path.substr(0, Path.size() - ExtractFileName(Path).size()); }
-
-bool SameFile(const std::string& A, const std::string& B) {
-    std::error_code Ec;
-    return std::filesystem::equivalent(PathFromUtf8(A), PathFromUtf8(B), Ec) && !Ec;
-}
 
 std::string OutputBaseName(const std::string& OutputLip) { return ChangeFileExt(ExtractFileName(OutputLip), ""); }
 
@@ -150,6 +146,21 @@ std::vector<std::string> GameNameWarnings(const std::string& FileName) {
     return Warnings;
 }
 
+std::string OutputClash(const std::vector<TTaskFile>& Inputs, const std::vector<TTaskFile>& Outputs) {
+    std::vector<std::pair<std::string, const TTaskFile*>> Seen;
+    Seen.reserve(Inputs.size() + Outputs.size());
+    for (const TTaskFile& In : Inputs) Seen.emplace_back(FileIdentityKey(In.FileName), &In);
+    for (const TTaskFile& Out : Outputs) {
+        const std::string Key = FileIdentityKey(Out.FileName);
+        for (const auto& [SeenKey, File] : Seen)
+            if (SeenKey == Key)
+                return Format("The %s \"%s\" would replace the %s \"%s\"; choose another output file",
+                              {Out.Role, Out.FileName, File->Role, File->FileName});
+        Seen.emplace_back(Key, &Out);
+    }
+    return {};
+}
+
 TLipGenerator::TLipGenerator()
     : FLipFile(std::make_unique<TFalloutLipFile>()), FLipFileV2(std::make_unique<TFalloutLipFileV2>()) {}
 
@@ -161,13 +172,43 @@ TLipGenerator::~TLipGenerator() {
 
 // ---- Generation ----
 
+void TLipGenerator::CommitInto(TAtomicSaveSet& Outputs, TLipGenResult& Result) {
+    if (!Result.Success) return;
+    try {
+        Outputs.Commit();
+    } catch (const std::exception& E) {
+        MarkFailed(Result, FailureMessage(E));
+        Result.AcmFile.clear();
+    }
+}
+
 TLipGenResult TLipGenerator::GenerateFromFile(const std::string& InputWav, const std::string& OutputLip) {
-    return RunFileGeneration(InputWav, OutputLip, nullptr);
+    TAtomicSaveSet Outputs;
+    TLipGenResult Result = RunFileGeneration(Outputs, InputWav, OutputLip, nullptr);
+    CommitInto(Outputs, Result);
+    return Result;
 }
 
 TLipGenResult TLipGenerator::GenerateFromFileWithText(const std::string& InputWav, const std::string& OutputLip,
                                                       const std::string& DialogText) {
-    return RunFileGeneration(InputWav, OutputLip, &DialogText);
+    TAtomicSaveSet Outputs;
+    TLipGenResult Result = RunFileGeneration(Outputs, InputWav, OutputLip, &DialogText);
+    CommitInto(Outputs, Result);
+    return Result;
+}
+
+TLipGenResult TLipGenerator::GenerateInto(TAtomicSaveSet& Outputs, const std::string& InputWav,
+                                          const std::string& OutputLip, const std::string& DialogText) {
+    return HasDialogText(DialogText) ? RunFileGeneration(Outputs, InputWav, OutputLip, &DialogText)
+                                     : RunFileGeneration(Outputs, InputWav, OutputLip, nullptr);
+}
+
+std::string TLipGenerator::GeneratedDebugInfo() const {
+    TFalloutLipFileV2 Lip;
+    TMemoryStream Bytes(FGeneratedLip);
+    Lip.LoadFromStream(Bytes);
+    Lip.SetFileName(FGeneratedLipName);
+    return Lip.ExportDebugInfo();
 }
 
 TLipGenResult TLipGenerator::Generate(const std::string& InputWav, const std::string& OutputLip,
@@ -177,7 +218,10 @@ TLipGenResult TLipGenerator::Generate(const std::string& InputWav, const std::st
 }
 
 TLipGenResult TLipGenerator::GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip) {
-    return RunBufferGeneration(Buffer, OutputLip, NowAsDateTime());
+    TAtomicSaveSet Outputs;
+    TLipGenResult Result = RunBufferGeneration(Outputs, Buffer, OutputLip, NowAsDateTime());
+    CommitInto(Outputs, Result);
+    return Result;
 }
 
 TLipFrameArray TLipGenerator::GenerateLipFrames(const TAudioBuffer& Buffer) { return AnalyzeBuffer(Buffer); }
@@ -188,8 +232,8 @@ TLipFrameArray TLipGenerator::GenerateStandardFrames(const TAudioBuffer& Buffer,
     return AnalyzeBuffer(Buffer);
 }
 
-TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, const std::string& OutputLip,
-                                               const std::string* DialogText) {
+TLipGenResult TLipGenerator::RunFileGeneration(TAtomicSaveSet& Outputs, const std::string& InputWav,
+                                               const std::string& OutputLip, const std::string* DialogText) {
     LogDebug((DialogText ? "Starting text-guided generation from file: " : "Starting generation from file: ") +
              InputWav);
     TLipGenResult Result;
@@ -197,8 +241,15 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
     Result.OutputFile = OutputLip;
     FProcessingStartTime = NowAsDateTime();
     std::vector<uint8_t> AcmBytes;
+    const std::string AcmFile = FOptions.WriteAcm ? AcmPathForLip(OutputLip) : std::string();
+    // An ACM recording is its own game-ready ACM: kept as it is.
+    const bool AcmIsInput = FOptions.WriteAcm && SameFile(AcmFile, InputWav);
     try {
         if (!ValidateOptions()) throw Exception("Invalid generator options");
+        std::vector<TTaskFile> Writes{{"LIP file", OutputLip}};
+        if (FOptions.WriteAcm && !AcmIsInput) Writes.push_back({"ACM file", AcmFile});
+        if (const std::string Clash = OutputClash({{"recording", InputWav}}, Writes); !Clash.empty())
+            throw Exception(Clash);
         DoProgress(10, "Loading WAV...");
         FAudioBuffer.reset();
         FReadWarnings.clear();
@@ -206,6 +257,11 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
         DoProgress(30, "Buffering audio...");
         FReadWarnings = Recording.Warnings;
         const bool FromAcm = Recording.Kind == TRecordingKind::rkAcm;
+        if (AcmIsInput && !FromAcm)
+            throw Exception(
+                Format("The ACM file \"%s\" would replace the recording \"%s\", which is a WAV file, not ACM "
+                       "speech; give the recording the extension .wav or choose another output file",
+                       {AcmFile, InputWav}));
         if (FOptions.WriteAcm && FromAcm) {
             // Copied as it is: encoding it again would only lose quality.
             AcmBytes = std::move(Recording.AcmBytes);
@@ -234,19 +290,13 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
         Result.ErrorMessage = UnknownFailureMessage;
         return Result;
     }
-    Result = RunBufferGeneration(*FAudioBuffer, OutputLip, FProcessingStartTime);
+    Result = RunBufferGeneration(Outputs, *FAudioBuffer, OutputLip, FProcessingStartTime);
     Result.InputFile = InputWav;
     // What the reader found odd in the file comes first.
     if (Result.Success) Result.Warnings.insert(Result.Warnings.begin(), FReadWarnings.begin(), FReadWarnings.end());
     if (Result.Success && FOptions.WriteAcm) {
-        const std::string AcmFile = AcmPathForLip(OutputLip);
         try {
-            if (!SameFile(AcmFile, InputWav))
-                SaveFileAtomically(AcmFile, [&](TStream& S) {
-                    if (S.Write(AcmBytes.data(), static_cast<int64_t>(AcmBytes.size())) !=
-                        static_cast<int64_t>(AcmBytes.size()))
-                        throw Exception(Format("Cannot write ACM file: %s", {AcmFile}));
-                });
+            if (!AcmIsInput) Outputs.AddBytes(AcmFile, AcmBytes);
             Result.AcmFile = AcmFile;
         } catch (const std::exception& E) {
             MarkFailed(Result, FailureMessage(E));
@@ -256,8 +306,8 @@ TLipGenResult TLipGenerator::RunFileGeneration(const std::string& InputWav, cons
     return Result;
 }
 
-TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, const std::string& OutputLip,
-                                                 double StartTime) {
+TLipGenResult TLipGenerator::RunBufferGeneration(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer,
+                                                 const std::string& OutputLip, double StartTime) {
     LogDebug("Starting generation from buffer to: " + OutputLip);
     TLipGenResult Result;
     Result.OutputFile = OutputLip;
@@ -292,18 +342,21 @@ TLipGenResult TLipGenerator::RunBufferGeneration(const TAudioBuffer& Buffer, con
                 Format("The LIP file would hold %d phonemes; it can hold at most %d. Split the "
                        "recording into shorter lines.",
                        {FLipFileV2->PhonemeCount(), static_cast<int32_t>(LipV2MaxPhonemes)}));
-        if (FLipFileV2->SaveToFile(OutputLip)) {
-            Result.Success = true;
-            Result.FrameCount = Generated;
-            Result.Duration = FLipFileV2->GetDuration();
-            Result.ProcessingTime =
-                static_cast<double>(std::fabs(static_cast<long double>(NowAsDateTime()) - StartTime) * 86400.0L);
-            AddWarnings(Result, Buffer, OutputLip);
-            Result.Language = Reading.Language;
-            Result.Warnings.insert(Result.Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
-        } else {
-            Result.ErrorMessage = "Failed to write LIP file to disk";
-        }
+        TMemoryStream Lip;
+        FLipFileV2->SaveToStream(Lip);
+        FLipFileV2->SetFileName(OutputLip);
+        FGeneratedLip.clear();
+        Outputs.AddBytes(OutputLip, Lip.Bytes());
+        FGeneratedLip = Lip.Bytes();
+        FGeneratedLipName = OutputLip;
+        Result.Success = true;
+        Result.FrameCount = Generated;
+        Result.Duration = FLipFileV2->GetDuration();
+        Result.ProcessingTime =
+            static_cast<double>(std::fabs(static_cast<long double>(NowAsDateTime()) - StartTime) * 86400.0L);
+        AddWarnings(Result, Buffer, OutputLip);
+        Result.Language = Reading.Language;
+        Result.Warnings.insert(Result.Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
         DoProgress(100, "Done.");
     } catch (const std::exception& E) {
         MarkFailed(Result, FailureMessage(E));

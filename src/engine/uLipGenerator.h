@@ -16,6 +16,7 @@
 #include "audio/uAcmEncoder.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uWavReader.h"
+#include "base/AtomicSave.h"
 #include "lipformat/uAnyLipFile.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
@@ -74,6 +75,8 @@ struct TLipGenResult {
     // The language the aligned mode read the dialogue text in; lgAuto when
     // no text was read (the standard mode, or a blank text).
     TLanguage Language = lgAuto;
+    // Nothing was written because a cancel was requested (see CancelRequested).
+    bool Interrupted = false;
 };
 
 using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;
@@ -106,6 +109,17 @@ public:
     // The file generation for a dialogue text as the user gave it: with the
     // text when it has one (see HasDialogText), else from the sound alone.
     TLipGenResult Generate(const std::string& InputWav, const std::string& OutputLip, const std::string& DialogText);
+    // As Generate, but the files (the LIP file; with WriteAcm the ACM) are
+    // added to Outputs and not yet in place: the caller adds its own and
+    // commits, so that all are replaced together or none. Before anything is
+    // read, no output may be the recording or another output; an ACM
+    // recording that is its own ACM stays as it is (a WAV file of that name
+    // is refused).
+    TLipGenResult GenerateInto(TAtomicSaveSet& Outputs, const std::string& InputWav, const std::string& OutputLip,
+                               const std::string& DialogText);
+    // The debug report of the LIP file the last successful generation made,
+    // as the file reads back (whether or not it is in place yet).
+    [[nodiscard]] std::string GeneratedDebugInfo() const;
     // Called on its own, it measures ProcessingTime from its own start.
     TLipGenResult GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip);
     // The audio analyzer's frames, whatever DialogText holds; failures propagate.
@@ -142,9 +156,12 @@ protected:
     [[nodiscard]] virtual TLipFrameArray AnalyzeBuffer(const TAudioBuffer& Buffer);
 
 private:
-    TLipGenResult RunFileGeneration(const std::string& InputWav, const std::string& OutputLip,
+    TLipGenResult RunFileGeneration(TAtomicSaveSet& Outputs, const std::string& InputWav, const std::string& OutputLip,
                                     const std::string* DialogText);
-    TLipGenResult RunBufferGeneration(const TAudioBuffer& Buffer, const std::string& OutputLip, double StartTime);
+    TLipGenResult RunBufferGeneration(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer, const std::string& OutputLip,
+                                      double StartTime);
+    // Puts a generation's files in place; a failure fails the result.
+    static void CommitInto(TAtomicSaveSet& Outputs, TLipGenResult& Result);
     void AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip);
     void DoProgress(int32_t Progress, const std::string& Status);
     void LogDebug(const std::string& Message);
@@ -157,6 +174,8 @@ private:
     std::unique_ptr<TFalloutLipFile> FLipFile;
     std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
     double FProcessingStartTime = 0;
+    std::vector<uint8_t> FGeneratedLip;  // the bytes of the LIP file generated last
+    std::string FGeneratedLipName;
 };
 
 // The voice file name the game looks up for a LIP file: the output's name
@@ -169,6 +188,16 @@ private:
 // Where a game-ready LIP file for a recording goes: beside it, named as the
 // game looks speech up (voice.wav -> VOICE.LIP).
 [[nodiscard]] std::string GameLipPathFor(const std::string& Recording);
+// A file a generation reads or writes, with what it is to the user ("recording", "LIP file").
+struct TTaskFile {
+    std::string Role;
+    std::string FileName;
+};
+// The first output that is one of the inputs or an output before it (see
+// SameFile), as "The ACM file "X" would replace the LIP file "Y"; choose
+// another output file"; empty when there is none.
+[[nodiscard]] std::string OutputClash(const std::vector<TTaskFile>& Inputs, const std::vector<TTaskFile>& Outputs);
+
 // What the game may not find about speech files named after this file's name part.
 [[nodiscard]] std::vector<std::string> GameNameWarnings(const std::string& FileName);
 

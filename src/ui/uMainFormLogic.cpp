@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Rounding.h"
@@ -49,12 +50,6 @@ std::string FileExtension(const std::string& FileName) {
     const std::string Name = ExtractFileName(FileName);
     const size_t Dot = Name.rfind('.');
     return Dot == std::string::npos ? "" : LowerCaseAscii(Name.substr(Dot));
-}
-
-// One spelling per file, so that "a/../voice.lip" is known as "voice.lip".
-bool SameFile(const std::string& A, const std::string& B) {
-    std::error_code Ec;
-    return std::filesystem::equivalent(PathFromUtf8(A), PathFromUtf8(B), Ec) && !Ec;
 }
 
 std::string FileKey(const std::string& FileName) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/DelphiFormat.h"
+#include "base/Platform.h"
 #include "cli/uBatchRunner.h"
 #include "cli/uFrameExport.h"
 #include "support/TempDir.h"
@@ -149,6 +150,128 @@ TEST(BatchRunTest, ADebugReportThatCannotBeWrittenFailsTheItem) {
     ASSERT_EQ(Results.size(), 1u);
     EXPECT_FALSE(Results[0].Success);
     EXPECT_THAT(Results[0].ErrorMessage, ::testing::HasSubstr("v.debug.txt"));
+}
+
+// Every output of every item, with or without ACM files: a later item that
+// writes what an earlier one writes, or what another reads, fails without
+// running, whatever the worker count.
+TEST(BatchRunTest, ItemsThatWouldWriteTheSameFileOrAnotherItemsInputFailWithoutRunning) {
+    TTempDir Dir;
+    const std::string A = Dir.Write("a.wav", test::SpeechWav(0.25, 22050, 1));
+    const std::string B = Dir.Write("b.wav", test::SpeechWav(0.25, 22050, 2));
+    const std::string C = Dir.Write("c.wav", test::SpeechWav(0.25, 22050, 3));
+    const std::string Text = WriteText(Dir, "a.txt", "Sss");
+    const std::string Out = Dir.File("out.lip");
+    struct TCase {
+        std::string Name;
+        std::vector<TBatchItem> Items;
+        bool Acm;
+        bool Debug;
+        std::vector<std::string> Messages;  // per item; empty: succeeds
+    } const Cases[] = {
+        {"two lines writing one file",
+         {{A, Out, ""}, {B, (Dir.Path() / "." / "out.lip").string(), ""}},
+         false,
+         false,
+         {"", (Dir.Path() / "." / "out.lip").string() + " is also written for " + A +
+                  "; give the outputs different names"}},
+        {"a LIP file over another item's recording",
+         {{A, Dir.File("a.lip"), ""}, {B, C, ""}, {C, Dir.File("c.lip"), ""}},
+         false,
+         false,
+         {"", C + " is a recording of the batch; choose another output file", ""}},
+        {"a LIP file over another item's text",
+         {{A, Dir.File("a.lip"), Text}, {B, Text, ""}},
+         false,
+         false,
+         {"", Text + " is the text of " + A + "; choose another output file"}},
+        {"a debug report over another's LIP file",
+         {{A, Dir.File("x.debug.txt"), ""}, {B, Dir.File("x.lip"), ""}},
+         false,
+         true,
+         {"", Dir.File("x.debug.txt") + " is also written for " + A + "; give the outputs different names"}},
+        {"game names of two recordings",
+         {{A, Dir.File("longname_a.lip"), ""}, {B, Dir.File("longname_b.lip"), ""}},
+         true,
+         false,
+         {"", Dir.File("LONGNAME.ACM") + " is also written for " + A +
+                  "; give the recordings different names (the game's names have at most 8 characters and ignore "
+                  "case)"}},
+    };
+    for (const TCase& Case : Cases) {
+        const std::vector<std::string>& Messages = Case.Messages;
+        for (const int32_t Workers : {1, 2}) {
+            for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
+                if (Entry.path().extension() == ".lip" || Entry.path().extension() == ".ACM" ||
+                    Entry.path().filename().string().ends_with(".debug.txt"))
+                    std::filesystem::remove_all(Entry.path());
+            TBatchSettings Settings;
+            Settings.Workers = Workers;
+            Settings.Options.WriteAcm = Case.Acm;
+            Settings.DebugReport = Case.Debug;
+            const std::vector<TLipGenResult> Results = RunBatch(Case.Items, Settings, nullptr);
+            ASSERT_EQ(Results.size(), Messages.size()) << Case.Name;
+            for (size_t I = 0; I < Results.size(); ++I) {
+                EXPECT_EQ(Results[I].Success, Messages[I].empty()) << Case.Name << " " << I << " " << Workers;
+                EXPECT_EQ(Results[I].ErrorMessage, Messages[I]) << Case.Name << " " << I << " " << Workers;
+            }
+        }
+    }
+    EXPECT_EQ(test::ReadBytes(C), test::SpeechWav(0.25, 22050, 3));
+    EXPECT_EQ(test::ReadText(Text), "Sss");
+}
+
+// voice.wav and voice.WAV in one folder: on a folder that tells case apart
+// they are two recordings with two LIP files; where case is ignored the
+// second is refused (see FileIdentityTest for the folder's case).
+TEST(BatchRunTest, AFolderWithOneNameInTwoCasesKeepsBothResultsApart) {
+    TTempDir Dir;
+    const std::string Lower = Dir.Write("voice.wav", test::SpeechWav(0.25, 22050, 1));
+    const std::string Upper = Dir.Write("voice.WAV", test::SpeechWav(0.25, 22050, 2));
+    if (test::ReadBytes(Lower) != test::SpeechWav(0.25, 22050, 1)) GTEST_SKIP() << "the folder ignores case";
+    const std::vector<TBatchItem> Items = ScanBatchFolder(Dir.Path().string(), false);
+    ASSERT_EQ(Items.size(), 2u);
+    const std::vector<TLipGenResult> Results = RunBatch(Items, TBatchSettings{}, nullptr);
+    // The outputs voice.lip: the same name from both.
+    EXPECT_TRUE(Results[0].Success) << Results[0].ErrorMessage;
+    EXPECT_FALSE(Results[1].Success);
+    EXPECT_EQ(Results[1].ErrorMessage,
+              Items[1].Output + " is also written for " + Items[0].Input + "; give the outputs different names");
+}
+
+TEST(BatchRunTest, AfterACancelNoItemStartsAndEachItemIsWholeOrUntouched) {
+    TTempDir Dir;
+    std::vector<TBatchItem> Items;
+    for (int I = 0; I < 4; ++I)
+        Items.push_back({Dir.Write("v" + std::to_string(I) + ".wav", test::SpeechWav(0.25, 22050, I)),
+                         Dir.File("v" + std::to_string(I) + ".lip"), ""});
+    TBatchSettings Settings;
+    Settings.Options.WriteAcm = true;
+    Settings.DebugReport = true;
+    // A cancel while the first item finishes.
+    const std::vector<TLipGenResult> Results =
+        RunBatch(Items, Settings, [](size_t, const TLipGenResult&) { RequestCancel(); });
+    const bool StillSet = CancelRequested();
+    ClearCancel();
+    EXPECT_TRUE(StillSet);
+    ASSERT_EQ(Results.size(), 4u);
+    EXPECT_TRUE(Results[0].Success) << Results[0].ErrorMessage;
+    for (size_t I = 1; I < Results.size(); ++I) {
+        EXPECT_FALSE(Results[I].Success);
+        EXPECT_TRUE(Results[I].Interrupted);
+        EXPECT_EQ(Results[I].ErrorMessage, NotRunMessage);
+        EXPECT_EQ(Results[I].InputFile, Items[I].Input);
+    }
+    std::vector<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.Path()))
+        Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    EXPECT_THAT(Names, ElementsAre("V0.ACM", "v0.debug.txt", "v0.lip", "v0.wav", "v1.wav", "v2.wav", "v3.wav"));
+    const TBatchSummary Summary = SummarizeBatch(Results, 1);
+    EXPECT_EQ(Summary.Done, 1);
+    EXPECT_EQ(Summary.Failed, 0);
+    EXPECT_EQ(Summary.Interrupted, 3);
+    EXPECT_EQ(BatchInterruptedLine(Summary), "Interrupted: 1 of 4 items done; no other file was written");
 }
 
 TEST(BatchTextTest, SummaryLineReportAndProgressTexts) {

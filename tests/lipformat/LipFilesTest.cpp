@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "LipTestSupport.h"
+#include "base/AtomicSave.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 
@@ -24,12 +26,11 @@ struct TV1Traits {
     }
     static int32_t Entries(const TFile& Lip) { return Lip.FrameCount(); }
     static constexpr int32_t SampleEntries = 4;
-    // Content whose save cannot finish within SaveLimit bytes, and the message it gives.
+    // Content whose save cannot finish within SaveLimit bytes.
     static void FillTooLarge(TFile& Lip) {
         for (int I = 0; I < 20; ++I) Lip.AddFrame(static_cast<uint16_t>(I), 1, 1);
     }
     static constexpr int SaveLimit = 30;
-    static constexpr const char* CutSaveMessage = "Cannot write LIP frame table";
 };
 
 struct TV2Traits {
@@ -39,7 +40,6 @@ struct TV2Traits {
     static constexpr int32_t SampleEntries = 5;
     static void FillTooLarge(TFile& Lip) { Lip.FromLipFrames({{0, msWideOpen, 1, 0.1}}, "OTHER", 2.0); }
     static constexpr int SaveLimit = 60;
-    static constexpr const char* CutSaveMessage = "Cannot write marker data";
 };
 
 template <typename T>
@@ -109,7 +109,9 @@ TYPED_TEST(LipFiles, FailedSaveLeavesTheOldFileIntact) {
     TypeParam::FillTooLarge(Lip);
     {
         const test::TFileSizeLimit Limit(TypeParam::SaveLimit);
-        EXPECT_THAT([&] { Lip.SaveToFile(Target); }, ThrowsExactly<ELipWriteError>(TypeParam::CutSaveMessage));
+        // The system's refusal, naming the file, rather than the format's own "cannot write" message.
+        EXPECT_THAT([&] { Lip.SaveToFile(Target); },
+                    ThrowsExactly<EFWriteError>("Cannot write file \"" + Target + "\". " + std::strerror(EFBIG)));
     }
     EXPECT_EQ(this->ReadBytes(Target), Old);
     EXPECT_EQ(this->EntryCount(), 1u);  // no temporary file left behind
