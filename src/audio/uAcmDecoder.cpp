@@ -168,12 +168,13 @@ void TAcmDecoder::ReadHeader() {
     if (FHeader.SampleCount > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         Fail(Format("sample count %u above 2147483647", {FHeader.SampleCount}));
     // The game plays every ACM at 22050 Hz, whatever its header says.
-    if (FHeader.SampleCount > LongestRecordingSeconds * 22050)
-        Fail(Format("sample count %u, %.1f seconds at 22050 Hz; recordings of at most %d minutes (%d seconds) are "
-                    "read",
-                    {FHeader.SampleCount, FHeader.SampleCount / 22050.0, LongestRecordingMinutes,
-                     static_cast<int32_t>(LongestRecordingSeconds)},
-                    InvariantFormatSettings()));
+    if (FHeader.SampleCount > MostAcmSamples)
+        Fail(
+            Format("sample count %u, %.1f seconds at 22050 Hz; recordings of at most %d minutes (%d seconds) are "
+                   "read",
+                   {FHeader.SampleCount, FHeader.SampleCount / 22050.0, LongestRecordingMinutes,
+                    static_cast<int32_t>(LongestRecordingSeconds)},
+                   InvariantFormatSettings()));
     // The game's decoder goes wrong on 1-row chunks (10 levels and more) and on odd row counts.
     if (FHeader.Levels > 9) Fail(Format("%d levels; the game plays 0 to 9", {FHeader.Levels}));
     if (FHeader.Rows == 0 || FHeader.Rows % 2 != 0)

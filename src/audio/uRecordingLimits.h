@@ -14,6 +14,10 @@ namespace quorvane {
 // the samples as doubles under 3 GB.
 inline constexpr int32_t LongestRecordingMinutes = 30;
 inline constexpr int64_t LongestRecordingSeconds = int64_t{LongestRecordingMinutes} * 60;
+// An ACM file may hold the longest recording at 22050 Hz and the silence the
+// encoder puts before a loud start (512 samples), with room for a
+// resampler's rounding: what Quorvane writes, it reads back.
+inline constexpr int64_t MostAcmSamples = LongestRecordingSeconds * 22050 + 1024;
 // Telephone speech is 8000 Hz; studio recorders stop at 192000 Hz.
 inline constexpr uint32_t LowestSampleRate = 8000;
 inline constexpr uint32_t HighestSampleRate = 192000;

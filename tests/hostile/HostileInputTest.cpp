@@ -379,7 +379,7 @@ TBytes HostileAcm(uint32_t Count, size_t DataBytes) {
 TEST_F(HostileInputTest, AcmHeadersClaimingTooMuch) {
     const std::string Longest = "; recordings of at most 30 minutes (1800 seconds) are read";
     const std::string Most = "Invalid ACM file {in}: sample count 2147483647, 97391.5 seconds at 22050 Hz" + Longest;
-    const std::string Over = "Invalid ACM file {in}: sample count 39690001, 1800.0 seconds at 22050 Hz" + Longest;
+    const std::string Over = "Invalid ACM file {in}: sample count 39691025, 1800.0 seconds at 22050 Hz" + Longest;
     const std::string Short =
         "Invalid ACM file {in}: sample count 39690000 needs at least 30296 bytes of data, the "
         "file has 1000";
@@ -392,7 +392,8 @@ TEST_F(HostileInputTest, AcmHeadersClaimingTooMuch) {
          1,
          "",
          "error: " + Most + "\n"},
-        {"a sample past 30 minutes", HostileAcm(30 * 60 * 22050 + 1, 31'000), Generate, 1, "", "error: " + Over + "\n"},
+        // 30 minutes and the silence an encoder puts first may pass; a sample more may not.
+        {"past 30 minutes", HostileAcm(30 * 60 * 22050 + 1025, 31'000), Generate, 1, "", "error: " + Over + "\n"},
         {"30 minutes in 1000 bytes", HostileAcm(30 * 60 * 22050, 1000), Info, 1, InfoFailure("", Short),
          "error: " + Short + "\n"},
     };
