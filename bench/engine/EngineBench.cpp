@@ -73,6 +73,25 @@ void BM_Line1_WavRead(benchmark::State& State) {
 }
 BENCHMARK(BM_Line1_WavRead)->Unit(benchmark::kMicrosecond);
 
+// A second of speech behind 200,000 tiny JUNK chunks (2 MB): the chunk walk
+// should take about as long as reading 2 MB, not a system call per chunk.
+void BM_WavReadManyChunks(benchmark::State& State) {
+    static const test::TTempDir Dir;
+    static const std::string Wav = [] {
+        test::TBytes Junk;
+        const test::TBytes One = test::Chunk("JUNK", test::TBytes(2, 0));
+        for (int32_t I = 0; I < 200'000; ++I) Junk.insert(Junk.end(), One.begin(), One.end());
+        const test::TBytes Speech = test::Pcm16(test::SpeechLike(22050, 1.0));
+        return Dir.Write("chunks.wav", test::RiffFile({test::FmtChunk({}), Junk, test::Chunk("data", Speech)}));
+    }();
+    for (auto _ : State) {
+        TWavReader Reader(Wav);
+        auto Buffer = Reader.LoadToBuffer();
+        benchmark::DoNotOptimize(Buffer->GetDataPointer());
+    }
+}
+BENCHMARK(BM_WavReadManyChunks)->Unit(benchmark::kMillisecond);
+
 void BM_Line2_Analysis(benchmark::State& State) {
     const auto Buffer = LoadNormalized();
     TLipGenerator Engine;

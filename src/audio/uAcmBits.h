@@ -57,6 +57,17 @@ public:
             FHave -= 8;
         }
     }
+    // Bits written so far, the bytes already in Out counted.
+    [[nodiscard]] uint64_t BitCount() const { return uint64_t{FOut.size()} * 8 + static_cast<uint64_t>(FHave); }
+    // Drops every bit written after the first BitPosition.
+    void Rewind(uint64_t BitPosition) {
+        const auto Bytes = static_cast<size_t>(BitPosition / 8);
+        const auto Have = static_cast<int>(BitPosition % 8);
+        const uint64_t Partial = Bytes < FOut.size() ? FOut[Bytes] : FAcc;
+        FOut.resize(Bytes);
+        FAcc = Partial & ((uint64_t{1} << Have) - 1);
+        FHave = Have;
+    }
     // Emits the last partial byte, its upper bits zero: decoders must never
     // have to guess what follows the final coded bit.
     void Flush() {

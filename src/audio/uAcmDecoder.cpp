@@ -7,6 +7,7 @@
 
 #include "audio/uAcmBits.h"
 #include "audio/uAcmSynthesis.h"
+#include "audio/uRecordingLimits.h"
 #include "base/DelphiFormat.h"
 #include "base/Streams.h"
 
@@ -166,12 +167,21 @@ void TAcmDecoder::ReadHeader() {
     if (FHeader.SampleCount == 0) Fail("sample count 0");
     if (FHeader.SampleCount > static_cast<uint32_t>(std::numeric_limits<int32_t>::max()))
         Fail(Format("sample count %u above 2147483647", {FHeader.SampleCount}));
+    // The game plays every ACM at 22050 Hz, whatever its header says.
+    if (FHeader.SampleCount > MostAcmSamples)
+        Fail(
+            Format("sample count %u, %.1f seconds at 22050 Hz; recordings of at most %d minutes (%d seconds) are "
+                   "read",
+                   {FHeader.SampleCount, FHeader.SampleCount / 22050.0, LongestRecordingMinutes,
+                    static_cast<int32_t>(LongestRecordingSeconds)},
+                   InvariantFormatSettings()));
     // The game's decoder goes wrong on 1-row chunks (10 levels and more) and on odd row counts.
     if (FHeader.Levels > 9) Fail(Format("%d levels; the game plays 0 to 9", {FHeader.Levels}));
     if (FHeader.Rows == 0 || FHeader.Rows % 2 != 0)
         Fail(Format("%d rows; the game plays an even number from 2 to 4094", {FHeader.Rows}));
 
-    // Refuse a count the data cannot reach before anything is allocated for it.
+    // Refuse a count the data cannot reach before anything is allocated for
+    // it: every block takes at least its header and a ZERO mode per column.
     const int64_t BlockSize = int64_t{FHeader.Rows} << FHeader.Levels;
     const int64_t Blocks = (int64_t{FHeader.SampleCount} + BlockSize - 1) / BlockSize;
     const int64_t NeedBits = Blocks * MinBlockBits(1 << FHeader.Levels);

@@ -103,6 +103,9 @@ std::vector<double> Analyse(const std::vector<int16_t>& X, size_t Length) {
 struct TColumnPlan {
     int32_t Mode = 0;
     int32_t Bits = 0;
+    // In a zero-pair mode: this many of the column's first zero pairs are
+    // coded as two single zeros instead (a lone zero at the last row as one).
+    int32_t Broken = 0;
 };
 
 // Bits of a non-zero value in the zero-run modes, by family (1, 2, 3, 4 = largest magnitude).
@@ -168,7 +171,8 @@ TColumnPlan PlanColumn(const int32_t* K) {
     return Best;
 }
 
-void EmitNonZero(TAcmBitWriter& Bits, int32_t Mode, int32_t K) {
+template <typename TWriter>
+void EmitNonZero(TWriter& Bits, int32_t Mode, int32_t K) {
     switch (Mode) {
         case 17:
         case 18:
@@ -193,7 +197,8 @@ void EmitNonZero(TAcmBitWriter& Bits, int32_t Mode, int32_t K) {
     }
 }
 
-void EmitColumn(TAcmBitWriter& Bits, int32_t Mode, const int32_t* K) {
+template <typename TWriter>
+void EmitColumn(TWriter& Bits, int32_t Mode, const int32_t* K, int32_t Broken) {
     Bits.Write(static_cast<uint32_t>(Mode), 5);
     if (Mode == 0) return;
     if (Mode <= 16) {
@@ -230,10 +235,11 @@ void EmitColumn(TAcmBitWriter& Bits, int32_t Mode, const int32_t* K) {
                     Bits.Write(3, 2);  // 1, 1
                     EmitNonZero(Bits, Mode, K[R]);
                     ++R;
-                } else if (R + 1 == Rows || K[R + 1] == 0) {
+                } else if (const bool Pair = R + 1 == Rows || K[R + 1] == 0; Pair && Broken == 0) {
                     Bits.Write(0, 1);
                     R += 2;
                 } else {
+                    if (Pair) --Broken;
                     Bits.Write(1, 2);  // 1, 0
                     ++R;
                 }
@@ -249,6 +255,73 @@ struct TBlockPlan {
     int32_t K[Cols][Rows];
     TColumnPlan Columns[Cols];
 };
+
+// Counts what EmitColumn would write.
+struct TBitCounter {
+    int32_t Bits = 0;
+    void Write(uint32_t /*Value*/, int Count) { Bits += Count; }
+};
+
+int32_t ColumnBits(int32_t Mode, const int32_t* K, int32_t Broken) {
+    TBitCounter Counter;
+    EmitColumn(Counter, Mode, K, Broken);
+    return Counter.Bits;
+}
+
+// The modes that code every value of K with a block power of Power, the
+// cheapest first in no particular order.
+std::vector<int32_t> ModesFor(const int32_t* K, int32_t Power) {
+    int32_t Min = 0;
+    int32_t Max = 0;
+    for (int32_t R = 0; R < Rows; ++R) {
+        Min = std::min(Min, K[R]);
+        Max = std::max(Max, K[R]);
+    }
+    const int32_t Peak = std::max(-Min, Max);
+    std::vector<int32_t> Modes;
+    Modes.reserve(32);
+    if (Peak == 0) Modes.push_back(0);
+    for (int32_t W = 3; W <= std::min(16, Power + 1); ++W)
+        if (Min >= -(1 << (W - 1)) && Max <= (1 << (W - 1)) - 1) Modes.push_back(W);
+    static constexpr struct {
+        int32_t Mode;
+        int32_t Peak;
+    } Small[] = {{17, 1}, {18, 1}, {19, 1}, {20, 2}, {21, 2}, {22, 2}, {23, 3}, {24, 3}, {26, 4}, {27, 4}, {29, 5}};
+    for (const auto& M : Small)
+        if (Peak <= M.Peak) Modes.push_back(M.Mode);
+    return Modes;
+}
+
+bool IsZeroPairMode(int32_t Mode) { return Mode == 17 || Mode == 20 || Mode == 23 || Mode == 26; }
+
+// Codes one column of the block another way, with the same values, so that
+// the block grows by the fewest bits that are Pad more than a multiple of 8;
+// false when no column can.
+bool GrowBlock(TBlockPlan& Plan, int32_t Pad) {
+    int32_t BestColumn = -1;
+    TColumnPlan Best;
+    int32_t BestExtra = std::numeric_limits<int32_t>::max();
+    for (int32_t C = 0; C < Cols; ++C) {
+        const int32_t* K = Plan.K[C];
+        // Linear modes alone change a column by whole bytes (16 rows).
+        if (*std::max_element(K, K + Rows) > 5 || *std::min_element(K, K + Rows) < -5) continue;
+        const int32_t Now = ColumnBits(Plan.Columns[C].Mode, K, Plan.Columns[C].Broken);
+        for (const int32_t Mode : ModesFor(K, Plan.Power)) {
+            for (int32_t Broken = 0; Broken <= (IsZeroPairMode(Mode) ? Rows / 2 : 0); ++Broken) {
+                const int32_t Extra = ColumnBits(Mode, K, Broken) - Now;
+                if (Extra > 0 && Extra % 8 == Pad && Extra < BestExtra && Plan.Bits + Extra <= MaxBlockBits) {
+                    BestExtra = Extra;
+                    BestColumn = C;
+                    Best = {Mode, Plan.Columns[C].Bits + Extra, Broken};
+                }
+            }
+        }
+    }
+    if (BestColumn < 0) return false;
+    Plan.Columns[BestColumn] = Best;
+    Plan.Bits += BestExtra;
+    return true;
+}
 
 void PlanBlock(const std::vector<double>& Coef, size_t ColumnLength, size_t Block, int32_t Step, double Gain,
                TBlockPlan& Plan) {
@@ -288,6 +361,51 @@ bool Decodable(const TBlockPlan& Plan, TAcmSynthesis& State, size_t Keep, int32_
         if (V < -32768) Overshoot = std::max(Overshoot, -32768 - V);
     }
     return Overshoot == 0;
+}
+
+void EmitBlock(TAcmBitWriter& Bits, const TBlockPlan& Plan) {
+    Bits.Write(static_cast<uint32_t>(Plan.Power), 4);
+    Bits.Write(static_cast<uint32_t>(Plan.Step), 16);
+    for (int32_t C = 0; C < Cols; ++C) EmitColumn(Bits, Plan.Columns[C].Mode, Plan.K[C], Plan.Columns[C].Broken);
+}
+
+// FFmpeg goes on decoding while a byte of the file is left after the last
+// sample and fails at every try, so the coded bits must end on a byte rather
+// than in a flushed partial one (the game's files mostly leave that byte out,
+// which FFmpeg then reads from whatever its buffer holds). The latest block
+// that can be coded a few bits longer with the same values is, and the blocks
+// after it are written again. Only when no block can (every column of every
+// block has values beyond 5: noise at a fine step) does the last block take a
+// coarser step; if even that fails, the partial byte stays.
+void EndOnAByte(TAcmBitWriter& Bits, const std::vector<double>& Coef, size_t ColumnLength, double Gain,
+                const std::vector<uint64_t>& Starts, const std::vector<int32_t>& Steps, TBlockPlan& Plan,
+                const TAcmSynthesis& BeforeLast, size_t KeepLast, std::vector<int32_t>& Scratch) {
+    const auto Pad = static_cast<int32_t>((8 - Bits.BitCount() % 8) % 8);
+    if (Pad == 0) return;
+    for (size_t Q = Starts.size(); Q-- > 0;) {
+        PlanBlock(Coef, ColumnLength, Q, Steps[Q], Gain, Plan);
+        if (!GrowBlock(Plan, Pad)) continue;
+        Bits.Rewind(Starts[Q]);
+        EmitBlock(Bits, Plan);
+        for (size_t Later = Q + 1; Later < Starts.size(); ++Later) {
+            PlanBlock(Coef, ColumnLength, Later, Steps[Later], Gain, Plan);
+            EmitBlock(Bits, Plan);
+        }
+        return;
+    }
+    const size_t Last = Starts.size() - 1;
+    for (int32_t Step = Steps[Last]; Step < MaxStep;) {
+        Step = std::min(MaxStep, Step + std::max(1, Step / 4));
+        PlanBlock(Coef, ColumnLength, Last, Step, Gain, Plan);
+        const auto LastPad = static_cast<int32_t>((8 - (Starts[Last] + static_cast<uint64_t>(Plan.Bits)) % 8) % 8);
+        if (LastPad != 0 && !GrowBlock(Plan, LastPad)) continue;
+        TAcmSynthesis Trial = BeforeLast;
+        int32_t Overshoot = 0;
+        if (!Decodable(Plan, Trial, KeepLast, Overshoot, Scratch)) continue;
+        Bits.Rewind(Starts[Last]);
+        EmitBlock(Bits, Plan);
+        return;
+    }
 }
 
 int64_t TotalBits(const std::vector<double>& Coef, size_t ColumnLength, size_t Blocks, int32_t Step, TBlockPlan& Plan) {
@@ -429,9 +547,13 @@ TAcmEncodeResult TAcmEncoder::Encode(const std::vector<int16_t>& Samples) const 
         TAcmBitWriter Bits(Out);
         TAcmSynthesis State(Levels, Rows);
         std::vector<int32_t> Scratch(BlockSize);
+        std::vector<uint64_t> Starts(Blocks);  // of each block, in bits
+        std::vector<int32_t> Steps(Blocks);
         int32_t WorstOvershoot = 0;
+        TAcmSynthesis BeforeLast = State;
         for (size_t Q = 0; Q < Blocks; ++Q) {
             const size_t Keep = std::min<size_t>(BlockSize, Count - Q * BlockSize);
+            if (Q + 1 == Blocks) BeforeLast = State;
             int32_t BlockStep = Step;
             int32_t Floor = 1;  // steps below this make the block too big for FFmpeg
             for (;;) {
@@ -450,10 +572,12 @@ TAcmEncodeResult TAcmEncoder::Encode(const std::vector<int16_t>& Samples) const 
                 }
                 BlockStep = std::max(Floor, BlockStep * 3 / 4);
             }
-            Bits.Write(static_cast<uint32_t>(Plan->Power), 4);
-            Bits.Write(static_cast<uint32_t>(Plan->Step), 16);
-            for (int32_t C = 0; C < Cols; ++C) EmitColumn(Bits, Plan->Columns[C].Mode, Plan->K[C]);
+            Starts[Q] = Bits.BitCount();
+            Steps[Q] = Plan->Step;
+            EmitBlock(Bits, *Plan);
         }
+        EndOnAByte(Bits, Coef, ColumnLength, Gain, Starts, Steps, *Plan, BeforeLast, Count - (Blocks - 1) * BlockSize,
+                   Scratch);
         Bits.Flush();
         if (WorstOvershoot == 0) {
             Result.Bytes = std::move(Out);

@@ -127,6 +127,10 @@ std::vector<int16_t> SpeechSamplesFor(const TAudioBuffer& Buffer) {
 }
 
 std::vector<uint8_t> MonoWavBytes(const std::vector<int16_t>& Samples, uint32_t SampleRate) {
+    // The RIFF size field counts in 32 bits; beyond it the size would wrap around.
+    if (Samples.size() > (0xFFFFFFFFu - 36) / 2)
+        throw Exception(Format("Cannot write %s samples as one WAV file: it would be over 4 GiB",
+                               {std::to_string(Samples.size())}));
     std::vector<uint8_t> B;
     B.reserve(44 + Samples.size() * 2);
     auto U32 = [&](uint32_t V) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "audio/uRecordingLimits.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Rounding.h"
@@ -86,6 +87,33 @@ bool LooksLikeText(const uint8_t* B, int64_t Size) {
     return true;
 }
 
+// Reads at any position through a window of the stream, so walking a file
+// of many small chunks costs a system call per window, not per chunk.
+class TWindowReader {
+public:
+    explicit TWindowReader(TStream& Stream) : FStream(Stream) {}
+
+    // Bytes read at Pos, fewer at the end of the stream.
+    int64_t ReadAt(int64_t Pos, void* Out, int64_t Count) {
+        if (Pos < FStart || Pos + Count > FStart + static_cast<int64_t>(FWindow.size())) {
+            FWindow.resize(static_cast<size_t>(std::max<int64_t>(Count, WindowBytes)));
+            FStream.SetPosition(Pos);
+            const int64_t Got = FStream.Read(FWindow.data(), static_cast<int64_t>(FWindow.size()));
+            FWindow.resize(static_cast<size_t>(std::max<int64_t>(Got, 0)));
+            FStart = Pos;
+        }
+        const int64_t Have = std::clamp<int64_t>(FStart + static_cast<int64_t>(FWindow.size()) - Pos, 0, Count);
+        std::memcpy(Out, FWindow.data() + (Pos - FStart), static_cast<size_t>(Have));
+        return Have;
+    }
+
+private:
+    static constexpr int64_t WindowBytes = 64 * 1024;
+    TStream& FStream;
+    int64_t FStart = 0;
+    std::vector<uint8_t> FWindow;
+};
+
 // The name of a compressed (or unknown) format tag; empty for one we do not know.
 std::string CodecName(uint16_t Tag) {
     switch (Tag) {
@@ -123,7 +151,7 @@ TWavReader::TWavReader(const std::string& AFileName) : FFileName(AFileName) {
 }
 
 bool TWavReader::IsFormatSupported() const {
-    if (FHeader.NumChannels == 0) return false;
+    if (FHeader.NumChannels == 0 || FHeader.NumChannels > MostChannels) return false;
     const uint16_t Bits = FHeader.BitsPerSample;
     if (FFormatTag == TagPcm) return Bits == 8 || Bits == 16 || Bits == 24 || Bits == 32;
     if (FFormatTag == TagFloat) return Bits == 32 || Bits == 64;
@@ -132,8 +160,6 @@ bool TWavReader::IsFormatSupported() const {
 
 void TWavReader::CheckFormat() const {
     if (!FProblem.empty()) throw EWavReadError(FProblem);
-    // The sample buffer counts in 32 bits.
-    if (FAudioBytes > std::numeric_limits<int32_t>::max()) throw ERangeError();
 }
 
 std::string TWavReader::FormatName() const {
@@ -159,22 +185,28 @@ std::unique_ptr<TAudioBuffer> TWavReader::LoadFromStream(TStream& Stream) {
     const int32_t Bits = BitsPerSample();
     if (FFormatTag == TagPcm && Channels() == 1 && (Bits == 8 || Bits == 16)) {
         // Straight from the stream into samples of the file's own width.
-        if (!Buffer->LoadFromPCMStream(Stream, Size, Rate, Bits, Channels()))
-            throw EWavReadError("Failed to read WAV data");
+        if (!Buffer->LoadFromPCMStream(Stream, Size, Rate, Bits, Channels())) throw EWavReadError(ShortData());
         return Buffer;
     }
     std::vector<uint8_t> Data(static_cast<size_t>(Size));
-    if (Stream.Read(Data.data(), Size) < Size) throw EWavReadError("Failed to read WAV data");
+    if (Stream.Read(Data.data(), Size) < Size) throw EWavReadError(ShortData());
     Buffer->LoadFromFrames(Data.data(), Size, Rate, Bits, Channels(), FFormatTag == TagFloat);
     return Buffer;
 }
 
+std::string TWavReader::ShortData() const {
+    return Format(
+        "Failed to read WAV data: %s ended before its %s bytes of audio were read (the file changed or "
+        "could not be read)",
+        {FFileName, std::to_string(FAudioBytes)});
+}
+
 double TWavReader::Duration() const {
     if (FHeader.SampleRate == 0) return 0;
-    const uint32_t Divisor =
-        CheckedMulU(CheckedMulU(FHeader.SampleRate, FHeader.NumChannels), FHeader.BitsPerSample / 8u);
+    // At most 2^32 x 2^16 x 2^13: no overflow in 64 bits.
+    const uint64_t Divisor = uint64_t{FHeader.SampleRate} * FHeader.NumChannels * (FHeader.BitsPerSample / 8u);
     // A divisor of 0 gives an infinity or NaN, not an error.
-    return static_cast<double>(static_cast<long double>(FAudioBytes) / Divisor);
+    return static_cast<double>(static_cast<long double>(FAudioBytes) / static_cast<long double>(Divisor));
 }
 
 int32_t TWavReader::SampleRate() const { return RangeChecked<int32_t>(FHeader.SampleRate); }
@@ -184,7 +216,11 @@ void TWavReader::ReadHeader(TStream& Stream) {
     const int64_t End = Stream.Size();
     uint8_t Head[SniffBytes] = {};
     const int64_t Got = Stream.Read(Head, SniffBytes);
-    if (Got < MinimumFile) throw EWavReadError("Invalid WAV file: cannot read header");
+    if (Got < MinimumFile)
+        throw EWavReadError(Got <= 0 ? Format("Invalid WAV file: cannot read header: %s is empty", {FFileName})
+                                     : Format("Invalid WAV file: cannot read header: %s ends after %d bytes; a WAV "
+                                              "header takes at least 44",
+                                              {FFileName, Got}));
 
     FIsValid = false;
     FProblem.clear();
@@ -245,14 +281,38 @@ void TWavReader::ReadHeader(TStream& Stream) {
     if (!IsFormatSupported()) {
         FProblem = Format(
             "Unsupported WAV format: %d channels, %d bits/sample (%s) in %s; the samples read are PCM of 8, 16, 24 "
-            "or 32 bits or float of 32 or 64 bits, with one or more channels. %s",
-            {FHeader.NumChannels, FHeader.BitsPerSample, FormatName(), FFileName, ConvertHint(FFileName)});
+            "or 32 bits or float of 32 or 64 bits, with 1 to %d channels. %s",
+            {FHeader.NumChannels, FHeader.BitsPerSample, FormatName(), FFileName, static_cast<int32_t>(MostChannels),
+             ConvertHint(FFileName)});
+        return;
+    }
+
+    const uint32_t Rate = FHeader.SampleRate;
+    if (Rate < LowestSampleRate || Rate > HighestSampleRate) {
+        FProblem = Format(
+            "Invalid or unsupported WAV format: %s gives a sample rate of %s Hz; recordings of %d to %d "
+            "Hz are read.",
+            {FFileName, std::to_string(Rate), static_cast<int32_t>(LowestSampleRate),
+             static_cast<int32_t>(HighestSampleRate)});
+        if (Rate > 0) FProblem += " " + ConvertHint(FFileName);
         return;
     }
 
     const std::string Shortfall = Format("the header claims %s bytes of audio, %s are present",
                                          {std::to_string(Claimed), std::to_string(Present)});
-    if (Claimed == 0)
+    // The sample buffer counts in 32 bits.
+    if (FAudioBytes > std::numeric_limits<int32_t>::max())
+        FProblem = Format(
+            "Invalid or unsupported WAV format: %s holds %s bytes of audio; at most 2147483647 (2 GiB) are read. Split "
+            "the recording into the lines the game plays.",
+            {FFileName, std::to_string(FAudioBytes)});
+    else if (FAudioBytes / FrameBytes > LongestRecordingSeconds * Rate)
+        FProblem = Format(
+            "Invalid or unsupported WAV format: %s lasts %.1f seconds; recordings of at most %d minutes (%d seconds) "
+            "are read. Split it into the lines the game plays.",
+            {FFileName, Duration(), LongestRecordingMinutes, static_cast<int32_t>(LongestRecordingSeconds)},
+            InvariantFormatSettings());
+    else if (Claimed == 0)
         FProblem = Format("%s: no audio data", {FFileName});
     else if (FAudioBytes < FrameBytes)
         FProblem = Claimed > static_cast<uint64_t>(Present)
@@ -269,11 +329,11 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
     bool HasDs64 = false;
     uint64_t Ds64DataSize = 0;
     bool HasFmt = false;
+    TWindowReader Reader(Stream);
     int64_t Pos = Start + 12;
     while (End - Pos >= 8) {
         uint8_t Chunk[8];
-        Stream.SetPosition(Pos);
-        if (Stream.Read(Chunk, 8) < 8) break;
+        if (Reader.ReadAt(Pos, Chunk, 8) < 8) break;
         const uint32_t Size = Le32(Chunk + 4);
         const int64_t Body = Pos + 8;
 
@@ -304,7 +364,7 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
             HasFmt = true;
             uint8_t Fmt[FmtBytesRead] = {};
             const int64_t Want = std::min<int64_t>(Size, FmtBytesRead);
-            if (Size < 16 || Stream.Read(Fmt, Want) < Want) {
+            if (Size < 16 || Reader.ReadAt(Body, Fmt, Want) < Want) {
                 FProblem = Format("Invalid WAV file: %s has a 'fmt ' chunk of %s bytes; it needs at least 16.",
                                   {FFileName, std::to_string(Size)});
                 return;
@@ -330,7 +390,7 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
             }
         } else if (IdIs(Chunk, "ds64") && Wide && Size >= 16) {
             uint8_t Ds64[16];
-            if (Stream.Read(Ds64, 16) == 16) {
+            if (Reader.ReadAt(Body, Ds64, 16) == 16) {
                 HasDs64 = true;
                 Ds64DataSize = Le64(Ds64 + 8);
             }
@@ -340,8 +400,7 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
         // out, and then the next chunk's id stands where the pad should be.
         if (Size % 2 == 1 && End - Next >= 9) {
             uint8_t Ids[5];
-            Stream.SetPosition(Next);
-            if (Stream.Read(Ids, 5) == 5 && (Ids[0] == 0 || !IsChunkId(Ids))) ++Next;
+            if (Reader.ReadAt(Next, Ids, 5) == 5 && (Ids[0] == 0 || !IsChunkId(Ids))) ++Next;
         } else if (Size % 2 == 1) {
             ++Next;
         }

@@ -43,8 +43,9 @@ struct TWavHeader {
 class TWavReader {
 public:
     // Reads the header. Raises EWavReadError "File not found: %s" or
-    // "Invalid WAV file: cannot read header"; open failures propagate. A file
-    // that cannot be loaded still makes a reader (see CheckFormat).
+    // "Invalid WAV file: cannot read header: ..."; open failures propagate. A
+    // file that cannot be loaded still makes a reader (see CheckFormat), and
+    // so does one beyond the limits of uRecordingLimits.h.
     explicit TWavReader(const std::string& AFileName);
 
     // A well-formed RIFF/WAVE file whose samples are uncompressed PCM or float.
@@ -60,7 +61,7 @@ public:
 
     [[nodiscard]] const std::string& FileName() const { return FFileName; }
     [[nodiscard]] const TWavHeader& Header() const { return FHeader; }
-    // Seconds of the audio a load reads; 0 for a rate of 0.
+    // Seconds of the audio a load reads; 0 for a rate of 0. Never fails.
     [[nodiscard]] double Duration() const;
     [[nodiscard]] int32_t SampleRate() const;
     [[nodiscard]] int32_t BitsPerSample() const { return FHeader.BitsPerSample; }
@@ -78,6 +79,7 @@ public:
 
 private:
     void ReadHeader(TStream& Stream);
+    [[nodiscard]] std::string ShortData() const;
     // Finds the format and data chunks; Claimed and Present are the data's bytes.
     void WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_t& Claimed, int64_t& Present);
 

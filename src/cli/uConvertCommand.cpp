@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <vector>
 
@@ -104,6 +105,9 @@ int RunConvert(const TConvertArgs& Args, std::ostream& Out, std::ostream& Err) {
         }
     } catch (const Exception& E) {
         Err << "error: " << E.Message() << '\n';
+        return ExitFailure;
+    } catch (const std::bad_alloc&) {
+        Err << "error: not enough memory to convert " << Args.Input << '\n';
         return ExitFailure;
     }
     Err << "error: convert takes a .wav and writes an .acm, or takes an .acm and writes a .wav; got \"" << From

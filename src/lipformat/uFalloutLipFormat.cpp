@@ -62,19 +62,23 @@ void TFalloutLipFile::Clear() {
 bool TFalloutLipFile::LoadFromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw ELipReadError(Format("File not found: %s", {FileName}));
     TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    LoadFromStream(Stream);
+    LoadFromStream(Stream, FileName);
     FFileName = FileName;
     return true;
 }
 
-bool TFalloutLipFile::LoadFromStream(TStream& Stream) {
+bool TFalloutLipFile::LoadFromStream(TStream& Stream, const std::string& Name) {
+    const std::string Shown = Name.empty() ? std::string("the LIP data") : Name;
+    const int64_t Length = std::max<int64_t>(Stream.Size() - Stream.Position(), 0);
     std::array<uint8_t, LipFileHeaderSize> Raw{};
     if (Stream.Read(Raw.data(), LipFileHeaderSize) != LipFileHeaderSize)
-        throw ELipReadError("Cannot read LIP file header");
+        throw ELipReadError(Format("Cannot read LIP file header: %s ends after %s bytes; the header takes %d",
+                                   {Shown, std::to_string(Length), LipFileHeaderSize}));
     FHeader = DecodeHeader(Raw);
     if (FHeader.Signature != LipSignature) throw ELipReadError("Invalid LIP file signature");
     if (FHeader.FrameCount > LipMaxFrameCount)
-        throw ELipReadError(Format("Invalid frame count: %d", {FHeader.FrameCount}));
+        throw ELipReadError(Format("Invalid frame count: %d in %s; a LIP file has at most %d",
+                                   {FHeader.FrameCount, Shown, static_cast<int32_t>(LipMaxFrameCount)}));
 
     const size_t Count = FHeader.FrameCount;
     FFrames.assign(Count, TLipFrameEntry{});
@@ -86,7 +90,11 @@ bool TFalloutLipFile::LoadFromStream(TStream& Stream) {
             const uint8_t* P = &Table[I * LipFrameEntrySize];
             FFrames[I] = TLipFrameEntry{GetU16(P, boLittleEndian), P[2], P[3], P[4]};
         }
-        if (Got != static_cast<int64_t>(Table.size())) throw ELipReadError("Cannot read LIP frame table");
+        if (Got != static_cast<int64_t>(Table.size()))
+            throw ELipReadError(
+                Format("Cannot read LIP frame table: %s ends after %s bytes; its header calls for %d frames, %s bytes",
+                       {Shown, std::to_string(Length), static_cast<int32_t>(Count),
+                        std::to_string(LipFileHeaderSize + Count * LipFrameEntrySize)}));
     }
 
     if (Stream.Position() < Stream.Size()) {

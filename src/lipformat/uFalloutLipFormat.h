@@ -71,7 +71,8 @@ public:
     void Clear();
 
     bool LoadFromFile(const std::string& FileName);
-    bool LoadFromStream(TStream& Stream);
+    // Name, when given, is what the messages call the data (the file's name).
+    bool LoadFromStream(TStream& Stream, const std::string& Name = {});
     bool SaveToFile(const std::string& FileName);
     bool SaveToStream(TStream& Stream);
 

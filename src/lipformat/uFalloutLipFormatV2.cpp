@@ -160,14 +160,19 @@ TFalloutLipFileV2::~TFalloutLipFileV2() = default;
 bool TFalloutLipFileV2::LoadFromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw ELipReadError(Format("File not found: %s", {FileName}));
     TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    LoadFromStream(Stream);
+    LoadFromStream(Stream, FileName);
     FFileName = FileName;
     return true;
 }
 
-bool TFalloutLipFileV2::LoadFromStream(TStream& Stream) {
+bool TFalloutLipFileV2::LoadFromStream(TStream& Stream, const std::string& Name) {
+    const std::string Shown = Name.empty() ? std::string("the LIP data") : Name;
+    const int64_t Start = Stream.Position();
+    const int64_t Length = std::max<int64_t>(Stream.Size() - Start, 0);
     std::array<uint8_t, LipV2HeaderSize> Raw{};
-    if (Stream.Read(Raw.data(), LipV2HeaderSize) != LipV2HeaderSize) throw ELipReadError("Cannot read LIP file header");
+    if (Stream.Read(Raw.data(), LipV2HeaderSize) != LipV2HeaderSize)
+        throw ELipReadError(Format("Cannot read LIP file header: %s ends after %s bytes; the header takes %d",
+                                   {Shown, std::to_string(Length), static_cast<int32_t>(LipV2HeaderSize)}));
 
     // The version field tells the byte order apart; anything else is reported
     // as read little-endian (a LIP V1 file shows 5261644).
@@ -178,17 +183,36 @@ bool TFalloutLipFileV2::LoadFromStream(TStream& Stream) {
     FHeader = DecodeHeader(Raw, FByteOrder);
     if (FHeader.Version != LipV2Version) throw ELipReadError(Format("Unsupported LIP version: %d", {FHeader.Version}));
     if (FHeader.Magic != LipV2Magic) throw ELipReadError(Format("Invalid LIP magic: $%8.8x", {FHeader.Magic}));
+    // Each phoneme takes its code byte and a marker of 8 bytes, and one marker more closes the line.
+    const int64_t Fits = std::max<int64_t>(Length - LipV2HeaderSize - LipV2MarkerSize, 0) / (1 + LipV2MarkerSize);
     if (FHeader.NumPhonemes > LipV2MaxPhonemes)
-        throw ELipReadError(Format("Invalid phoneme count: %d", {FHeader.NumPhonemes}));
+        throw ELipReadError(
+            FHeader.NumPhonemes > Fits
+                ? Format("Invalid phoneme count: %s in %s, more than its %s bytes hold (%s at most; a LIP file has at "
+                         "most %d)",
+                         {std::to_string(FHeader.NumPhonemes), Shown, std::to_string(Length), std::to_string(Fits),
+                          static_cast<int32_t>(LipV2MaxPhonemes)})
+                : Format("Invalid phoneme count: %s in %s; a LIP file has at most %d",
+                         {std::to_string(FHeader.NumPhonemes), Shown, static_cast<int32_t>(LipV2MaxPhonemes)}));
     if (FHeader.NumMarkers != FHeader.NumPhonemes + 1) throw ELipReadError("Invalid marker count");
 
+    // What a short table says: where the file ends and what its header calls for.
+    const auto Cut = [&](const char* What) {
+        const int64_t Needed = LipV2HeaderSize + int64_t{FHeader.NumPhonemes} +
+                               int64_t{FHeader.NumMarkers} * static_cast<int64_t>(LipV2MarkerSize);
+        return ELipReadError(
+            Format("%s: %s ends after %s bytes; its header calls for %s phonemes and %s markers, %s "
+                   "bytes",
+                   {What, Shown, std::to_string(Length), std::to_string(FHeader.NumPhonemes),
+                    std::to_string(FHeader.NumMarkers), std::to_string(Needed)}));
+    };
     const size_t NumPhonemes = FHeader.NumPhonemes;
     FPhonemes.assign(NumPhonemes, TPhonemeEntry{});
     if (NumPhonemes > 0) {
         std::vector<uint8_t> Table(NumPhonemes);
         const int64_t Got = Stream.Read(Table.data(), static_cast<int64_t>(Table.size()));
         for (size_t I = 0; I < static_cast<size_t>(std::max<int64_t>(Got, 0)); ++I) FPhonemes[I].Code = Table[I];
-        if (Got != static_cast<int64_t>(Table.size())) throw ELipReadError("Cannot read phoneme data");
+        if (Got != static_cast<int64_t>(Table.size())) throw Cut("Cannot read phoneme data");
     }
 
     const size_t NumMarkers = FHeader.NumMarkers;
@@ -201,7 +225,7 @@ bool TFalloutLipFileV2::LoadFromStream(TStream& Stream) {
             const uint8_t* P = &Table[I * LipV2MarkerSize];
             FMarkers[I] = TMarkerEntry{GetU32(P, FByteOrder), GetU32(P + 4, FByteOrder)};
         }
-        if (Got != static_cast<int64_t>(Table.size())) throw ELipReadError("Cannot read marker data");
+        if (Got != static_cast<int64_t>(Table.size())) throw Cut("Cannot read marker data");
     }
     return true;
 }

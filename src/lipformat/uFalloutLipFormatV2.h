@@ -72,7 +72,8 @@ public:
 
     bool LoadFromFile(const std::string& FileName);
     // Accepts both byte orders, told apart by the version field.
-    bool LoadFromStream(TStream& Stream);
+    // Name, when given, is what the messages call the data (the file's name).
+    bool LoadFromStream(TStream& Stream, const std::string& Name = {});
     bool SaveToFile(const std::string& FileName);
     // Writes in ByteOrder().
     bool SaveToStream(TStream& Stream);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
 #include "AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
@@ -157,8 +161,9 @@ TEST(AcmEncoder, SilenceStaysExactlySilentAndSmall) {
     const TTrip T = RoundTrip(Input);
     EXPECT_EQ(T.Decoded, Input);
     EXPECT_TRUE(T.Encoded.Warnings.empty());
-    // 11 blocks of nothing but ZERO columns cost 660 bits each.
-    EXPECT_EQ(T.Encoded.Bytes.size(), AcmHeaderSize + (11 * 660 + 7) / 8);
+    // 11 blocks of nothing but ZERO columns cost 660 bits each; one column of
+    // zero pairs (8 bits), four of them split (3 bits each), ends them on a byte.
+    EXPECT_EQ(T.Encoded.Bytes.size(), AcmHeaderSize + (11 * 660 + 8 + 4 * 3) / 8);
 }
 
 TEST(AcmEncoder, FullScaleSquaresAreMadeQuieterInsteadOfWrappingAround) {
@@ -248,8 +253,54 @@ TEST(AcmEncoder, GameLinesMeetTheQualityAndSizeTargets) {
 
 // ---- An independent decoder ----
 
-TEST(AcmEncoder, FfmpegDecodesEveryWrittenFileToOurSamples) {
-    if (std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+// What FFmpeg makes of a file: its exit code, what it printed at error level
+// and the samples.
+struct TFfmpegRun {
+    int Code = -1;
+    std::string Err;
+    std::vector<int16_t> Samples;
+};
+
+TFfmpegRun RunFfmpeg(const std::filesystem::path& Dir, const std::string& Name, const std::vector<uint8_t>& Acm) {
+    const auto In = Dir / (Name + ".acm");
+    const auto Raw = Dir / (Name + ".raw");
+    const auto Err = Dir / (Name + ".err");
+    WriteBytes(In, Acm);
+    const std::string Command = "ffmpeg -hide_banner -loglevel error -nostdin -y -i '" + In.string() +
+                                "' -f s16le -c:a pcm_s16le '" + Raw.string() + "' 2>'" + Err.string() + "'";
+    TFfmpegRun R;
+    const int Status = std::system(Command.c_str());
+#ifdef _WIN32
+    R.Code = Status;
+#else
+    R.Code = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+#endif
+    const std::vector<uint8_t> ErrBytes = ReadBytes(Err);
+    R.Err.assign(ErrBytes.begin(), ErrBytes.end());
+    const std::vector<uint8_t> Bytes = ReadBytes(Raw);
+    for (size_t I = 0; I + 1 < Bytes.size(); I += 2)
+        R.Samples.push_back(static_cast<int16_t>(Bytes[I] | (Bytes[I + 1] << 8)));
+    return R;
+}
+
+bool HaveFfmpeg() { return std::system("ffmpeg -hide_banner -version >/dev/null 2>&1") == 0; }
+
+class AcmFfmpeg : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveFfmpeg()) GTEST_SKIP() << "no ffmpeg";
+        Dir =
+            std::filesystem::temp_directory_path() / ("quorvane-acm-ffmpeg-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(Dir);
+    }
+    void TearDown() override {
+        std::error_code Ec;
+        std::filesystem::remove_all(Dir, Ec);
+    }
+    std::filesystem::path Dir;
+};
+
+TEST_F(AcmFfmpeg, DecodesEveryWrittenFileToOurSamples) {
     std::vector<int16_t> Square(5000);
     for (size_t I = 0; I < Square.size(); ++I) Square[I] = (I / 30) % 2 ? 32767 : -32768;
     std::vector<int16_t> Noise(9000);
@@ -262,36 +313,53 @@ TEST(AcmEncoder, FfmpegDecodesEveryWrittenFileToOurSamples) {
         const char* Name;
         std::vector<int16_t> Input;
         TAcmQuality Quality;
+        bool Clean = true;  // FFmpeg exits 0 and says nothing
     };
     const std::vector<TCase> Cases = {
         {"speech", Speech(40001), {}},
         {"fine", Speech(10000), {TAcmQualityKind::qkStep, 2}},
         {"square", Square, {}},
-        {"noise-step-1", Noise, {TAcmQualityKind::qkStep, 1}},  // blocks at the size FFmpeg can take
+        // Full-scale noise at the finest step, blocks at the size FFmpeg can
+        // take: no block can end on a byte without wrapping around, so the
+        // last byte stays partial and FFmpeg complains after the last sample.
+        {"noise-step-1", Noise, {TAcmQualityKind::qkStep, 1}, false},
         {"one", {-9000}, {}},
         {"silence", std::vector<int16_t>(3000, 0), {}},
     };
-    const auto Dir =
-        std::filesystem::temp_directory_path() / ("quorvane-acm-ffmpeg-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(Dir);
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
         const TTrip T = RoundTrip(C.Input, C.Quality);
-        const auto Acm = Dir / (std::string(C.Name) + ".acm");
-        const auto Raw = Dir / (std::string(C.Name) + ".raw");
-        WriteBytes(Acm, T.Encoded.Bytes);
-        // FFmpeg 5.1 keeps decoding past the last block while draining and may
-        // then exit with an error after writing every sample: judge the samples.
-        const std::string Command = "ffmpeg -hide_banner -loglevel fatal -y -i '" + Acm.string() +
-                                    "' -f s16le -c:a pcm_s16le '" + Raw.string() + "'";
-        (void)std::system(Command.c_str());
-        const std::vector<uint8_t> Bytes = ReadBytes(Raw);
-        std::vector<int16_t> Theirs;
-        for (size_t I = 0; I + 1 < Bytes.size(); I += 2)
-            Theirs.push_back(static_cast<int16_t>(Bytes[I] | (Bytes[I + 1] << 8)));
-        EXPECT_EQ(Theirs, T.Decoded);
+        const TFfmpegRun Run = RunFfmpeg(Dir, C.Name, T.Encoded.Bytes);
+        EXPECT_EQ(Run.Samples, T.Decoded);
+        if (C.Clean) {
+            EXPECT_EQ(Run.Code, 0);
+            EXPECT_EQ(Run.Err, "");
+        }
     }
-    std::filesystem::remove_all(Dir);
+}
+
+// FFmpeg failed on a byte left after the last sample: short files showed it
+// as an error exit, longer ones as messages. Every length ends on a byte now.
+TEST_F(AcmFfmpeg, ReadsEveryLengthWithoutComplaint) {
+    std::vector<size_t> Lengths = {1,    2,    100,  511,  512,   513,   2047,  2048,
+                                   2049, 4094, 4095, 8451, 10000, 21999, 22050, 30000};
+    for (size_t Count = 37; Count <= 30000; Count += 2999) Lengths.push_back(Count);
+    for (const size_t Count : Lengths) {
+        SCOPED_TRACE(Count);
+        // Every other length loud from the first sample on: the encoder then puts silence first.
+        const bool LoudStart = Count % 2 == 1;
+        {
+            std::vector<int16_t> Input = Speech(Count + (LoudStart ? 600 : 0));
+            if (LoudStart) Input.erase(Input.begin(), Input.begin() + 600);
+            const TTrip T = RoundTrip(Input);
+            EXPECT_EQ(T.CodedBits % 8, 0u);
+            EXPECT_EQ(T.CodedBits / 8, T.Encoded.Bytes.size() - AcmHeaderSize);
+            const TFfmpegRun Run = RunFfmpeg(Dir, std::to_string(Count), T.Encoded.Bytes);
+            EXPECT_EQ(Run.Code, 0);
+            EXPECT_EQ(Run.Err, "");
+            EXPECT_EQ(Run.Samples, T.Decoded);
+        }
+    }
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ TEST_P(WavLoad, LoadsMonoPcm) {
 INSTANTIATE_TEST_SUITE_P(WavReader, WavLoad,
                          ::testing::Values(TLoadCase{"Mono16At22050", 16, 22050, 44100, 1.0, 22050},
                                            TLoadCase{"Mono8At11025", 8, 11025, 11025, 1.0, 11025},
-                                           TLoadCase{"ZeroRate", 16, 0, 8, 0.0, 4}),
+                                           TLoadCase{"Mono16At8000", 16, 8000, 16000, 1.0, 8000},
+                                           TLoadCase{"Mono8At192000", 8, 192000, 96000, 0.5, 96000}),
                          [](const auto& Info) { return Info.param.Name; });
 
 TEST_F(WavReader, CreationFailures) {
@@ -122,7 +123,12 @@ TEST_F(WavReader, CreationFailures) {
     Short.resize(43);
     const std::string ShortPath = Write(Short);
     EXPECT_THAT([&] { TWavReader R(ShortPath); },
-                test::ThrowsExactly<EWavReadError>("Invalid WAV file: cannot read header"));
+                test::ThrowsExactly<EWavReadError>(
+                    Fill("Invalid WAV file: cannot read header: {file} ends after 43 bytes; a WAV header takes at "
+                         "least 44")));
+    const std::string EmptyPath = Write({});
+    EXPECT_THAT([&] { TWavReader R(EmptyPath); },
+                test::ThrowsExactly<EWavReadError>(Fill("Invalid WAV file: cannot read header: {file} is empty")));
 }
 
 // ---- Layouts of real producers: the same samples as the canonical file ----
@@ -314,7 +320,7 @@ std::string CompressedMessage(const std::string& What) {
 std::string Layout(int Channels, int Bits, const std::string& Format) {
     return "Unsupported WAV format: " + std::to_string(Channels) + " channels, " + std::to_string(Bits) +
            " bits/sample (" + Format +
-           ") in {file}; the samples read are PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits, with one or more "
+           ") in {file}; the samples read are PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits, with 1 to 256 "
            "channels." +
            Convert;
 }
@@ -422,6 +428,30 @@ INSTANTIATE_TEST_SUITE_P(
                         S.Bits = 16;
                     })),
                     true, false, Layout(1, 16, "IEEE float")},
+        TRejectCase{"TooManyChannels", WavBytes(Changed([](TWavFields& S) { S.Channels = 257; })), true, false,
+                    Layout(257, 16, "PCM")},
+        TRejectCase{"AllChannels", WavBytes(Changed([](TWavFields& S) { S.Channels = 65535; })), true, false,
+                    Layout(65535, 16, "PCM")},
+        // Rates no recording has: refused by name, not by a failed conversion later.
+        TRejectCase{"RateZero", WavBytes(Changed([](TWavFields& S) { S.SampleRate = 0; })), true, true,
+                    "Invalid or unsupported WAV format: {file} gives a sample rate of 0 Hz; recordings of 8000 to "
+                    "192000 Hz are read."},
+        TRejectCase{"RateOne", WavBytes(Changed([](TWavFields& S) { S.SampleRate = 1; })), true, true,
+                    "Invalid or unsupported WAV format: {file} gives a sample rate of 1 Hz; recordings of 8000 to "
+                    "192000 Hz are read." +
+                        Convert},
+        TRejectCase{"RateJustBelow", WavBytes(Changed([](TWavFields& S) { S.SampleRate = 7999; })), true, true,
+                    "Invalid or unsupported WAV format: {file} gives a sample rate of 7999 Hz; recordings of 8000 to "
+                    "192000 Hz are read." +
+                        Convert},
+        TRejectCase{"RateJustAbove", WavBytes(Changed([](TWavFields& S) { S.SampleRate = 192001; })), true, true,
+                    "Invalid or unsupported WAV format: {file} gives a sample rate of 192001 Hz; recordings of 8000 "
+                    "to 192000 Hz are read." +
+                        Convert},
+        TRejectCase{"RateAllOnes", WavBytes(Changed([](TWavFields& S) { S.SampleRate = 0xFFFFFFFFu; })), true, true,
+                    "Invalid or unsupported WAV format: {file} gives a sample rate of 4294967295 Hz; recordings of "
+                    "8000 to 192000 Hz are read." +
+                        Convert},
         // No audio.
         TRejectCase{"DataSizeZero", WavBytes({}), true, true, "{file}: no audio data"},
         TRejectCase{"DataSizeZeroBeforeMoreBytes", Join({WavBytes({}), Pcm}), true, true, "{file}: no audio data"},
@@ -461,12 +491,14 @@ public:
         : FInner(std::move(Bytes)), FClaimedSize(ClaimedSize) {}
     int64_t Read(void* Buffer, int64_t Count) override {
         LargestRead = std::max(LargestRead, Count);
+        ++Reads;
         return FInner.Read(Buffer, Count);
     }
     int64_t Write(const void* Buffer, int64_t Count) override { return FInner.Write(Buffer, Count); }
     int64_t Seek(int64_t Offset, TSeekOrigin Origin) override { return FInner.Seek(Offset, Origin); }
     int64_t Size() override { return FClaimedSize >= 0 ? FClaimedSize : FInner.Size(); }
     int64_t LargestRead = 0;
+    int64_t Reads = 0;
 
 private:
     TMemoryStream FInner;
@@ -483,20 +515,63 @@ TEST_F(WavReader, ADataSizeTheFileDoesNotHoldReservesNothingForIt) {
     EXPECT_EQ(Reader.DataSize(), 100'000'000u);
     EXPECT_EQ(Reader.AudioBytes(), 8);
     EXPECT_EQ(Reader.Warnings(), std::vector<std::string>{"the header claims 100000000 bytes of audio, 8 are present"});
-    EXPECT_LE(Stream.LargestRead, 64);
+    EXPECT_LE(Stream.LargestRead, 64 * 1024);  // the chunk walk's window at most
 }
 
-TEST_F(WavReader, SizesThatCannotBeLoadedAreRangeErrors) {
+// A file of many tiny chunks is walked window by window, not read chunk by chunk.
+TEST_F(WavReader, ManySmallChunksAreReadInWindows) {
+    std::vector<TBytes> Parts;
+    TBytes Junk;
+    for (int I = 0; I < 200'000; ++I) {
+        const TBytes One = Chunk(I % 2 ? "JUNK" : "odd ", TBytes(I % 2 ? 2 : 1, 0x55));  // odd ones padded
+        Junk.insert(Junk.end(), One.begin(), One.end());
+    }
+    const TBytes Samples = test::Pcm16({1000, -2000, 3000, -4000});
+    TBytes File = RiffFile({FmtChunk({}), Junk, Chunk("data", Samples)});
+    TWatchedStream Stream(File);
+    TWavReader Reader(Write(WavBytes(EightZeroBytes())));
+    const auto Buffer = Reader.LoadFromStream(Stream);
+    ASSERT_EQ(Buffer->SampleCount(), 4);
+    EXPECT_EQ(Buffer->Samples(1), -2000.0 / 32768);
+    EXPECT_EQ(Buffer->Samples(3), -4000.0 / 32768);
+    EXPECT_TRUE(Reader.Warnings().empty());
+    // 2 MB of chunks in windows of 64 KiB, and the samples.
+    EXPECT_LT(Stream.Reads, 100);
+}
+
+TEST_F(WavReader, SizesBeyondTheLimitsAreRefusedBeforeAnythingIsReserved) {
     TWavFields Fields = EightZeroBytes();
     Fields.SampleRate = 0x80000000u;
     TWavReader Reader(Write(WavBytes(Fields)));
-    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); }, test::ThrowsExactly<ERangeError>("Range check error"));
+    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); },
+                test::ThrowsExactly<EWavReadError>(
+                    Fill("Invalid or unsupported WAV format: {file} gives a sample rate of 2147483648 Hz; recordings "
+                         "of 8000 to 192000 Hz are read." +
+                         Convert)));
     EXPECT_THAT([&] { (void)Reader.SampleRate(); }, test::ThrowsExactly<ERangeError>("Range check error"));
 
-    // Audio of 2 GiB or more does not fit the sample buffer: refused before anything is reserved.
+    // Audio of 2 GiB or more does not fit the sample buffer.
     TWatchedStream Huge(WavBytes({.DataSize = 0xFFFFFFFF}), int64_t{3} << 30);
-    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Huge); }, test::ThrowsExactly<ERangeError>("Range check error"));
-    EXPECT_LE(Huge.LargestRead, 64);
+    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Huge); },
+                test::ThrowsExactly<EWavReadError>(
+                    Fill("Invalid or unsupported WAV format: {file} holds 3221225428 bytes of audio; at most "
+                         "2147483647 (2 GiB) are read. Split the recording into the lines the game plays.")));
+    EXPECT_LE(Huge.LargestRead, 64 * 1024);
+
+    // A second more than the longest recording at the lowest rate (the stream
+    // claims the bytes it does not hold).
+    TWatchedStream Long(WavBytes({.SampleRate = 8000, .Bits = 8, .DataSize = 0xFFFFFFFF}), 44 + 1801 * 8000);
+    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Long); },
+                test::ThrowsExactly<EWavReadError>(
+                    Fill("Invalid or unsupported WAV format: {file} lasts 1801.0 seconds; recordings of at most 30 "
+                         "minutes (1800 seconds) are read. Split it into the lines the game plays.")));
+    EXPECT_LE(Long.LargestRead, 64 * 1024);
+    // The longest itself passes the limits; here its bytes are missing.
+    TWatchedStream Longest(WavBytes({.SampleRate = 8000, .Bits = 8, .DataSize = 0xFFFFFFFF}), 44 + 1800 * 8000);
+    EXPECT_THAT([&] { (void)Reader.LoadFromStream(Longest); },
+                test::ThrowsExactly<EWavReadError>(
+                    Fill("Failed to read WAV data: {file} ended before its 14400000 bytes of audio were read (the file "
+                         "changed or could not be read)")));
 }
 
 TEST_F(WavReader, DurationOfOddHeaders) {
@@ -530,11 +605,11 @@ TEST_F(WavReader, DurationOfOddHeaders) {
     Cut.DataSize = 16000;
     EXPECT_EQ(TWavReader(Write(WavBytes(Cut))).Duration(), 0.5);
 
+    // Reported for any header, however absurd: no overflow.
     TWavFields Huge = EightZeroBytes();
     Huge.SampleRate = 0xFFFFFFFFu;
     Huge.Channels = 2;
-    const TWavReader Reader(Write(WavBytes(Huge)));
-    EXPECT_THAT([&] { (void)Reader.Duration(); }, test::ThrowsExactly<EIntOverflow>("Integer overflow"));
+    EXPECT_EQ(TWavReader(Write(WavBytes(Huge))).Duration(), static_cast<double>(8.0L / (4294967295.0L * 4)));
 }
 
 TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
@@ -564,7 +639,9 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
     EXPECT_FALSE(Reader.IsValid());
     Stream.SetPosition(static_cast<int64_t>(Container.size()) - 10);
     EXPECT_THAT([&] { (void)Reader.LoadFromStream(Stream); },
-                test::ThrowsExactly<EWavReadError>("Invalid WAV file: cannot read header"));
+                test::ThrowsExactly<EWavReadError>(
+                    Fill("Invalid WAV file: cannot read header: {file} ends after 10 bytes; a WAV header takes at "
+                         "least 44")));
 }
 
 TEST_F(WavReader, LoadingRereadsTheFile) {

@@ -262,7 +262,9 @@ TEST_F(CliTest, GenerateFailuresPrintTheMessageAndExitWithOne) {
     } const Cases[] = {
         {{"generate", "missing.wav"}, "error: File not found: missing.wav\n"},
         {{"generate", Wav, "--text-file", "missing.txt"}, "error: File not found: missing.txt\n"},
-        {{"generate", Dir.Write("bad.wav", {'R', 'I', 'F', 'X'})}, "error: Invalid WAV file: cannot read header\n"},
+        {{"generate", Dir.Write("bad.wav", {'R', 'I', 'F', 'X'})},
+         "error: Invalid WAV file: cannot read header: " + Dir.File("bad.wav") +
+             " ends after 4 bytes; a WAV header takes at least 44\n"},
     };
     for (const TCase& C : Cases) {
         const TRun R = Run(C.Args);
@@ -479,7 +481,8 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
     Cut.resize(50);
     const TRun Damaged = Run({"export", "--debug", Dir.Write("cut.lip", Cut)});
     EXPECT_EQ(Damaged.Code, 1);
-    EXPECT_EQ(Damaged.Err, "error: Cannot read marker data\n");
+    EXPECT_THAT(Damaged.Err, ::testing::StartsWith("error: Cannot read marker data: " + Dir.File("cut.lip") +
+                                                   " ends after 50 bytes; its header calls for "));
 }
 
 TEST_F(CliTest, InfoPrintsEveryFieldAndFailsWhenTheHeaderCannotBeRead) {

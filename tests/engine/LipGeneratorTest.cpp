@@ -244,7 +244,7 @@ TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
         test::TWavFields Wav;
         std::string Message;
     };
-    test::TWavFields TooLowRate;  // no analysis hop at 40 Hz: the smoothing radius is not finite
+    test::TWavFields TooLowRate;  // no recording has 40 Hz
     TooLowRate.SampleRate = 40;
     TooLowRate.Data = test::Pcm16(test::SpeechLike(40, 1.0));
     test::TWavFields HugeRate;
@@ -255,13 +255,22 @@ TEST_F(LipGeneratorTest, EveryKindOfFailureEndsInTheResult) {
     TwelveBits.Bits = 12;
     TwelveBits.Data = TBytes(400, 0);
     test::TWavFields Empty;
+    const std::string Hint =
+        " Convert it first, for example: ffmpeg -i \"{in}\" -ac 1 -ar 22050 -c:a pcm_s16le "
+        "\"{stem}-pcm.wav\"";
     const TCase Cases[] = {
-        {"low.wav", TooLowRate, "Range check error"},
-        {"huge.wav", HugeRate, "Range check error"},
+        {"low.wav", TooLowRate,
+         "Invalid or unsupported WAV format: {in} gives a sample rate of 40 Hz; recordings of 8000 to 192000 Hz are "
+         "read." +
+             Hint},
+        {"huge.wav", HugeRate,
+         "Invalid or unsupported WAV format: {in} gives a sample rate of 2147483648 Hz; recordings of 8000 to 192000 "
+         "Hz are read." +
+             Hint},
         {"twelve.wav", TwelveBits,
          "Unsupported WAV format: 1 channels, 12 bits/sample (PCM) in {in}; the samples read are PCM of 8, 16, 24 or "
-         "32 bits or float of 32 or 64 bits, with one or more channels. Convert it first, for example: ffmpeg -i "
-         "\"{in}\" -ac 1 -ar 22050 -c:a pcm_s16le \"{stem}-pcm.wav\""},
+         "32 bits or float of 32 or 64 bits, with 1 to 256 channels." +
+             Hint},
         {"empty.wav", Empty, "{in}: no audio data"},
     };
     for (const TCase& C : Cases) {
@@ -641,7 +650,8 @@ TEST_F(LipGeneratorTest, ExportsLetLoadFailuresThrough) {
     Cut.resize(Cut.size() - 3);
     const std::string Damaged = Dir.Write("cut.lip", Cut);
     EXPECT_THAT([&] { (void)Engine.ExportToJSON(Damaged); },
-                test::ThrowsExactly<ELipReadError>("Cannot read marker data"));
+                ::testing::ThrowsMessage<ELipReadError>(
+                    ::testing::StartsWith("Cannot read marker data: " + Damaged + " ends after ")));
 }
 
 TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
@@ -738,11 +748,11 @@ TEST_F(LipGeneratorTest, AFileReadBeforeLeavesNothingInTheNextGeneratedHeader) {
 TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
     test::TWavFields Mono16;
     Mono16.Data = TBytes(44100, 0);
-    test::TWavFields HugeRate;  // the duration's divisor still fits; the rate does not
+    test::TWavFields HugeRate;  // no recording has such rates
     HugeRate.SampleRate = 0x80000000u;
     HugeRate.Bits = 8;
     HugeRate.Data = TBytes(64, 128);
-    test::TWavFields Overflow;  // (2^31 - 1) × 2 channels × 2 bytes overflows 32 bits
+    test::TWavFields Overflow;  // (2^31 - 1) × 2 channels × 2 bytes would overflow 32 bits
     Overflow.SampleRate = 0x7FFFFFFFu;
     Overflow.Channels = 2;
     Overflow.Data = TBytes(64, 0);
@@ -756,6 +766,12 @@ TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
     Cut.Data = TBytes(22050, 0);
     Cut.DataSize = 0xFFFFFFFF;
     const std::string Zeros = Dir.File("zeros.wav");
+    const auto RateRefused = [&](const std::string& Name, uint32_t Rate) {
+        const std::string File = Dir.File(Name);
+        return "Invalid or unsupported WAV format: " + File + " gives a sample rate of " + std::to_string(Rate) +
+               " Hz; recordings of 8000 to 192000 Hz are read. Convert it first, for example: ffmpeg -i \"" + File +
+               "\" -ac 1 -ar 22050 -c:a pcm_s16le \"" + File.substr(0, File.size() - 4) + "-pcm.wav\"";
+    };
     struct TCase {
         const char* Name;
         TBytes Bytes;
@@ -776,11 +792,24 @@ TEST_F(LipGeneratorTest, AudioInfoReportsTheHeaderOrTheFailure) {
           0,
           "",
           {}}},
-        {"short.wav", TBytes(43, 0), {false, "Invalid WAV file: cannot read header", "", 0.0, 0, 0, 0, "", {}}},
-        {"huge.wav", test::WavBytes(HugeRate), {false, "Range check error", "huge.wav", 0.0, 0, 0, 0, "", {}}},
+        {"short.wav",
+         TBytes(43, 0),
+         {false,
+          "Invalid WAV file: cannot read header: " + Dir.File("short.wav") +
+              " ends after 43 bytes; a WAV header takes at least 44",
+          "",
+          0.0,
+          0,
+          0,
+          0,
+          "",
+          {}}},
+        {"huge.wav",
+         test::WavBytes(HugeRate),
+         {false, RateRefused("huge.wav", 2147483648u), "huge.wav", 0.0, 0, 0, 0, "", {}}},
         {"overflow.wav",
          test::WavBytes(Overflow),
-         {false, "Integer overflow", "overflow.wav", 0.0, 0x7FFFFFFF, 0, 0, "", {}}},
+         {false, RateRefused("overflow.wav", 2147483647u), "overflow.wav", 0.0, 0, 0, 0, "", {}}},
         {"float.wav",
          test::WavBytes(Float),
          {true,

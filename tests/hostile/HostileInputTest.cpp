@@ -193,7 +193,7 @@ protected:
         SCOPED_TRACE(C.Label);
         const auto Dir = Root / ("case" + std::to_string(++CaseCount));
         std::filesystem::create_directories(Dir);
-        const bool IsWav = C.Args.front() == "generate" || C.Args.front() == "info";
+        const bool IsWav = C.Args.front() == "generate" || C.Args.front() == "info" || C.Args.front() == "convert";
         const auto Input = Dir / (IsWav ? "voice.wav" : "voice.lip");
         WriteBytes(Input, C.Input);
         WriteBytes(Dir / "old.lip", OldLip);
@@ -254,9 +254,12 @@ TEST_F(HostileInputTest, WavCutAtEveryLength) {
         const TBytes Cut = Prefix(Whole, Length);
         const auto Present = static_cast<int64_t>(Length) - 44;
         if (Present < 2) {
-            const std::string Message = Length < 44 ? "Invalid WAV file: cannot read header"
-                                                    : "{in}: no audio data (the header claims 64 bytes of audio, " +
-                                                          std::to_string(Present) + " are present)";
+            const std::string Message = Length == 0 ? "Invalid WAV file: cannot read header: {in} is empty"
+                                        : Length < 44
+                                            ? "Invalid WAV file: cannot read header: {in} ends after " +
+                                                  std::to_string(Length) + " bytes; a WAV header takes at least 44"
+                                            : "{in}: no audio data (the header claims 64 bytes of audio, " +
+                                                  std::to_string(Present) + " are present)";
             Check({L, Cut, Generate, 1, "", "error: " + Message + "\n"});
             Check({L, Cut, Info, 1, InfoFailure(Length < 44 ? "" : "voice.wav", Message), "error: " + Message + "\n"});
         } else {
@@ -294,24 +297,34 @@ TEST_F(HostileInputTest, WavChunkListCutAtEveryLength) {
 }
 
 TEST_F(HostileInputTest, WavHeadersClaimingTooMuch) {
-    const std::string Range = "Range check error";
-    const std::string Overflow = "Integer overflow";
+    const std::string Rate = "Invalid or unsupported WAV format: {in} gives a sample rate of ";
+    const std::string Rates = " Hz; recordings of 8000 to 192000 Hz are read.";
     const TCase Refused[] = {
         {"no data", WavBytes({.DataSize = 0}), Generate, 1, "", "error: {in}: no audio data\n"},
         {"no data", Wav({.DataSize = 0}), Info, 1, InfoFailure("voice.wav", "{in}: no audio data"),
          "error: {in}: no audio data\n"},
-        {"sample rate 2^31", Wav({.SampleRate = 0x80000000u, .Bits = 8}), Generate, 1, "", "error: " + Range + "\n"},
-        {"sample rate 2^31", Wav({.SampleRate = 0x80000000u, .Bits = 8}), Info, 1, InfoFailure("voice.wav", Range),
-         "error: " + Range + "\n"},
-        {"bytes per second over 32 bits", Wav({.SampleRate = 0x7FFFFFFFu, .Bits = 32}), Generate, 1, "",
-         "error: " + Overflow + "\n"},
+        // Info refuses what generate refuses, with the same words.
+        {"sample rate 0", Wav({.SampleRate = 0}), Generate, 1, "", "error: " + Rate + "0" + Rates + "\n"},
+        {"sample rate 0", Wav({.SampleRate = 0}), Info, 1, InfoFailure("voice.wav", Rate + "0" + Rates),
+         "error: " + Rate + "0" + Rates + "\n"},
+        {"sample rate 1", Wav({.SampleRate = 1}), Generate, 1, "", "error: " + Rate + "1" + Rates + Convert + "\n"},
+        {"sample rate 1", Wav({.SampleRate = 1}), Info, 1, InfoFailure("voice.wav", Rate + "1" + Rates + Convert),
+         "error: " + Rate + "1" + Rates + Convert + "\n"},
+        {"sample rate 2^31", Wav({.SampleRate = 0x80000000u, .Bits = 8}), Generate, 1, "",
+         "error: " + Rate + "2147483648" + Rates + Convert + "\n"},
+        {"sample rate 2^32 - 1, stereo", Wav({.Channels = 2, .SampleRate = 0xFFFFFFFFu}), Info, 1,
+         InfoFailure("voice.wav", Rate + "4294967295" + Rates + Convert),
+         "error: " + Rate + "4294967295" + Rates + Convert + "\n"},
         {"bytes per second over 32 bits", Wav({.SampleRate = 0x7FFFFFFFu, .Bits = 32}), Info, 1,
-         InfoFailure("voice.wav", Overflow, 0x7FFFFFFF), "error: " + Overflow + "\n"},
-        {"bytes per second over 32 bits, stereo", Wav({.Channels = 2, .SampleRate = 0xFFFFFFFFu}), Info, 1,
-         InfoFailure("voice.wav", Range), "error: " + Range + "\n"},
+         InfoFailure("voice.wav", Rate + "2147483647" + Rates + Convert),
+         "error: " + Rate + "2147483647" + Rates + Convert + "\n"},
+        {"65535 channels at 48000 Hz", Wav({.Channels = 65535, .SampleRate = 48000}), Generate, 1, "",
+         "error: Unsupported WAV format: 65535 channels, 16 bits/sample (PCM) in {in}; the samples read are PCM of "
+         "8, 16, 24 or 32 bits or float of 32 or 64 bits, with 1 to 256 channels." +
+             Convert + "\n"},
         {"65535 channels of 65535 bits", Wav({.Channels = 65535, .Bits = 65535}), Generate, 1, "",
          "error: Unsupported WAV format: 65535 channels, 65535 bits/sample (PCM) in {in}; the samples read are PCM of "
-         "8, 16, 24 or 32 bits or float of 32 or 64 bits, with one or more channels." +
+         "8, 16, 24 or 32 bits or float of 32 or 64 bits, with 1 to 256 channels." +
              Convert + "\n"},
         {"RIFX", Wav({.RiffId = "RIFX"}), Generate, 1, "",
          "error: Invalid or unsupported WAV format: {in} is a RIFX file (big-endian), not a WAV file." + Convert +
@@ -327,6 +340,17 @@ TEST_F(HostileInputTest, WavHeadersClaimingTooMuch) {
     };
     for (const TCase& C : Refused) Check(C);
 
+    // 400 KB at 1 or 100 Hz would be hours of audio at 22050 Hz: refused before any conversion.
+    for (const uint32_t Low : {1u, 100u}) {
+        const std::string R = std::to_string(Low);
+        Check({"convert at " + R + " Hz",
+               Wav({.SampleRate = Low, .Data = Pattern(400'000)}),
+               {"convert", "{in}", "{dir}/out.acm"},
+               1,
+               "",
+               "error: " + Rate + R + Rates + Convert + "\n"});
+    }
+
     // Data sizes past the end, placeholders among them: the samples present are read and nothing more reserved.
     for (const uint64_t Claimed : {0x7FFFF000ull, 0x7FFFFFFFull, 0x80000000ull, 0xFFFFFFFFull, 1ull << 40}) {
         const TBytes Bytes = Claimed > 0xFFFFFFFFull
@@ -337,6 +361,43 @@ TEST_F(HostileInputTest, WavHeadersClaimingTooMuch) {
         Check({"data size " + std::to_string(Claimed), Bytes, Info, 0, InfoOf("voice.wav", 100),
                ShortfallWarnings(Claimed, 100)});
     }
+}
+
+// An ACM header whose sample count a small file seems to hold at the densest
+// packing (25 bits for 4094 samples): refused by the longest recording before
+// any sample is decoded, and by the bytes when the file cannot hold it.
+TBytes HostileAcm(uint32_t Count, size_t DataBytes) {
+    TBytes B = {0x97, 0x28, 0x03, 0x01};
+    PutLE(B, Count, 4);
+    PutLE(B, 1, 2);
+    PutLE(B, 22050, 2);
+    PutLE(B, 4094 << 4, 2);  // no levels, 4094 rows
+    B.resize(B.size() + DataBytes, 0);
+    return B;
+}
+
+TEST_F(HostileInputTest, AcmHeadersClaimingTooMuch) {
+    const std::string Longest = "; recordings of at most 30 minutes (1800 seconds) are read";
+    const std::string Most = "Invalid ACM file {in}: sample count 2147483647, 97391.5 seconds at 22050 Hz" + Longest;
+    const std::string Over = "Invalid ACM file {in}: sample count 39691025, 1800.0 seconds at 22050 Hz" + Longest;
+    const std::string Short =
+        "Invalid ACM file {in}: sample count 39690000 needs at least 30296 bytes of data, the "
+        "file has 1000";
+    const TCase Cases[] = {
+        {"2^31 - 1 samples in 763 KB", HostileAcm(0x7FFFFFFF, 763'000), Info, 1, InfoFailure("", Most),
+         "error: " + Most + "\n"},
+        {"2^31 - 1 samples in 763 KB",
+         HostileAcm(0x7FFFFFFF, 763'000),
+         {"convert", "{in}", "{dir}/out.acm"},
+         1,
+         "",
+         "error: " + Most + "\n"},
+        // 30 minutes and the silence an encoder puts first may pass; a sample more may not.
+        {"past 30 minutes", HostileAcm(30 * 60 * 22050 + 1025, 31'000), Generate, 1, "", "error: " + Over + "\n"},
+        {"30 minutes in 1000 bytes", HostileAcm(30 * 60 * 22050, 1000), Info, 1, InfoFailure("", Short),
+         "error: " + Short + "\n"},
+    };
+    for (const TCase& C : Cases) Check(C);
 }
 
 // What is not uncompressed PCM or float is refused by name, with a way out.
@@ -387,8 +448,10 @@ TEST_F(HostileInputTest, LipV1CutAtEveryLength) {
             Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, ""});
             continue;
         }
+        const std::string Ends = "{in} ends after " + std::to_string(Length) + " bytes; ";
         const std::string Err =
-            Length < 22 ? "error: Cannot read LIP file header\n" : "error: Cannot read LIP frame table\n";
+            Length < 22 ? "error: Cannot read LIP file header: " + Ends + "the header takes 22\n"
+                        : "error: Cannot read LIP frame table: " + Ends + "its header calls for 6 frames, 52 bytes\n";
         Check({L, Prefix(Whole, Length), Validate, 1, "", Err});
         Check({L, Prefix(Whole, Length), ExportJson, 1, "", Err});
     }
@@ -397,7 +460,8 @@ TEST_F(HostileInputTest, LipV1CutAtEveryLength) {
 TEST_F(HostileInputTest, LipV1FrameCountsAtAndPastTheLimit) {
     Check({"10000 frames", HostileLipV1(10000, 10000), Validate, 0, "LIP file validation: PASSED\n", ""});
     for (const uint16_t Count : {uint16_t{10001}, uint16_t{65535}}) {
-        const std::string Err = "error: Invalid frame count: " + std::to_string(Count) + "\n";
+        const std::string Err =
+            "error: Invalid frame count: " + std::to_string(Count) + " in {in}; a LIP file has at most 10000\n";
         Check({std::to_string(Count) + " frames", HostileLipV1(Count, Count), Validate, 1, "", Err});
         Check({std::to_string(Count) + " frames", HostileLipV1(Count, Count), ExportJson, 1, "", Err});
     }
@@ -416,9 +480,12 @@ TEST_F(HostileInputTest, LipV2CutAtEveryLength) {
                 Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, ""});
                 continue;
             }
-            const std::string Err = Length < 44   ? "error: Cannot read LIP file header\n"
-                                    : Length < 49 ? "error: Cannot read phoneme data\n"
-                                                  : "error: Cannot read marker data\n";
+            const std::string Ends = "{in} ends after " + std::to_string(Length) + " bytes; ";
+            const std::string Calls = "its header calls for 5 phonemes and 6 markers, 97 bytes\n";
+            const std::string Err = Length < 44
+                                        ? "error: Cannot read LIP file header: " + Ends + "the header takes 44\n"
+                                    : Length < 49 ? "error: Cannot read phoneme data: " + Ends + Calls
+                                                  : "error: Cannot read marker data: " + Ends + Calls;
             Check({L, Prefix(Whole, Length), Validate, 1, "", Err});
             Check({L, Prefix(Whole, Length), ExportJson, 1, "", Err});
         }
@@ -439,16 +506,21 @@ TEST_F(HostileInputTest, LipV2CountsAtAndPastTheLimits) {
             TLipV2 Lip;
             const char* Err;
         } Refused[] = {
-            {"10001 phonemes", {.Phonemes = 10001, .Markers = 10002}, "error: Invalid phoneme count: 10001\n"},
+            {"10001 phonemes",
+             {.Phonemes = 10001, .Markers = 10002},
+             "error: Invalid phoneme count: 10001 in {in}; a LIP file has at most 10000\n"},
             {"phonemes + 1 wraps to 0 markers",
              {.Phonemes = 0xFFFFFFFFu, .Markers = 0, .Behind = 64},
-             "error: Invalid phoneme count: -1\n"},
+             "error: Invalid phoneme count: 4294967295 in {in}, more than its 108 bytes hold (6 at most; a LIP file "
+             "has at most 10000)\n"},
             {"10000 phonemes, 10 bytes",
              {.Phonemes = 10000, .Markers = 10001, .Behind = 10},
-             "error: Cannot read phoneme data\n"},
+             "error: Cannot read phoneme data: {in} ends after 54 bytes; its header calls for 10000 phonemes and "
+             "10001 markers, 90052 bytes\n"},
             {"10000 phonemes, markers cut",
              {.Phonemes = 10000, .Markers = 10001, .Behind = 10010},
-             "error: Cannot read marker data\n"},
+             "error: Cannot read marker data: {in} ends after 10054 bytes; its header calls for 10000 phonemes and "
+             "10001 markers, 90052 bytes\n"},
             {"as many markers as phonemes", {.Phonemes = 5, .Markers = 5}, "error: Invalid marker count\n"},
             {"4294967295 markers",
              {.Phonemes = 5, .Markers = 0xFFFFFFFFu, .Behind = 64},

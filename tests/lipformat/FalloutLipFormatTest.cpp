@@ -90,6 +90,7 @@ TEST(LipV1File, LoadFailuresSayWhatIsWrong) {
     TLipV1Fields Good;
     Good.Frames = CountedFrames(2);
     const TBytes GoodBytes = LipV1Bytes(Good);
+    ASSERT_EQ(GoodBytes.size(), 32u);
 
     TLipV1Fields TooMany;
     TooMany.FrameCount = 10001;
@@ -103,12 +104,15 @@ TEST(LipV1File, LoadFailuresSayWhatIsWrong) {
         std::string Message;
     };
     const TCase Cases[] = {
-        {"no bytes", {}, "Cannot read LIP file header"},
-        {"21 bytes", TBytes(GoodBytes.begin(), GoodBytes.begin() + 21), "Cannot read LIP file header"},
+        {"no bytes", {}, "Cannot read LIP file header: the LIP data ends after 0 bytes; the header takes 22"},
+        {"21 bytes", TBytes(GoodBytes.begin(), GoodBytes.begin() + 21),
+         "Cannot read LIP file header: the LIP data ends after 21 bytes; the header takes 22"},
         {"wrong signature", LipV1Bytes(WrongSignature), "Invalid LIP file signature"},
         {"a LIP V2 file", V2File, "Invalid LIP file signature"},
-        {"too many frames", LipV1Bytes(TooMany), "Invalid frame count: 10001"},
-        {"short frame table", TBytes(GoodBytes.begin(), GoodBytes.end() - 1), "Cannot read LIP frame table"},
+        {"too many frames", LipV1Bytes(TooMany),
+         "Invalid frame count: 10001 in the LIP data; a LIP file has at most 10000"},
+        {"short frame table", TBytes(GoodBytes.begin(), GoodBytes.end() - 1),
+         "Cannot read LIP frame table: the LIP data ends after 31 bytes; its header calls for 2 frames, 32 bytes"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);

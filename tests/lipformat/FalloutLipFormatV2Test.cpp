@@ -115,6 +115,17 @@ TEST(LipV2File, LoadFailuresSayWhatIsWrong) {
         Change(F);
         return LipV2Bytes(F);
     };
+    // The real file's counts, and how many phonemes its bytes could hold.
+    const TLipV2Fields RealFields = RealGameLipFields();
+    const std::string Counts = std::to_string(RealFields.Phonemes.size()) + " phonemes and " +
+                               std::to_string(RealFields.Markers.size()) + " markers, " + std::to_string(Real.size()) +
+                               " bytes";
+    const std::string Size = std::to_string(Real.size());
+    const std::string Fits = std::to_string((Real.size() - 44 - 8) / 9);
+    TLipV2Fields Many = RealFields;
+    Many.Phonemes.assign(10001, 8);
+    Many.Markers.assign(10002, {1, 0});
+    const TBytes Full10001 = LipV2Bytes(Many);
     const TBytes V1File{'L', 'I', 'P', 0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                         0,   0,   0,   0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     struct TCase {
@@ -123,8 +134,9 @@ TEST(LipV2File, LoadFailuresSayWhatIsWrong) {
         std::string Message;
     };
     const TCase Cases[] = {
-        {"no bytes", {}, "Cannot read LIP file header"},
-        {"43 bytes", TBytes(Real.begin(), Real.begin() + 43), "Cannot read LIP file header"},
+        {"no bytes", {}, "Cannot read LIP file header: the LIP data ends after 0 bytes; the header takes 44"},
+        {"43 bytes", TBytes(Real.begin(), Real.begin() + 43),
+         "Cannot read LIP file header: the LIP data ends after 43 bytes; the header takes 44"},
         {"a LIP V1 file", V1File, "Unsupported LIP version: 5261644"},
         {"version 1", With([](TLipV2Fields& F) { F.BigEndian = false, F.Version = 1; }), "Unsupported LIP version: 1"},
         {"big-endian version 3 reads little-endian", With([](TLipV2Fields& F) { F.Version = 3; }),
@@ -134,13 +146,20 @@ TEST(LipV2File, LoadFailuresSayWhatIsWrong) {
         {"big-endian magic", With([](TLipV2Fields& F) { F.Magic = 0x1234; }), "Invalid LIP magic: $00001234"},
         {"magic in the other order", With([](TLipV2Fields& F) { F.Magic = 0x00580000; }),
          "Invalid LIP magic: $00580000"},
-        {"10001 phonemes", With([](TLipV2Fields& F) { F.NumPhonemes = 10001, F.NumMarkers = 10002; }),
-         "Invalid phoneme count: 10001"},
-        {"phoneme count prints signed", With([](TLipV2Fields& F) { F.NumPhonemes = 0xFFFFFFFF, F.NumMarkers = 0; }),
-         "Invalid phoneme count: -1"},
+        {"10001 phonemes in a file that holds them", Full10001,
+         "Invalid phoneme count: 10001 in the LIP data; a LIP file has at most 10000"},
+        {"10001 phonemes in a short file", With([](TLipV2Fields& F) { F.NumPhonemes = 10001, F.NumMarkers = 10002; }),
+         "Invalid phoneme count: 10001 in the LIP data, more than its " + Size + " bytes hold (" + Fits +
+             " at most; a LIP file has at most 10000)"},
+        {"phoneme count shown unsigned", With([](TLipV2Fields& F) { F.NumPhonemes = 0xFFFFFFFF, F.NumMarkers = 0; }),
+         "Invalid phoneme count: 4294967295 in the LIP data, more than its " + Size + " bytes hold (" + Fits +
+             " at most; a LIP file has at most 10000)"},
         {"markers not phonemes + 1", With([](TLipV2Fields& F) { F.NumMarkers = 5; }), "Invalid marker count"},
-        {"short phoneme table", TBytes(Real.begin(), Real.begin() + 48), "Cannot read phoneme data"},
-        {"short marker table", TBytes(Real.begin(), Real.end() - 1), "Cannot read marker data"},
+        {"short phoneme table", TBytes(Real.begin(), Real.begin() + 48),
+         "Cannot read phoneme data: the LIP data ends after 48 bytes; its header calls for " + Counts},
+        {"short marker table", TBytes(Real.begin(), Real.end() - 1),
+         "Cannot read marker data: the LIP data ends after " + std::to_string(Real.size() - 1) +
+             " bytes; its header calls for " + Counts},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -280,7 +299,9 @@ TEST(LipV2File, FailedLoadLeavesTablesThatDisagree) {
     TFalloutLipFileV2 Lip;
     Load(Lip, RealGameLip());
     TMemoryStream Stream(Cut);
-    EXPECT_THAT([&] { Lip.LoadFromStream(Stream); }, ThrowsExactly<ELipReadError>("Cannot read phoneme data"));
+    EXPECT_THAT([&] { Lip.LoadFromStream(Stream); },
+                ThrowsExactly<ELipReadError>("Cannot read phoneme data: the LIP data ends after 45 bytes; its header "
+                                             "calls for 2 phonemes and 3 markers, 70 bytes"));
     EXPECT_EQ(Lip.PhonemeCount(), 2);
     EXPECT_EQ(Lip.MarkerCount(), 6);  // still the earlier file's
     EXPECT_EQ(Lip.GameCheck().at(0), "Phonemes: 2, markers: 6; the game needs one marker more than phonemes.");

@@ -88,7 +88,9 @@ TYPED_TEST(LipFiles, FailedLoadKeepsTheFileName) {
     const std::string Bad = this->PathOf("bad.lip");
     this->WriteBytes(Bad, TBytes(10, 0));
     typename TypeParam::TFile Lip;
-    EXPECT_THAT([&] { Lip.LoadFromFile(Bad); }, ThrowsExactly<ELipReadError>("Cannot read LIP file header"));
+    EXPECT_THAT([&] { Lip.LoadFromFile(Bad); },
+                ::testing::ThrowsMessage<ELipReadError>(::testing::StartsWith(
+                    "Cannot read LIP file header: " + Bad + " ends after 10 bytes; the header takes ")));
     EXPECT_EQ(Lip.FileName(), "");
 }
 

@@ -128,9 +128,14 @@ TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
              Convert},
         {"twelve bits", WavBytes({.Bits = 12}, TBytes(300)),
          "Error loading WAV file: Unsupported WAV format: 1 channels, 12 bits/sample (PCM) in %s.wav; the samples "
-         "read are PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits, with one or more channels." +
+         "read are PCM of 8, 16, 24 or 32 bits or float of 32 or 64 bits, with 1 to 256 channels." +
              Convert},
-        {"short header", TBytes(43), "Error loading WAV file: Invalid WAV file: cannot read header"},
+        {"short header", TBytes(43),
+         "Error loading WAV file: Invalid WAV file: cannot read header: %s.wav ends after 43 bytes; a WAV header "
+         "takes at least 44"},
+        {"rate 0", WavBytes({.SampleRate = 0}, Pcm16(RampSamples(100))),
+         "Error loading WAV file: Invalid or unsupported WAV format: %s.wav gives a sample rate of 0 Hz; recordings "
+         "of 8000 to 192000 Hz are read."},
         {"RIFX", WavBytes({.RiffId = "RIFX"}, Pcm16(RampSamples(100))),
          "Error loading WAV file: Invalid or unsupported WAV format: %s.wav is a RIFX file (big-endian), not a WAV "
          "file." +
@@ -261,19 +266,25 @@ TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
          "version number 2 (LIP V2)"},
         {"V1 of version 2", LipV1Bytes({.Version = 2}), "Invalid LIP file format"},
         {"V1 at 25 FPS", LipV1Bytes({.FPS = 25}), "Invalid LIP file format"},
-        {"V1 cut short", TBytes{'L', 'I', 'P', 0, 1, 0}, "Error loading LIP file: Cannot read LIP file header"},
+        {"V1 cut short", TBytes{'L', 'I', 'P', 0, 1, 0},
+         "Error loading LIP file: Cannot read LIP file header: {lip} ends after 6 bytes; the header takes 22"},
         {"V2 with a code above 41", LipV2Bytes({.Name = "MCS6A", .Phonemes = {50}, .Markers = {{1, 0}, {1, 100}}}),
          "Invalid LIP file format"},
-        {"V2 cut short", Truncated(RealGameLip(), 60), "Error loading LIP file: Cannot read marker data"},
-        {"V2 header cut short", Truncated(RealGameLip(), 20), "Error loading LIP file: Cannot read LIP file header"},
+        {"V2 cut short", Truncated(RealGameLip(), 60),
+         "Error loading LIP file: Cannot read marker data: {lip} ends after 60 bytes; its header calls for 5 "
+         "phonemes and 6 markers, 97 bytes"},
+        {"V2 header cut short", Truncated(RealGameLip(), 20),
+         "Error loading LIP file: Cannot read LIP file header: {lip} ends after 20 bytes; the header takes 44"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         View.ErrorBoxes.clear();
         const std::string Bad = Dir.Write(std::string(C.Name) + ".lip", C.Bytes);
         Form->LoadLipFile(Bad);
-        EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{C.Message});
-        EXPECT_EQ(View.Status(), "Error: " + C.Message);
+        std::string Message = C.Message;
+        if (const size_t At = Message.find("{lip}"); At != std::string::npos) Message.replace(At, 5, Bad);
+        EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{Message});
+        EXPECT_EQ(View.Status(), "Error: " + Message);
         EXPECT_EQ(Form->LipFile(), nullptr);
         ASSERT_NE(Form->LipFileV2(), nullptr);
         EXPECT_EQ(Form->LipFileV2()->PhonemeCount(), 5);
