@@ -1,5 +1,6 @@
 #include "base/TextFile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/DelphiFormat.h"

@@ -115,7 +115,7 @@ std::string NotLipFileMessage(const std::string& FileName) {
     const int64_t Got = Stream.Read(B, sizeof B);
     const std::string Intro = Format("%s is not a LIP file: ", {FileName});
     if (Got <= 0) return Intro + "it is empty";
-    if (Got < 4) return Intro + Format("it holds only %d bytes", {Got});
+    if (Got < 4) return Intro + Format(Got == 1 ? "it holds only %d byte" : "it holds only %d bytes", {Got});
     std::string Start = Format("%2.2x %2.2x %2.2x %2.2x", {B[0], B[1], B[2], B[3]});
     if (std::all_of(B, B + 4, [](uint8_t C) { return C >= 0x20 && C < 0x7F; }))
         Start += Format(" (\"%s\")", {std::string(reinterpret_cast<const char*>(B), 4)});
@@ -163,9 +163,10 @@ TTextReading ReadDialogTextFor(std::string_view DialogText, TLanguage Language, 
     int64_t Sounds = 0;
     for (const TSpokenWord& Word : Reading.Words) Sounds += static_cast<int64_t>(Word.Sounds.size());
     if (Sounds > static_cast<int64_t>(LipV2MaxPhonemes))
-        throw Exception(Format("The dialogue text read aloud (numbers as words) has %d speech sounds; a LIP file "
-                               "holds at most %d phonemes. Split the recording into shorter lines.",
-                               {Sounds, static_cast<int32_t>(LipV2MaxPhonemes)}));
+        throw Exception(
+            Format("The dialogue text read aloud (numbers as words) has %d speech sounds; a LIP file "
+                   "holds at most %d phonemes. Split the recording into shorter lines.",
+                   {Sounds, static_cast<int32_t>(LipV2MaxPhonemes)}));
     if (Sounds > DialogTextLimit(Duration))
         throw Exception(
             Format("The dialogue text read aloud (numbers as words) has %d speech sounds, far more than "
