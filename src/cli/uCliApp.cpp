@@ -113,6 +113,23 @@ std::string FullPath(const std::string& Path) {
 
 // ---- generate ----
 
+// What generate and info tell of a file that is no recording before the
+// readers try it: a folder, or a LIP file (which no conversion makes a
+// recording of, so the readers' advice to convert it would mislead).
+std::string NotRecordingMessage(TLipGenerator& Engine, const std::string& FileName) {
+    try {
+        CheckFileToRead(FileName);
+    } catch (const std::exception& E) {
+        return E.what();
+    }
+    const TLipFormat Kind = Engine.DetectLipFormat(FileName);
+    if (Kind == lfUnknown) return std::string();
+    return Format(
+        "Invalid or unsupported WAV format: %s is a LIP file (LIP V%d), not a recording; give the WAV or ACM "
+        "recording it goes with (validate and export read LIP files)",
+        {FileName, static_cast<int32_t>(Kind)});
+}
+
 struct TGenerateArgs {
     std::string Input;
     std::string Output;
@@ -123,14 +140,11 @@ struct TGenerateArgs {
 };
 
 int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
-    // The engine takes a folder for a missing file.
-    try {
-        CheckFileToRead(A.Input);
-    } catch (const std::exception& E) {
-        Err << "error: " << E.what() << '\n';
+    TLipGenerator Engine;
+    if (const std::string Message = NotRecordingMessage(Engine, A.Input); !Message.empty()) {
+        Err << "error: " << Message << '\n';
         return ExitFailure;
     }
-    TLipGenerator Engine;
     Engine.SetOptions(A.Flags.ToOptions());
     TGenerateJob Job;
     Job.Input = A.Input;
@@ -328,22 +342,6 @@ int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
         Err << "error: " << E.what() << '\n';
         return ExitFailure;
     }
-}
-
-// What info tells of a file that is no recording before the readers try it:
-// a folder, or a LIP file (which no conversion makes a recording of).
-std::string NotRecordingMessage(TLipGenerator& Engine, const std::string& FileName) {
-    try {
-        CheckFileToRead(FileName);
-    } catch (const std::exception& E) {
-        return E.what();
-    }
-    const TLipFormat Kind = Engine.DetectLipFormat(FileName);
-    if (Kind == lfUnknown) return std::string();
-    return Format(
-        "Invalid or unsupported WAV format: %s is a LIP file (LIP V%d), not a recording; info reads WAV and "
-        "ACM recordings (validate and export read LIP files)",
-        {FileName, static_cast<int32_t>(Kind)});
 }
 
 int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {

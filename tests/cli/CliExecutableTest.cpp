@@ -514,21 +514,26 @@ TEST_F(CliTest, CompareFailsOnAFileItCannotRead) {
     EXPECT_EQ(Same.Out, "Comparing good.lip (V2) and good.lip (V2)\r\nFile formats match.\r\n");
 }
 
-// info reads recordings: a LIP file is named as one, with no conversion offered.
-TEST_F(CliTest, InfoOnALipFileSaysItIsOne) {
+// info and generate read recordings: a LIP file is named as one, with no
+// conversion offered.
+TEST_F(CliTest, InfoAndGenerateOnALipFileSayItIsOne) {
     Dir.Write("voice.lip", test::LipV2Bytes(test::VoiceLip()));
     Dir.Write("old.lip", test::LipV1Bytes({}));
     for (const auto& [Name, Version] : {std::pair{"voice.lip", "2"}, std::pair{"old.lip", "1"}}) {
         const std::string Message = std::string("Invalid or unsupported WAV format: ") + Name +
                                     " is a LIP file (LIP V" + Version +
-                                    "), not a recording; info reads WAV and ACM recordings (validate and export read "
-                                    "LIP files)";
+                                    "), not a recording; give the WAV or ACM recording it goes with (validate and "
+                                    "export read LIP files)";
         const TRun R = Run({"info", Name});
         EXPECT_EQ(R.Code, 1);
         EXPECT_EQ(R.Out, "Success: false\nErrorMessage: " + Message +
                              "\nFileName: \nDuration: 0\nSampleRate: 0\nBitsPerSample: 0\nChannels: 0\nFormat: \n");
         EXPECT_EQ(R.Err, "error: " + Message + "\n");
         EXPECT_THAT(R.Out + R.Err, Not(HasSubstr("ffmpeg")));
+        const TRun Generate = Run({"generate", Name, "-o", "new.lip"});
+        EXPECT_EQ(Generate.Code, 1);
+        EXPECT_EQ(Generate.Err, R.Err);
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("new.lip")));
     }
 }
 
