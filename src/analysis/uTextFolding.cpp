@@ -72,41 +72,6 @@ constexpr TSpelt kSpelt[] = {
 
 }  // namespace
 
-bool IsValidUtf8(std::string_view Text) {
-    size_t I = 0;
-    while (I < Text.size()) {
-        const auto B = static_cast<unsigned char>(Text[I]);
-        size_t Len;
-        char32_t Min;
-        if (B < 0x80) {
-            ++I;
-            continue;
-        }
-        if ((B & 0xE0) == 0xC0) {
-            Len = 2;
-            Min = 0x80;
-        } else if ((B & 0xF0) == 0xE0) {
-            Len = 3;
-            Min = 0x800;
-        } else if ((B & 0xF8) == 0xF0) {
-            Len = 4;
-            Min = 0x10000;
-        } else {
-            return false;
-        }
-        if (I + Len > Text.size()) return false;
-        char32_t C = B & (0x7F >> Len);
-        for (size_t K = 1; K < Len; ++K) {
-            const auto N = static_cast<unsigned char>(Text[I + K]);
-            if ((N & 0xC0) != 0x80) return false;
-            C = (C << 6) | (N & 0x3F);
-        }
-        if (C < Min || C > 0x10FFFF || (C >= 0xD800 && C <= 0xDFFF)) return false;
-        I += Len;
-    }
-    return true;
-}
-
 std::u32string DecodeText(std::string_view Text) {
     const std::string Converted = IsValidUtf8(Text) ? std::string() : AnsiBytesToUtf8(Text);
     const std::string_view Utf8 = IsValidUtf8(Text) ? Text : std::string_view(Converted);

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextFile.h"  // IsValidUtf8
+
 namespace quorvane {
 
 // Code points of a text. Text that is not valid UTF-8 is taken as bytes of
 // the system's 8-bit code page (a file saved as ANSI on Windows).
 [[nodiscard]] std::u32string DecodeText(std::string_view Text);
 [[nodiscard]] std::string EncodeUtf8(std::u32string_view Text);
-[[nodiscard]] bool IsValidUtf8(std::string_view Text);
 
 // Simple case folding for Basic Latin, Latin-1, Latin Extended-A and Cyrillic;
 // other characters stay as they are.

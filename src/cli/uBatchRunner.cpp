@@ -19,6 +19,7 @@
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
+#include "base/TextFile.h"
 
 namespace quorvane {
 
@@ -100,7 +101,7 @@ std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, const
 }  // namespace
 
 std::vector<TBatchItem> ReadBatchList(const std::string& ListFile, bool GameNames) {
-    const std::string Text = ReadTextFile(ListFile);
+    const std::string Text = LoadTextFile(ListFile);
     const fs::path Folder = PathFromUtf8(ListFile).parent_path();
     std::vector<TBatchItem> Items;
     const std::vector<std::string> Lines = SplitLines(Text);
@@ -138,7 +139,8 @@ TBatchItem BatchItemForWav(const std::string& WavFile, bool GameNames) {
     return Item;
 }
 
-std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive, bool GameNames) {
+std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive, bool GameNames,
+                                        std::vector<std::string>* Warnings) {
     std::vector<std::string> Wavs;
     std::vector<std::string> Acms;
     std::set<std::string> WavStems;  // folder and name without extension, lower case
@@ -154,11 +156,27 @@ std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursiv
             Acms.push_back(Path);
         }
     };
-    const fs::path Root = PathFromUtf8(Folder);
-    if (Recursive)
-        for (const auto& Entry : fs::recursive_directory_iterator(Root)) Consider(Entry);
-    else
-        for (const auto& Entry : fs::directory_iterator(Root)) Consider(Entry);
+    // Folder by folder, so one that cannot be read is skipped with a warning
+    // instead of ending the scan; links to folders are not followed.
+    std::vector<fs::path> Pending{PathFromUtf8(Folder)};
+    while (!Pending.empty()) {
+        const fs::path Current = std::move(Pending.back());
+        Pending.pop_back();
+        std::error_code Ec;
+        fs::directory_iterator It(Current, Ec);
+        for (; !Ec && It != fs::directory_iterator(); It.increment(Ec)) {
+            Consider(*It);
+            std::error_code TypeEc;
+            if (Recursive && It->is_directory(TypeEc) && !It->is_symlink(TypeEc)) Pending.push_back(It->path());
+        }
+        if (!Ec) continue;
+        // The folder given itself must be readable; below it, go on.
+        if (Current == PathFromUtf8(Folder))
+            throw Exception(Format("Cannot read the folder %s (%s)", {Folder, Ec.message()}));
+        if (Warnings)
+            Warnings->push_back(Format("Cannot read the folder %s (%s); its recordings are skipped",
+                                       {PathToUtf8(Current), Ec.message()}));
+    }
     // A WAV file beside an ACM of its name is its source: the ACM is not a line of its own.
     // Nor is the copy a game-ready run made of another ACM (line_take2.acm -> LINE_TAK.ACM),
     // nor a second spelling of one name (only.acm, ONLY.ACM).
@@ -180,13 +198,14 @@ std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursiv
     return Items;
 }
 
-std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive, bool GameNames) {
+std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive, bool GameNames,
+                                          std::vector<std::string>* Warnings) {
     std::vector<TBatchItem> Items;
     for (const std::string& Source : Sources) {
         std::vector<TBatchItem> More;
         std::error_code Ec;
         if (fs::is_directory(PathFromUtf8(Source), Ec))
-            More = ScanBatchFolder(Source, Recursive, GameNames);
+            More = ScanBatchFolder(Source, Recursive, GameNames, Warnings);
         else if (HasExtension(Source, ".tsv"))
             More = ReadBatchList(Source, GameNames);
         else

@@ -35,12 +35,15 @@ struct TBatchItem {
 // when that exists.
 [[nodiscard]] TBatchItem BatchItemForWav(const std::string& WavFile, bool GameNames = false);
 // Every .wav (any case) in a folder, and every .acm without a .wav of the same
-// name beside it, in path order; subfolders on request.
-[[nodiscard]] std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive,
-                                                      bool GameNames = false);
+// name beside it, in path order; subfolders on request. A subfolder that
+// cannot be read is skipped and named in Warnings; the folder itself must be
+// readable (Exception "Cannot read the folder %s (%s)").
+[[nodiscard]] std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursive, bool GameNames = false,
+                                                      std::vector<std::string>* Warnings = nullptr);
 // Folders, list files (.tsv) and recordings, in the order given.
 [[nodiscard]] std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Sources, bool Recursive,
-                                                        bool GameNames = false);
+                                                        bool GameNames = false,
+                                                        std::vector<std::string>* Warnings = nullptr);
 
 struct TBatchSettings {
     TLipGenOptions Options;

@@ -74,6 +74,7 @@ void AddLanguageFlag(CLI::App& Cmd, TGenFlags& Flags) {
 void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
     AddFpsFlag(Cmd, Flags);
     Cmd.add_option("--threshold", Flags.Threshold, "Threshold option, 0 to 1 (checked, not used by the analysis)")
+        ->check(FiniteNumber())
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
     Cmd.add_flag("--no-normalize", Flags.NoNormalize, "Do not normalise the recording to full scale first");
@@ -113,6 +114,23 @@ std::string FullPath(const std::string& Path) {
 
 // ---- generate ----
 
+// What generate and info tell of a file that is no recording before the
+// readers try it: a folder, or a LIP file (which no conversion makes a
+// recording of, so the readers' advice to convert it would mislead).
+std::string NotRecordingMessage(TLipGenerator& Engine, const std::string& FileName) {
+    try {
+        CheckFileToRead(FileName);
+    } catch (const std::exception& E) {
+        return E.what();
+    }
+    const TLipFormat Kind = Engine.DetectLipFormat(FileName);
+    if (Kind == lfUnknown) return std::string();
+    return Format(
+        "Invalid or unsupported WAV format: %s is a LIP file (LIP V%d), not a recording; give the WAV or ACM "
+        "recording it goes with (validate and export read LIP files)",
+        {FileName, static_cast<int32_t>(Kind)});
+}
+
 struct TGenerateArgs {
     std::string Input;
     std::string Output;
@@ -124,6 +142,10 @@ struct TGenerateArgs {
 
 int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
     TLipGenerator Engine;
+    if (const std::string Message = NotRecordingMessage(Engine, A.Input); !Message.empty()) {
+        Err << "error: " << Message << '\n';
+        return ExitFailure;
+    }
     Engine.SetOptions(A.Flags.ToOptions());
     TGenerateJob Job;
     Job.Input = A.Input;
@@ -163,7 +185,9 @@ struct TBatchArgs {
 int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, bool Terminal) {
     std::vector<TBatchItem> Items;
     try {
-        Items = CollectBatchItems(A.Sources, A.Recursive, A.Flags.Acm);
+        std::vector<std::string> Skipped;
+        Items = CollectBatchItems(A.Sources, A.Recursive, A.Flags.Acm, &Skipped);
+        for (const std::string& W : Skipped) Err << "warning: " << W << '\n';
     } catch (const std::exception& E) {
         Err << "error: " << E.what() << '\n';
         return ExitFailure;
@@ -223,10 +247,12 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
         Engine.SetOptions(A.Flags.ToOptions());
         // Trimmed as the file generation stores it.
         std::vector<std::string> Warnings = Recording.Warnings;
+        CheckDialogTextLength(Text, Buffer.Duration());
         if (A.Flags.Mode == "aligned") {
             // Built as generate builds the file; the name and --fps do not change the phonemes.
             TTextReading Reading;
-            if (HasDialogText(Trim(Text))) Reading = ReadDialogText(Trim(Text), Engine.Options().Language);
+            if (HasDialogText(Trim(Text)))
+                Reading = ReadDialogTextFor(Trim(Text), Engine.Options().Language, Buffer.Duration());
             TFalloutLipFileV2 Lip;
             Lip.FromPhonemeSegments(GenerateAlignedSegments(Buffer, Reading.Words), "", Buffer.Duration());
             Out << (A.Format == "json" ? PhonemesToJson(Lip) : PhonemesToTsv(Lip));
@@ -245,11 +271,9 @@ int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
 
 // ---- validate, compare, export, info ----
 
-// The engine takes a missing file for one of unknown format; on the command
-// line that hides a mistyped path.
-void RequireFile(const std::string& FileName) {
-    if (!FileExists(FileName)) throw Exception(Format("File not found: %s", {FileName}));
-}
+// The engine takes a missing file or a folder for one of unknown format; on
+// the command line that hides a mistyped path.
+void RequireFile(const std::string& FileName) { CheckFileToRead(FileName); }
 
 int RunValidate(const std::string& LipFile, std::ostream& Out, std::ostream& Err) {
     try {
@@ -257,6 +281,8 @@ int RunValidate(const std::string& LipFile, std::ostream& Out, std::ostream& Err
         TLipGenerator Engine;
         const bool Passed = Engine.ValidateLipFile(LipFile);
         Out << (Passed ? "LIP file validation: PASSED" : "LIP file validation: FAILED") << '\n';
+        if (const std::string Reason = Engine.NotLipFileReason(LipFile); !Reason.empty())
+            Err << "error: " << Reason << '\n';
         bool Clean = true;
         if (Engine.DetectLipFormat(LipFile) == lfV2) {
             const std::vector<std::string> Problems = Engine.CheckLipFileForGame(LipFile);
@@ -302,6 +328,7 @@ int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
         // which is shown as it comes; the exit code tells a script.
         if (Kind != lfV2 && (Kind != lfV1 || A.Hex)) {
             Out << Text << (Text.ends_with('\n') ? "" : "\n");
+            if (Kind == lfUnknown) Err << "error: " << Engine.NotLipFileReason(A.LipFile) << '\n';
             return ExitFailure;
         }
         if (A.Output.empty()) {
@@ -326,7 +353,11 @@ int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
 
 int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
     TLipGenerator Engine;
-    const TAudioInfo Info = Engine.GetAudioInfo(WavFile);
+    TAudioInfo Info;
+    if (std::string Message = NotRecordingMessage(Engine, WavFile); !Message.empty())
+        Info.ErrorMessage = std::move(Message);
+    else
+        Info = Engine.GetAudioInfo(WavFile);
     Out << "Success: " << (Info.Success ? "true" : "false") << '\n'
         << "ErrorMessage: " << Info.ErrorMessage << '\n'
         << "FileName: " << Info.FileName << '\n'
@@ -344,6 +375,17 @@ int RunInfo(const std::string& WavFile, std::ostream& Out, std::ostream& Err) {
 }
 
 }  // namespace
+
+CLI::Validator FiniteNumber() {
+    return CLI::Validator(
+        [](const std::string& Text) {
+            double Value = 0;
+            // What does not parse is left to the option's own conversion error.
+            if (!CLI::detail::lexical_cast(Text, Value) || std::isfinite(Value)) return std::string();
+            return "Value " + Text + " is not a finite number";
+        },
+        "");
+}
 
 int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err, bool StdErrIsTerminal) {
     CLI::App App{"Makes lip-sync (LIP) files for the talking heads of Fallout 1 and 2 from voice recordings.",

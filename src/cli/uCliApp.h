@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace CLI {
+class Validator;
+}  // namespace CLI
+
 namespace quorvane {
 
 // Exit codes: 0 success, 1 a failed operation, 2 a usage error, 130 interrupted (Ctrl+C).
@@ -13,6 +17,10 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailure = 1;
 inline constexpr int ExitUsage = 2;
 inline constexpr int ExitInterrupted = 130;
+
+// The check every real-valued option takes before its range: a range lets
+// nan through, and an infinity would only be refused by it with a puzzling bound.
+[[nodiscard]] CLI::Validator FiniteNumber();
 
 // Runs one command line (Args[0] is the program name) and answers its exit code.
 // StdErrIsTerminal decides between a progress bar and one line per batch item.

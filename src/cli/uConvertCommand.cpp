@@ -38,10 +38,12 @@ TAcmQualityOptions AddAcmQualityOptions(CLI::App& Cmd, double& Step, double& Bit
     TAcmQualityOptions Options;
     Options.Step = Cmd.add_option(ShortNames ? "--step,--acm-step" : "--acm-step", Step,
                                   "ACM: one amplitude step for the whole file (1 to 32767)")
+                       ->check(FiniteNumber())
                        ->check(CLI::Range(1.0, 32767.0));
     Options.Bits =
         Cmd.add_option(ShortNames ? "--bits,--acm-bits" : "--acm-bits", Bits,
                        "ACM: bits per sample of sound, quiet stretches not counted (default 5.6; the game's files ~4)")
+            ->check(FiniteNumber())
             ->check(CLI::Range(0.5, 16.0));
     Options.Step->excludes(Options.Bits);
     return Options;

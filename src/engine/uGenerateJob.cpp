@@ -9,14 +9,7 @@
 
 namespace quorvane {
 
-std::string ReadTextFile(const std::string& FileName) {
-    if (!FileExists(FileName)) throw Exception(Format("File not found: %s", {FileName}));
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    std::string Text(static_cast<size_t>(Stream.Size()), '\0');
-    Text.resize(static_cast<size_t>(Stream.Read(Text.data(), static_cast<int64_t>(Text.size()))));
-    if (Text.starts_with("\xEF\xBB\xBF")) Text.erase(0, 3);
-    return Text;
-}
+std::string ReadTextFile(const std::string& FileName) { return LoadTextFile(FileName); }
 
 namespace {
 

@@ -30,8 +30,8 @@ struct TGenerateJob {
 inline constexpr const char* InterruptedMessage = "Interrupted; nothing was written";
 [[nodiscard]] TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job);
 
-// A text file as UTF-8 (a UTF-8 byte-order mark is dropped). Raises
-// Exception "File not found: %s", or the stream layer's open error.
+// A dialogue text file as UTF-8, read as LoadTextFile reads it (UTF-16 and
+// UTF-8 with or without a byte-order mark; files that are no text refused).
 [[nodiscard]] std::string ReadTextFile(const std::string& FileName);
 
 // The debug report of a generation's written file; after the file's own report

@@ -1,7 +1,9 @@
 #include "engine/uLipGenerator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 #include "analysis/uLanguageRules.h"
@@ -15,6 +17,7 @@
 #include "base/Rounding.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
+#include "base/TextFile.h"
 
 namespace quorvane {
 
@@ -98,7 +101,80 @@ void AddRecordingWarnings(std::vector<std::string>& Warnings, int32_t Channels, 
                    {Duration, FPS}));
 }
 
+// Shortest text that reads back as the same double, with a full stop: nan and inf as such.
+std::string ShortestNumber(double Value) {
+    char Buffer[64];
+    const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
+    return std::string(Buffer, End);
+}
+
+// Why a file that exists is no LIP file, told by its first bytes.
+std::string NotLipFileMessage(const std::string& FileName) {
+    TFileStream Stream(FileName, TFileMode::fmOpenRead);
+    uint8_t B[12] = {};
+    const int64_t Got = Stream.Read(B, sizeof B);
+    const std::string Intro = Format("%s is not a LIP file: ", {FileName});
+    if (Got <= 0) return Intro + "it is empty";
+    if (Got < 4) return Intro + Format(Got == 1 ? "it holds only %d byte" : "it holds only %d bytes", {Got});
+    std::string Start = Format("%2.2x %2.2x %2.2x %2.2x", {B[0], B[1], B[2], B[3]});
+    if (std::all_of(B, B + 4, [](uint8_t C) { return C >= 0x20 && C < 0x7F; }))
+        Start += Format(" (\"%s\")", {std::string(reinterpret_cast<const char*>(B), 4)});
+    std::string Kind;
+    if (std::memcmp(B, "RIFF", 4) == 0 && Got >= 12 && std::memcmp(B + 8, "WAVE", 4) == 0)
+        Kind = ", as a WAV recording does";
+    else if (std::memcmp(B, AcmSignature, 4) == 0)
+        Kind = ", as an ACM recording does";
+    return Intro + "it begins with " + Start + Kind +
+           "; LIP V2 files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"";
+}
+
+// A load failure that does not say which file it is about gets the name in front.
+[[noreturn]] void RethrowNamingFile(const ELipReadError& E, const std::string& FileName) {
+    if (E.Message().find(FileName) != std::string::npos) throw E;
+    throw ELipReadError(FileName + ": " + E.Message());
+}
+
 }  // namespace
+
+namespace {
+
+int64_t DialogTextLimit(double Duration) {
+    const double PerDuration = std::max(0.0, Duration) * DialogTextCharactersPerSecond + DialogTextSpareCharacters;
+    return static_cast<int64_t>(std::min<double>(PerDuration, MaxDialogTextCharacters));
+}
+
+}  // namespace
+
+void CheckDialogTextLength(std::string_view DialogText, double Duration) {
+    const auto Count = static_cast<int64_t>(CharacterCount(Trim(DialogText)));
+    if (Count > MaxDialogTextCharacters)
+        throw Exception(
+            Format("The dialogue text has %d characters; at most %d are read.", {Count, MaxDialogTextCharacters}));
+    if (Count > DialogTextLimit(Duration))
+        throw Exception(Format(
+            "The dialogue text has %d characters, far more than a recording of %.3f seconds can speak (at "
+            "most %d: %d a second and %d more). Check that the text belongs to the recording.",
+            {Count, Duration, DialogTextLimit(Duration), DialogTextCharactersPerSecond, DialogTextSpareCharacters}));
+}
+
+TTextReading ReadDialogTextFor(std::string_view DialogText, TLanguage Language, double Duration) {
+    CheckDialogTextLength(DialogText, Duration);
+    TTextReading Reading = ReadDialogText(DialogText, Language);
+    int64_t Sounds = 0;
+    for (const TSpokenWord& Word : Reading.Words) Sounds += static_cast<int64_t>(Word.Sounds.size());
+    if (Sounds > static_cast<int64_t>(LipV2MaxPhonemes))
+        throw Exception(
+            Format("The dialogue text read aloud (numbers as words) has %d speech sounds; a LIP file "
+                   "holds at most %d phonemes. Split the recording into shorter lines.",
+                   {Sounds, static_cast<int32_t>(LipV2MaxPhonemes)}));
+    if (Sounds > DialogTextLimit(Duration))
+        throw Exception(
+            Format("The dialogue text read aloud (numbers as words) has %d speech sounds, far more than "
+                   "a recording of %.3f seconds can speak (at most %d). Check that the text belongs to "
+                   "the recording, or write long numbers in words.",
+                   {Sounds, Duration, DialogTextLimit(Duration)}));
+    return Reading;
+}
 
 bool HasDialogText(std::string_view DialogText) { return !Trim(DialogText).empty(); }
 
@@ -245,7 +321,7 @@ TLipGenResult TLipGenerator::RunFileGeneration(TAtomicSaveSet& Outputs, const st
     // An ACM recording is its own game-ready ACM: kept as it is.
     const bool AcmIsInput = FOptions.WriteAcm && SameFile(AcmFile, InputWav);
     try {
-        if (!ValidateOptions()) throw Exception("Invalid generator options");
+        CheckOptions();
         std::vector<TTaskFile> Writes{{"LIP file", OutputLip}};
         if (FOptions.WriteAcm && !AcmIsInput) Writes.push_back({"ACM file", AcmFile});
         if (const std::string Clash = OutputClash({{"recording", InputWav}}, Writes); !Clash.empty())
@@ -312,13 +388,14 @@ TLipGenResult TLipGenerator::RunBufferGeneration(TAtomicSaveSet& Outputs, const 
     TLipGenResult Result;
     Result.OutputFile = OutputLip;
     try {
+        CheckDialogTextLength(FOptions.DialogText, Buffer.Duration());
         DoProgress(60, "Analyzing signal...");
         int32_t Generated;
         TTextReading Reading;
         Reading.Language = lgAuto;
         if (ChooseGeneration(FOptions.Mode, FOptions.DialogText) == gkAligned) {
             if (HasDialogText(FOptions.DialogText)) {
-                Reading = ReadDialogText(FOptions.DialogText, FOptions.Language);
+                Reading = ReadDialogTextFor(FOptions.DialogText, FOptions.Language, Buffer.Duration());
                 LogDebug("Dialog text language: " + std::string(LanguageName(Reading.Language)));
             }
             // Timed phonemes go straight into the file: no frame grid in between.
@@ -383,12 +460,16 @@ void TLipGenerator::LogDebug(const std::string& Message) {
     if (FOptions.DebugMode) DebugOutput("LipGen Debug: " + Message);
 }
 
-bool TLipGenerator::ValidateOptions() {
+void TLipGenerator::CheckOptions() {
     const bool FpsOk = FOptions.FPS == 10 || FOptions.FPS == 12 || FOptions.FPS == 15;
     const bool ThresholdOk = FOptions.Threshold >= 0 && FOptions.Threshold <= 1;
-    if (FpsOk && ThresholdOk) return true;
+    if (FpsOk && ThresholdOk) return;
     LogDebug(Format("Option validation failed (FPS: %d, Threshold: %.3f)", {FOptions.FPS, FOptions.Threshold}));
-    return false;
+    if (!FpsOk)
+        throw Exception(
+            Format("Invalid generator options: the frame rate is %d; it must be 10, 12 or 15", {FOptions.FPS}));
+    throw Exception(Format("Invalid generator options: the threshold is %s; it must be from 0 to 1",
+                           {ShortestNumber(FOptions.Threshold)}));
 }
 
 TLipFrameArray TLipGenerator::AnalyzeBuffer(const TAudioBuffer& Buffer) {
@@ -433,9 +514,23 @@ std::string TLipGenerator::ExportHexDump(const std::string& LipFile) {
     }
 }
 
+std::string TLipGenerator::NotLipFileReason(const std::string& FileName) {
+    CheckFileToRead(FileName);
+    return DetectLipFormat(FileName) == lfUnknown ? NotLipFileMessage(FileName) : std::string();
+}
+
+TLipFormat TLipGenerator::LoadForCompare(const std::string& LipFile) {
+    if (const std::string Reason = NotLipFileReason(LipFile); !Reason.empty()) throw ELipReadError(Reason);
+    try {
+        return LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get());
+    } catch (const ELipReadError& E) {
+        RethrowNamingFile(E, LipFile);
+    }
+}
+
 std::string TLipGenerator::CompareFiles(const std::string& LipFile1, const std::string& LipFile2) {
-    const TLipFormat Format1 = DetectLipFormat(LipFile1);
-    const TLipFormat Format2 = DetectLipFormat(LipFile2);
+    const TLipFormat Format1 = LoadForCompare(LipFile1);
+    const TLipFormat Format2 = LoadForCompare(LipFile2);
     return JoinLines(
         {Format("Comparing %s (V%d) and %s (V%d)", {ExtractFileName(LipFile1), static_cast<int32_t>(Format1),
                                                     ExtractFileName(LipFile2), static_cast<int32_t>(Format2)}),

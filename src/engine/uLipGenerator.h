@@ -12,6 +12,7 @@
 
 #include "analysis/uAlignedLipSync.h"
 #include "analysis/uLanguage.h"
+#include "analysis/uLanguageRules.h"
 #include "analysis/uSignalAnalysis.h"
 #include "audio/uAcmEncoder.h"
 #include "audio/uAudioBuffer.h"
@@ -37,6 +38,26 @@ enum TGenerationKind : uint8_t {
     gkTextGuided = 1,  // the standard mode's text-guided frames
     gkAligned = 2,     // the aligned mode (with blank text, on the voice alone)
 };
+
+// How much dialogue text a recording may come with. Fast speech runs at about
+// 15 characters (letters, spaces, punctuation) a second and a game line at a
+// few hundred characters, so no spoken line comes near these; what goes beyond
+// is another text than the recording's, and the aligned mode's work grows with
+// the square of a text that long.
+inline constexpr int32_t DialogTextCharactersPerSecond = 60;  // four times fast speech
+inline constexpr int32_t DialogTextSpareCharacters = 200;     // for short lines and their punctuation
+// A LIP file holds at most 10000 phonemes (LipV2MaxPhonemes), the sounds of
+// about 12000 characters of text: a longer text can never be written.
+inline constexpr int32_t MaxDialogTextCharacters = 20000;
+
+// Raises Exception when a dialogue text has more characters than the limits
+// above allow a recording of Duration seconds.
+void CheckDialogTextLength(std::string_view DialogText, double Duration);
+// The aligned mode's reading of a dialogue text (ReadDialogText), checked the
+// same way again as spoken: numbers said as words make many sounds of few
+// characters, and the sounds count against the same limits, at most
+// LipV2MaxPhonemes in all.
+[[nodiscard]] TTextReading ReadDialogTextFor(std::string_view DialogText, TLanguage Language, double Duration);
 
 // Whether a dialogue text holds more than blanks and control characters.
 [[nodiscard]] bool HasDialogText(std::string_view DialogText);
@@ -135,7 +156,13 @@ public:
     [[nodiscard]] std::string ExportToJSON(const std::string& LipFile);
     // The bytes a save of the loaded LIP V2 file would write; an error text for other formats.
     [[nodiscard]] std::string ExportHexDump(const std::string& LipFile);
+    // The formats of two LIP files, both loaded: a file that is missing, a
+    // folder, no LIP file or damaged raises an error that names it.
     [[nodiscard]] std::string CompareFiles(const std::string& LipFile1, const std::string& LipFile2);
+    // Why a file holds no LIP file, told by its first bytes ("%s is not a LIP
+    // file: it begins with ..."); empty for a LIP file of either format. Raises
+    // what CheckFileToRead raises.
+    [[nodiscard]] std::string NotLipFileReason(const std::string& FileName);
     [[nodiscard]] bool ValidateLipFile(const std::string& LipFile);
     // What the game would stumble over in a LIP V2 file; empty for other formats.
     [[nodiscard]] std::vector<std::string> CheckLipFileForGame(const std::string& LipFile);
@@ -165,7 +192,9 @@ private:
     void AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip);
     void DoProgress(int32_t Progress, const std::string& Status);
     void LogDebug(const std::string& Message);
-    [[nodiscard]] bool ValidateOptions();
+    // Raises Exception "Invalid generator options: ..." naming the option and its value.
+    void CheckOptions();
+    [[nodiscard]] TLipFormat LoadForCompare(const std::string& LipFile);
 
     TLipGenOptions FOptions;
     TProgressEvent FOnProgress;

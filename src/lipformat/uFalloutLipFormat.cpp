@@ -45,6 +45,24 @@ uint32_t DurationMs(int64_t FrameCount, int64_t FPS) {
 
 }  // namespace
 
+std::string EscapeControlCharacters(const std::string& Text) {
+    std::string Out;
+    Out.reserve(Text.size());
+    for (size_t I = 0; I < Text.size(); ++I) {
+        const auto B = static_cast<unsigned char>(Text[I]);
+        const auto Next = I + 1 < Text.size() ? static_cast<unsigned char>(Text[I + 1]) : 0;
+        if (B < 0x20 || B == 0x7F) {
+            Out += Format("\\x%2.2x", {B});
+        } else if (B == 0xC2 && Next >= 0x80 && Next <= 0x9F) {  // U+0080 to U+009F in UTF-8
+            Out += Format("\\x%2.2x", {Next});
+            ++I;
+        } else {
+            Out += static_cast<char>(B);
+        }
+    }
+    return Out;
+}
+
 TFalloutLipFile::TFalloutLipFile() { Clear(); }
 
 TFalloutLipFile::~TFalloutLipFile() { Clear(); }
@@ -221,9 +239,9 @@ std::string TFalloutLipFile::ExportDebugInfo() const {
     std::vector<std::string> Lines;
     Lines.push_back("=== Fallout LIP File Debug Information ===");
     Lines.push_back("");
-    Lines.push_back(Format("File: %s", {FFileName}));
+    Lines.push_back(Format("File: %s", {EscapeControlCharacters(FFileName)}));
     const auto SigEnd = std::find(FHeader.Signature.begin(), FHeader.Signature.end(), '\0');
-    Lines.push_back(Format("Signature: %s", {std::string(FHeader.Signature.begin(), SigEnd)}));
+    Lines.push_back(Format("Signature: %s", {EscapeControlCharacters(std::string(FHeader.Signature.begin(), SigEnd))}));
     Lines.push_back(Format("Version: %d", {FHeader.Version}));
     Lines.push_back(Format("Frame Count: %d", {FHeader.FrameCount}));
     Lines.push_back(Format("FPS: %d", {FHeader.FPS}));

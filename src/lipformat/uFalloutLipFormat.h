@@ -57,6 +57,11 @@ struct TLipFrameExtended {
     uint16_t Reserved2 = 0;
 };
 
+// A text from a file made fit for a terminal: control characters (C0, DEL
+// and C1) written as \xHH, so a report never moves the cursor or recolours
+// the screen. Everything else, backslashes included, stays as it is.
+[[nodiscard]] std::string EscapeControlCharacters(const std::string& Text);
+
 inline constexpr int32_t LipFileHeaderSize = 22;
 inline constexpr int32_t LipFrameEntrySize = 5;
 inline constexpr int32_t LipFrameExtendedSize = 4;

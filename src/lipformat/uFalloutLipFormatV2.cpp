@@ -487,13 +487,13 @@ std::string TFalloutLipFileV2::ExportDebugInfo() const {
     std::vector<std::string> Lines;
     Lines.push_back("=== Fallout LIP File V2 Debug Information ===");
     Lines.push_back("");
-    Lines.push_back(Format("File: %s", {FFileName}));
-    Lines.push_back(Format("Version: %d", {FHeader.Version}));
+    Lines.push_back(Format("File: %s", {EscapeControlCharacters(FFileName)}));
+    Lines.push_back(Format("Version: %u", {FHeader.Version}));
     Lines.push_back(Format("Magic: $%8.8x", {FHeader.Magic}));
-    Lines.push_back(Format("Phoneme Count: %d", {FHeader.NumPhonemes}));
-    Lines.push_back(Format("Marker Count: %d", {FHeader.NumMarkers}));
-    Lines.push_back(Format("ACM File Length: %d bytes", {FHeader.ACMFileLength}));
-    Lines.push_back(Format("ACM File Name: %s", {CharArrayToString(FHeader.ACMFileName)}));
+    Lines.push_back(Format("Phoneme Count: %u", {FHeader.NumPhonemes}));
+    Lines.push_back(Format("Marker Count: %u", {FHeader.NumMarkers}));
+    Lines.push_back(Format("ACM File Length: %u bytes", {FHeader.ACMFileLength}));
+    Lines.push_back(Format("ACM File Name: %s", {EscapeControlCharacters(CharArrayToString(FHeader.ACMFileName))}));
     Lines.push_back("");
     if (!FPhonemes.empty()) {
         Lines.push_back("--- Phonemes ---");
@@ -510,7 +510,7 @@ std::string TFalloutLipFileV2::ExportDebugInfo() const {
         Lines.push_back(Format("%-6s %-12s %-15s", {"Index", "Type", "Sample Offset"}));
         for (int32_t I = 0; I < std::min(MarkerCount(), 100); ++I) {
             const TMarkerEntry& M = FMarkers[static_cast<size_t>(I)];
-            Lines.push_back(Format("%-6d %-12d %-15d", {I, M.MarkerType, M.SampleOffset}));
+            Lines.push_back(Format("%-6d %-12u %-15u", {I, M.MarkerType, M.SampleOffset}));
         }
         if (MarkerCount() > 100) Lines.push_back(Format("... and %d more markers", {MarkerCount() - 100}));
     }
@@ -521,10 +521,10 @@ std::string TFalloutLipFileV2::ExportToJSON() const {
     const TFormatSettings& Json = InvariantFormatSettings();
     std::vector<std::string> Lines;
     Lines.push_back("{");
-    Lines.push_back(Format("  \"version\": %d,", {FHeader.Version}, Json));
-    Lines.push_back(Format("  \"phonemeCount\": %d,", {FHeader.NumPhonemes}, Json));
-    Lines.push_back(Format("  \"markerCount\": %d,", {FHeader.NumMarkers}, Json));
-    Lines.push_back(Format("  \"acmFileLength\": %d,", {FHeader.ACMFileLength}, Json));
+    Lines.push_back(Format("  \"version\": %u,", {FHeader.Version}, Json));
+    Lines.push_back(Format("  \"phonemeCount\": %u,", {FHeader.NumPhonemes}, Json));
+    Lines.push_back(Format("  \"markerCount\": %u,", {FHeader.NumMarkers}, Json));
+    Lines.push_back(Format("  \"acmFileLength\": %u,", {FHeader.ACMFileLength}, Json));
     Lines.push_back("  \"acmFileName\": \"" + JsonEscape(CharArrayToString(FHeader.ACMFileName)) + "\",");
     Lines.push_back("  \"phonemes\": [");
     for (size_t I = 0; I < FPhonemes.size(); ++I) {
@@ -535,7 +535,7 @@ std::string TFalloutLipFileV2::ExportToJSON() const {
     Lines.push_back("  \"markers\": [");
     for (size_t I = 0; I < FMarkers.size(); ++I) {
         Lines.push_back(
-            Format("    {\"type\": %d, \"offset\": %d}", {FMarkers[I].MarkerType, FMarkers[I].SampleOffset}, Json));
+            Format("    {\"type\": %u, \"offset\": %u}", {FMarkers[I].MarkerType, FMarkers[I].SampleOffset}, Json));
         if (I + 1 < FMarkers.size()) Lines.push_back(",");
     }
     Lines.push_back("  ]");

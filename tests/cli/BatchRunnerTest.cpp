@@ -9,7 +9,14 @@
 #include "cli/uBatchRunner.h"
 #include "cli/uFrameExport.h"
 #include "support/TempDir.h"
+#include "support/Throws.h"
 #include "support/WavBytes.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+
+#include "support/TooDeepFolder.h"
+#endif
 
 namespace quorvane {
 namespace {
@@ -109,6 +116,88 @@ TEST(BatchFolderTest, TakesWavFilesInPathOrderWithTheirTexts) {
     EXPECT_EQ(P(Mixed[0].Output), P(Dir.File("y.lip")));
     EXPECT_EQ(P(Mixed[1].Input), P(Dir.File("deep/e.wav")));
     EXPECT_EQ(Mixed[2].Output, "loose.lip");
+}
+
+// A list saved as Notepad's "Unicode" (UTF-16 with a byte-order mark, either
+// order) gives the items of its UTF-8 form, names beyond ASCII included.
+TEST(BatchListTest, ReadsUtf16ListsWithAByteOrderMark) {
+    TTempDir Dir;
+    const std::u16string Lines = u"# Sprecher\r\nstraße.wav\tgrüße.lip\tstraße.txt\tde\r\nпривет.wav\t\n";
+    auto Utf16 = [&](bool BigEndian) {
+        test::TBytes B = BigEndian ? test::TBytes{0xFE, 0xFF} : test::TBytes{0xFF, 0xFE};
+        for (const char16_t U : Lines) {
+            const auto Hi = static_cast<uint8_t>(U >> 8), Lo = static_cast<uint8_t>(U & 0xFF);
+            B.push_back(BigEndian ? Hi : Lo);
+            B.push_back(BigEndian ? Lo : Hi);
+        }
+        return B;
+    };
+    for (const bool BigEndian : {false, true}) {
+        SCOPED_TRACE(BigEndian);
+        const std::vector<TBatchItem> Items = ReadBatchList(Dir.Write("list.tsv", Utf16(BigEndian)));
+        ASSERT_EQ(Items.size(), 2u);
+        EXPECT_EQ(P(Items[0].Input), P(Dir.File("straße.wav")));
+        EXPECT_EQ(P(Items[0].Output), P(Dir.File("grüße.lip")));
+        EXPECT_EQ(P(Items[0].TextFile), P(Dir.File("straße.txt")));
+        EXPECT_EQ(Items[0].Language, lgGerman);
+        EXPECT_EQ(P(Items[1].Input), P(Dir.File("привет.wav")));
+        EXPECT_EQ(P(Items[1].Output), P(Dir.File("привет.lip")));
+    }
+    // A list that is no text is refused by name, not read line by line.
+    const std::string Wav = Dir.Write("list2.tsv", test::SpeechWav(0.1));
+    try {
+        (void)ReadBatchList(Wav);
+        ADD_FAILURE() << "read";
+    } catch (const Exception& E) {
+        EXPECT_EQ(E.Message(), Wav +
+                                   " is not a text file: it holds NUL characters, as binary files and UTF-16 text "
+                                   "without a byte-order mark do");
+    }
+}
+
+// A subfolder that cannot be read is skipped with a warning naming it; the
+// rest of the tree is still scanned. Too deep to open: for every user.
+TEST(BatchFolderTest, SkipsASubfolderTooDeepToOpenWithAWarning) {
+#ifdef _WIN32
+    GTEST_SKIP() << "builds the folder with POSIX calls";
+#else
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "a");
+    std::filesystem::create_directories(Dir.Path() / "z");
+    for (const char* Name : {"top.wav", "a/one.wav", "z/two.wav"}) Dir.Write(Name, {1});
+    const test::TTooDeepFolder Deep(Dir.Path() / "a");
+    std::vector<std::string> Warnings;
+    const std::vector<TBatchItem> Items = ScanBatchFolder(Dir.Path().string(), true, false, &Warnings);
+    ASSERT_EQ(Items.size(), 3u);
+    EXPECT_EQ(P(Items[0].Input), P(Dir.File("a/one.wav")));
+    EXPECT_EQ(P(Items[2].Input), P(Dir.File("z/two.wav")));
+    EXPECT_THAT(Warnings, ElementsAre("Cannot read the folder " + Deep.FirstUnreadable() +
+                                      " (File name too long); its recordings are skipped"));
+#endif
+}
+
+// Mode 000 keeps everyone but root out.
+TEST(BatchFolderTest, SkipsALockedSubfolderWithAWarning) {
+#ifdef _WIN32
+    GTEST_SKIP() << "locks the folder with POSIX permissions";
+#else
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads folders of mode 000 (the too deep folder covers root)";
+    TTempDir Dir;
+    std::filesystem::create_directories(Dir.Path() / "a" / "locked");
+    for (const char* Name : {"top.wav", "a/one.wav", "a/locked/hidden.wav"}) Dir.Write(Name, {1});
+    const std::string Locked = Dir.File("a/locked");
+    std::filesystem::permissions(Locked, std::filesystem::perms::none);
+    std::vector<std::string> Warnings;
+    const std::vector<TBatchItem> Items = ScanBatchFolder(Dir.Path().string(), true, false, &Warnings);
+    ASSERT_EQ(Items.size(), 2u);
+    EXPECT_EQ(P(Items[0].Input), P(Dir.File("a/one.wav")));
+    EXPECT_THAT(Warnings,
+                ElementsAre("Cannot read the folder " + Locked + " (Permission denied); its recordings are skipped"));
+    // The folder given itself must be readable.
+    EXPECT_THAT([&] { (void)ScanBatchFolder(Locked, true); },
+                test::ThrowsExactly<Exception>("Cannot read the folder " + Locked + " (Permission denied)"));
+    std::filesystem::permissions(Locked, std::filesystem::perms::owner_all);
+#endif
 }
 
 TEST(BatchRunTest, EveryItemRunsOnceWhateverTheWorkerCount) {

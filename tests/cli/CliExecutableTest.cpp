@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "support/LipBytes.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
+#include "support/TooDeepFolder.h"
 #include "support/WavBytes.h"
 
 #ifndef _WIN32
@@ -116,6 +118,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
         {{"generate", "a.wav", "--lang", "xx"}, "error: --lang: xx not in {auto,en,de,fr,es,it,pl,cs,ru}"},
         {{"batch", "a.wav", "--lang", "german"}, "error: --lang: german not in {auto,en,de,fr,es,it,pl,cs,ru}"},
         {{"frames", "a.wav", "--lang", "EN"}, "error: --lang: EN not in {auto,en,de,fr,es,it,pl,cs,ru}"},
+        // A range lets nan through; numbers must be finite.
+        {{"generate", "a.wav", "--threshold", "nan"}, "error: --threshold: Value nan is not a finite number"},
+        {{"batch", "a.wav", "--threshold", "-NaN"}, "error: --threshold: Value -NaN is not a finite number"},
+        {{"generate", "a.wav", "--threshold", "inf"}, "error: --threshold: Value inf is not a finite number"},
+        {{"generate", "a.wav", "--acm", "--acm-bits", "nan"}, "error: --acm-bits: Value nan is not a finite number"},
+        {{"batch", "a.wav", "--acm", "--acm-step", "nan"}, "error: --acm-step: Value nan is not a finite number"},
+        {{"convert", "a.wav", "b.acm", "--bits", "nan"}, "error: --bits: Value nan is not a finite number"},
+        {{"convert", "a.wav", "b.acm", "--step", "-inf"}, "error: --step: Value -inf is not a finite number"},
     };
     for (const TCase& C : Cases) {
         const TRun R = Run(C.Args);
@@ -416,7 +426,17 @@ TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
          "game knows codes 0 to 41.\n",
          ""},
         {"v1.lip", test::LipV1Bytes({.Duration = 83, .Frames = {{0, 2, 100}}}), 0, "LIP file validation: PASSED\n", ""},
-        {"text.lip", {'h', 'e', 'l', 'l', 'o'}, 1, "LIP file validation: FAILED\n", ""},
+        {"text.lip",
+         {'h', 'e', 'l', 'l', 'o'},
+         1,
+         "LIP file validation: FAILED\n",
+         "error: " + Dir.File("text.lip") +
+             " is not a LIP file: it begins with 68 65 6C 6C (\"hell\"); LIP V2 files begin with 00 00 00 02 or 02 00 "
+             "00 00, LIP V1 files with \"LIP\"\n"},
+        {"voice.wav", test::SpeechWav(0.1), 1, "LIP file validation: FAILED\n",
+         "error: " + Dir.File("voice.wav") +
+             " is not a LIP file: it begins with 52 49 46 46 (\"RIFF\"), as a WAV recording does; LIP V2 files begin "
+             "with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"\n"},
         {"magic.lip", test::LipV2Bytes(BadMagic), 1, "", "error: Invalid LIP magic: $00001234\n"},
     };
     for (const TCase& C : Cases) {
@@ -427,19 +447,130 @@ TEST_F(CliTest, ValidateShowsTheAnswerAndTheGameCheck) {
     }
 }
 
-TEST_F(CliTest, ValidateAndExportNameAMissingFileOrAFolder) {
+TEST_F(CliTest, EveryCommandNamesAMissingFileOrAFolder) {
     std::filesystem::create_directories(Dir.Path() / "folder.lip");
-    for (const char* Path : {"missing.lip", "folder.lip"})
-        for (const std::vector<std::string>& Command :
-             {std::vector<std::string>{"validate"}, {"export", "--json"}, {"export", "--hex", "-o", "out.txt"}}) {
+    Dir.Write("voice.wav", test::SpeechWav(0.5));
+    Dir.Write("good.lip", test::LipV2Bytes(test::VoiceLip()));
+    struct TPath {
+        const char* Path;
+        std::string Error;
+    } const Paths[] = {{"missing.lip", "error: File not found: missing.lip\n"},
+                       {"folder.lip", "error: folder.lip is a folder, not a file\n"}};
+    for (const TPath& P : Paths)
+        for (const std::vector<std::string>& Command : {std::vector<std::string>{"validate", "@"},
+                                                        {"export", "@", "--json"},
+                                                        {"export", "@", "--hex", "-o", "out.txt"},
+                                                        {"generate", "@"},
+                                                        {"generate", "voice.wav", "--text-file", "@"},
+                                                        {"frames", "voice.wav", "--text-file", "@"},
+                                                        {"compare", "@", "good.lip"},
+                                                        {"compare", "good.lip", "@"}}) {
             std::vector<std::string> Args = Command;
-            Args.insert(Args.begin() + 1, Path);
+            std::replace(Args.begin(), Args.end(), std::string("@"), std::string(P.Path));
             const TRun R = Run(Args);
-            EXPECT_EQ(R.Code, 1) << Command[0] << " " << Path;
-            EXPECT_EQ(R.Out, "") << Command[0] << " " << Path;
-            EXPECT_EQ(R.Err, std::string("error: File not found: ") + Path + "\n") << Command[0] << " " << Path;
+            EXPECT_EQ(R.Code, 1) << Args[0] << " " << P.Path;
+            EXPECT_EQ(R.Out, "") << Args[0] << " " << P.Path;
+            EXPECT_EQ(R.Err, P.Error) << Args[0] << " " << P.Path;
         }
-    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "out.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("out.txt")));
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("voice.lip")));
+
+    // info prints its fields with the same message.
+    const TRun Info = Run({"info", "folder.lip"});
+    EXPECT_EQ(Info.Code, 1);
+    EXPECT_EQ(Info.Out,
+              "Success: false\nErrorMessage: folder.lip is a folder, not a file\nFileName: \nDuration: 0\n"
+              "SampleRate: 0\nBitsPerSample: 0\nChannels: 0\nFormat: \n");
+    EXPECT_EQ(Info.Err, "error: folder.lip is a folder, not a file\n");
+}
+
+// compare reads both files: one it cannot read fails the command by name.
+TEST_F(CliTest, CompareFailsOnAFileItCannotRead) {
+    Dir.Write("good.lip", test::LipV2Bytes(test::VoiceLip()));
+    test::TBytes Cut = test::LipV2Bytes(test::VoiceLip());
+    Cut.resize(50);
+    Dir.Write("cut.lip", Cut);
+    Dir.Write("voice.wav", test::SpeechWav(0.1));
+    std::filesystem::create_directories(Dir.Path() / "one");
+    std::filesystem::create_directories(Dir.Path() / "two");
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Err;
+    } const Cases[] = {
+        {{"compare", "nosuch1.lip", "nosuch2.lip"}, "error: File not found: nosuch1.lip\n"},
+        {{"compare", "one", "two"}, "error: one is a folder, not a file\n"},
+        {{"compare", "cut.lip", "good.lip"}, "error: cut.lip: Cannot read marker data\n"},
+        {{"compare", "good.lip", "cut.lip"}, "error: cut.lip: Cannot read marker data\n"},
+        {{"compare", "good.lip", "voice.wav"},
+         "error: voice.wav is not a LIP file: it begins with 52 49 46 46 (\"RIFF\"), as a WAV recording does; LIP V2 "
+         "files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"\n"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Code, 1) << C.Err;
+        EXPECT_EQ(R.Out, "") << C.Err;
+        EXPECT_EQ(R.Err, C.Err);
+    }
+    const TRun Same = Run({"compare", "good.lip", "good.lip"});
+    EXPECT_EQ(Same.Code, 0) << Same.Err;
+    EXPECT_EQ(Same.Out, "Comparing good.lip (V2) and good.lip (V2)\r\nFile formats match.\r\n");
+}
+
+// info and generate read recordings: a LIP file is named as one, with no
+// conversion offered.
+TEST_F(CliTest, InfoAndGenerateOnALipFileSayItIsOne) {
+    Dir.Write("voice.lip", test::LipV2Bytes(test::VoiceLip()));
+    Dir.Write("old.lip", test::LipV1Bytes({}));
+    for (const auto& [Name, Version] : {std::pair{"voice.lip", "2"}, std::pair{"old.lip", "1"}}) {
+        const std::string Message = std::string("Invalid or unsupported WAV format: ") + Name +
+                                    " is a LIP file (LIP V" + Version +
+                                    "), not a recording; give the WAV or ACM recording it goes with (validate and "
+                                    "export read LIP files)";
+        const TRun R = Run({"info", Name});
+        EXPECT_EQ(R.Code, 1);
+        EXPECT_EQ(R.Out, "Success: false\nErrorMessage: " + Message +
+                             "\nFileName: \nDuration: 0\nSampleRate: 0\nBitsPerSample: 0\nChannels: 0\nFormat: \n");
+        EXPECT_EQ(R.Err, "error: " + Message + "\n");
+        EXPECT_THAT(R.Out + R.Err, Not(HasSubstr("ffmpeg")));
+        const TRun Generate = Run({"generate", Name, "-o", "new.lip"});
+        EXPECT_EQ(Generate.Code, 1);
+        EXPECT_EQ(Generate.Err, R.Err);
+        EXPECT_FALSE(std::filesystem::exists(Dir.File("new.lip")));
+    }
+}
+
+// A text file that is no text, or far longer than the recording, is refused
+// before anything is written.
+TEST_F(CliTest, GenerateRefusesATextFileThatIsNoTextOrFarTooLong) {
+    Dir.Write("voice.wav", test::SpeechWav(1.0));  // at most 260 characters
+    const std::string Long(261, 'a');
+    Dir.Write("long.txt", test::TBytes(Long.begin(), Long.end()));
+    const std::string TooLong =
+        "error: The dialogue text has 261 characters, far more than a recording of 1.000 seconds can speak (at most "
+        "260: 60 a second and 200 more). Check that the text belongs to the recording.\n";
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Err;
+    } const Cases[] = {
+        {{"generate", "voice.wav", "--text-file", "voice.wav"},
+         "error: voice.wav is not a text file: it holds NUL characters, as binary files and UTF-16 text without a "
+         "byte-order mark do\n"},
+        {{"generate", "voice.wav", "--text-file", "long.txt"}, TooLong},
+        {{"generate", "voice.wav", "--text-file", "long.txt", "--mode", "aligned"}, TooLong},
+        {{"generate", "voice.wav", "--text", Long}, TooLong},
+        {{"frames", "voice.wav", "--text-file", "long.txt"}, TooLong},
+        {{"frames", "voice.wav", "--text", std::string(60, '7'), "--mode", "aligned"},
+         "error: The dialogue text read aloud (numbers as words) has 300 speech sounds, far more than a recording of "
+         "1.000 seconds can speak (at most 260). Check that the text belongs to the recording, or write long numbers "
+         "in words.\n"},
+    };
+    for (const TCase& C : Cases) {
+        const TRun R = Run(C.Args);
+        EXPECT_EQ(R.Code, 1) << C.Err;
+        EXPECT_EQ(R.Out, "") << C.Err;
+        EXPECT_EQ(R.Err, C.Err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Dir.File("voice.lip")));
 }
 
 TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
@@ -705,6 +836,39 @@ TEST_F(CliTest, BatchOfAListGivesTheSameFilesOnOneOrTwoWorkers) {
     }
     const std::string Text = "she";
     EXPECT_EQ(test::ReadBytes(Dir.Path() / "one" / "v2.lip"), EngineOutput(Dir.File("in/v2.wav"), "v2.lip", &Text));
+}
+
+// A subfolder that cannot be read is skipped with a warning; the others are processed.
+TEST_F(CliTest, BatchOfAFolderTreeSkipsAnUnreadableSubfolder) {
+#ifndef _WIN32
+    std::filesystem::create_directories(Dir.Path() / "lines" / "a");
+    Dir.Write("lines/a/one.wav", test::SpeechWav(0.5));
+    Dir.Write("lines/two.wav", test::SpeechWav(0.5));
+    const test::TTooDeepFolder Deep(Dir.Path() / "lines" / "a");
+    const TRun R = Run({"batch", "-r", "-j", "1", Dir.File("lines")});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, StartsWith("Batch complete: 2 done, 0 failed, 1.000 seconds of audio, "));
+    EXPECT_THAT(R.Err, StartsWith("warning: Cannot read the folder " + Deep.FirstUnreadable() +
+                                  " (File name too long); its recordings are skipped\n"));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("lines/a/one.lip")));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("lines/two.lip")));
+#endif
+}
+
+// Notepad's "Unicode" list: UTF-16 with a byte-order mark.
+TEST_F(CliTest, BatchOfAUtf16List) {
+    Dir.Write("grüße.wav", test::SpeechWav(0.5));
+    const std::u16string List = u"grüße.wav\tstraße.lip\r\n";
+    test::TBytes Bytes{0xFF, 0xFE};
+    for (const char16_t U : List) {
+        Bytes.push_back(static_cast<uint8_t>(U & 0xFF));
+        Bytes.push_back(static_cast<uint8_t>(U >> 8));
+    }
+    Dir.Write("list.tsv", Bytes);
+    const TRun R = Run({"batch", "list.tsv"});
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, StartsWith("Batch complete: 1 done, 0 failed, 0.500 seconds of audio, "));
+    EXPECT_TRUE(std::filesystem::exists(Dir.File("straße.lip")));
 }
 
 TEST_F(CliTest, BatchRefusesAMalformedListAndFailsOnAMissingFile) {

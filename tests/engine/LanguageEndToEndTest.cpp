@@ -133,4 +133,59 @@ TEST(LanguageEndToEndWarnings, UnknownCharactersReachTheResult) {
     EXPECT_EQ(DebugReportText(Engine, Standard).find("Dialog text language"), std::string::npos);
 }
 
+// UTF-16 with a byte-order mark (Notepad's "Unicode"), in either byte order,
+// and UTF-8 with a mark give the language and the file of the plain UTF-8 text.
+TEST(LanguageEndToEndEncodings, TextFilesInUtf16AndUtf8ReadAlike) {
+    auto Utf16 = [](const std::u16string& Text, bool BigEndian) {
+        test::TBytes B = BigEndian ? test::TBytes{0xFE, 0xFF} : test::TBytes{0xFF, 0xFE};
+        for (const char16_t U : Text) {
+            const auto Hi = static_cast<uint8_t>(U >> 8), Lo = static_cast<uint8_t>(U & 0xFF);
+            B.insert(B.end(),
+                     BigEndian ? std::initializer_list<uint8_t>{Hi, Lo} : std::initializer_list<uint8_t>{Lo, Hi});
+        }
+        return B;
+    };
+    auto Bytes = [](const std::string& Text) { return test::TBytes(Text.begin(), Text.end()); };
+    struct TCase {
+        std::string Utf8;
+        std::u16string Utf16;
+        TLanguage ReadIn;
+    } const Cases[] = {
+        {"Schön. Straße.", u"Schön. Straße.", lgGerman},
+        {"Щука. Жук.", u"Щука. Жук.", lgRussian},
+    };
+    test::TTempDir Dir;
+    const std::string Wav = Dir.Write("voice.wav", TwoWordsWav());
+    TLipGenerator Engine;
+    TLipGenOptions O = Engine.Options();
+    O.Mode = gmAligned;
+    Engine.SetOptions(O);
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(LanguageName(C.ReadIn));
+        TGenerateJob Plain;
+        Plain.Input = Wav;
+        Plain.Output = Dir.File("plain.lip");
+        Plain.TextFile = Dir.Write("plain.txt", Bytes(C.Utf8));
+        const TLipGenResult Expected = RunGenerateJob(Engine, Plain);
+        ASSERT_TRUE(Expected.Success) << Expected.ErrorMessage;
+        ASSERT_EQ(Expected.Language, C.ReadIn);
+        const std::pair<const char*, test::TBytes> Files[] = {
+            {"le.txt", Utf16(C.Utf16, false)},
+            {"be.txt", Utf16(C.Utf16, true)},
+            {"bom8.txt", Bytes("\xEF\xBB\xBF" + C.Utf8)},
+        };
+        for (const auto& [Name, Content] : Files) {
+            TGenerateJob Job;
+            Job.Input = Wav;
+            Job.Output = Dir.File("other.lip");
+            Job.TextFile = Dir.Write(Name, Content);
+            const TLipGenResult R = RunGenerateJob(Engine, Job);
+            ASSERT_TRUE(R.Success) << Name << ": " << R.ErrorMessage;
+            EXPECT_EQ(LanguageName(R.Language), LanguageName(C.ReadIn)) << Name;
+            EXPECT_EQ(R.Warnings, Expected.Warnings) << Name;
+            EXPECT_EQ(CodesIn(Dir.File("other.lip")), CodesIn(Dir.File("plain.lip"))) << Name;
+        }
+    }
+}
+
 }  // namespace

@@ -88,6 +88,7 @@ struct TOptionCase {
     int32_t Fps;
     double Threshold;
     bool Valid;
+    std::string Error = "";  // what names the wrong option and its value
 };
 
 class OptionCheckTest : public LipGeneratorTest, public ::testing::WithParamInterface<TOptionCase> {};
@@ -106,20 +107,28 @@ TEST_P(OptionCheckTest, AcceptsOnlyTheGameFrameRatesAndThresholdsFromZeroToOne) 
     if (GetParam().Valid) {
         EXPECT_EQ(Progress, FullSequence);
     } else {
-        EXPECT_EQ(R.ErrorMessage, "Invalid generator options");
+        EXPECT_EQ(R.ErrorMessage, GetParam().Error);
         EXPECT_THAT(Progress, IsEmpty());
         EXPECT_THAT(R.Warnings, IsEmpty());
         EXPECT_FALSE(std::filesystem::exists(Lip));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OptionCheckTest,
-                         ::testing::Values(TOptionCase{10, 0.08, true}, TOptionCase{12, 0.08, true},
-                                           TOptionCase{15, 0.08, true}, TOptionCase{11, 0.08, false},
-                                           TOptionCase{24, 0.08, false}, TOptionCase{0, 0.08, false},
-                                           TOptionCase{12, 0.0, true}, TOptionCase{12, 1.0, true},
-                                           TOptionCase{12, -0.01, false}, TOptionCase{12, 1.01, false},
-                                           TOptionCase{12, std::numeric_limits<double>::quiet_NaN(), false}));
+constexpr const char* FpsError = "Invalid generator options: the frame rate is %d; it must be 10, 12 or 15";
+constexpr const char* ThresholdError = "Invalid generator options: the threshold is %s; it must be from 0 to 1";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OptionCheckTest,
+    ::testing::Values(TOptionCase{10, 0.08, true}, TOptionCase{12, 0.08, true}, TOptionCase{15, 0.08, true},
+                      TOptionCase{11, 0.08, false, Format(FpsError, {11})},
+                      TOptionCase{24, 0.08, false, Format(FpsError, {24})},
+                      TOptionCase{0, 0.08, false, Format(FpsError, {0})}, TOptionCase{12, 0.0, true},
+                      TOptionCase{12, 1.0, true}, TOptionCase{12, -0.01, false, Format(ThresholdError, {"-0.01"})},
+                      TOptionCase{12, 1.01, false, Format(ThresholdError, {"1.01"})},
+                      TOptionCase{12, std::numeric_limits<double>::quiet_NaN(), false, Format(ThresholdError, {"nan"})},
+                      TOptionCase{12, std::numeric_limits<double>::infinity(), false, Format(ThresholdError, {"inf"})},
+                      // Both wrong: the frame rate is named first.
+                      TOptionCase{11, 2.0, false, Format(FpsError, {11})}));
 
 // ---- Debug lines ----
 
@@ -663,8 +672,127 @@ TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
     const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Little));
     const std::string V1 = Dir.Write("c.lip", test::LipV1Bytes({}));
     EXPECT_EQ(Engine.CompareFiles(A, B), "Comparing a.lip (V2) and b.lip (V2)\r\nFile formats match.\r\n");
-    EXPECT_EQ(Engine.CompareFiles(V1, Dir.File("none.lip")),
-              "Comparing c.lip (V1) and none.lip (V0)\r\nWarning: File formats differ.\r\n");
+    EXPECT_EQ(Engine.CompareFiles(V1, A), "Comparing c.lip (V1) and a.lip (V2)\r\nWarning: File formats differ.\r\n");
+}
+
+// A file that cannot be read is no format to compare: the error names it and why.
+TEST_F(LipGeneratorTest, CompareFailsOnAFileItCannotRead) {
+    const std::string Good = Dir.Write("good.lip", test::LipV2Bytes(test::VoiceLip()));
+    TBytes Cut = test::LipV2Bytes(test::VoiceLip());
+    Cut.resize(50);
+    const std::string Truncated = Dir.Write("cut.lip", Cut);
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(0.1));
+    std::filesystem::create_directories(Dir.Path() / "folder");
+    const std::string Folder = Dir.File("folder"), Missing = Dir.File("none.lip");
+    const std::string NotLip =
+        " is not a LIP file: it begins with 52 49 46 46 (\"RIFF\"), as a WAV recording does; LIP "
+        "V2 files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"";
+    struct TCase {
+        std::string A, B, Error;
+    } const Cases[] = {
+        {Missing, Dir.File("none2.lip"), "File not found: " + Missing},
+        {Good, Missing, "File not found: " + Missing},
+        {Folder, Folder, Folder + " is a folder, not a file"},
+        {Good, Truncated, Truncated + ": Cannot read marker data"},
+        {Truncated, Good, Truncated + ": Cannot read marker data"},
+        {Wav, Wav, Wav + NotLip},
+    };
+    for (const TCase& C : Cases) {
+        try {
+            (void)Engine.CompareFiles(C.A, C.B);
+            ADD_FAILURE() << C.Error;
+        } catch (const Exception& E) {
+            EXPECT_EQ(E.Message(), C.Error);
+        }
+    }
+}
+
+TEST_F(LipGeneratorTest, NotLipFileReasonTellsWhatTheFileBeginsWith) {
+    const std::string Tail = "; LIP V2 files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"";
+    struct TCase {
+        const char* Name;
+        TBytes Bytes;
+        std::string Why;  // after "<file> is not a LIP file: "; empty: a LIP file
+    } const Cases[] = {
+        {"v2.lip", test::LipV2Bytes(test::VoiceLip()), ""},
+        {"v1.lip", test::LipV1Bytes({}), ""},
+        {"empty.lip", {}, "it is empty"},
+        {"short.lip", {0, 0, 0}, "it holds only 3 bytes"},
+        {"voice.wav", test::SpeechWav(0.1), "it begins with 52 49 46 46 (\"RIFF\"), as a WAV recording does" + Tail},
+        {"voice.acm",
+         {0x97, 0x28, 0x03, 0x01, 0, 0, 0, 0},
+         "it begins with 97 28 03 01, as an ACM recording does" + Tail},
+        {"riff.lip",
+         {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '},
+         "it begins with 52 49 46 46 (\"RIFF\")" + Tail},
+        {"text.lip", {'h', 'e', 'l', 'l', 'o'}, "it begins with 68 65 6C 6C (\"hell\")" + Tail},
+    };
+    for (const TCase& C : Cases) {
+        const std::string File = Dir.Write(C.Name, C.Bytes);
+        EXPECT_EQ(Engine.NotLipFileReason(File), C.Why.empty() ? "" : File + " is not a LIP file: " + C.Why);
+    }
+    EXPECT_THAT([&] { (void)Engine.NotLipFileReason(Dir.File("none.lip")); },
+                test::ThrowsExactly<Exception>("File not found: " + Dir.File("none.lip")));
+}
+
+// ---- The dialogue text's length ----
+
+// However long the recording, a text of more sounds than a LIP file holds
+// phonemes is refused before the work on it.
+TEST_F(LipGeneratorTest, TextOfMoreSoundsThanALipFileHoldsIsRefused) {
+    test::TWavFields Fields;
+    Fields.Data = TBytes(size_t{200} * 22050 * 2, 0);  // 200 seconds: up to 12200 characters
+    const std::string Wav = Dir.Write("long.wav", test::WavBytes(Fields));
+    SetOption([](TLipGenOptions& O) { O.Mode = gmAligned; });
+    const TLipGenResult R = Engine.GenerateFromFileWithText(Wav, Dir.File("long.lip"), std::string(2001, '7'));
+    EXPECT_EQ(R.ErrorMessage,
+              "The dialogue text read aloud (numbers as words) has 10005 speech sounds; a LIP file holds at most 10000 "
+              "phonemes. Split the recording into shorter lines.");
+}
+
+// Limits no spoken line reaches: 60 characters a second of recording and 200
+// more, at most 20000; the aligned mode counts the spoken sounds again
+// (numbers as words) against the same limit, at most 10000.
+TEST_F(LipGeneratorTest, TextFarLongerThanTheRecordingCanSpeakIsRefusedInBothModes) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(2.0));  // at most 60 x 2 + 200 = 320 characters
+    const std::string Lip = Dir.File("voice.lip");
+    auto Words = [](size_t Characters) {  // "ab ab ab ...", cut to length
+        std::string T;
+        while (T.size() < Characters) T += "ab ";
+        T.resize(Characters);
+        if (T.back() == ' ') T.back() = 'a';
+        return T;
+    };
+    const std::string Longer =
+        "The dialogue text has 321 characters, far more than a recording of 2.000 seconds can "
+        "speak (at most 320: 60 a second and 200 more). Check that the text belongs to the "
+        "recording.";
+    struct TCase {
+        TLipGenMode Mode;
+        std::string Text;
+        std::string Error;  // empty: generated
+    } const Cases[] = {
+        {gmStandard, Words(320), ""},
+        {gmAligned, Words(320), ""},
+        {gmStandard, Words(321), Longer},
+        {gmAligned, Words(321), Longer},
+        // Blanks around the text do not count.
+        {gmAligned, "  \r\n" + Words(320) + "\r\n\t ", ""},
+        {gmStandard, std::string(20001, 'a'), "The dialogue text has 20001 characters; at most 20000 are read."},
+        // Long numbers are said digit by digit: five sounds for each 7.
+        {gmAligned, std::string(70, '7'),
+         "The dialogue text read aloud (numbers as words) has 350 speech sounds, far more than a recording of 2.000 "
+         "seconds can speak (at most 320). Check that the text belongs to the recording, or write long numbers in "
+         "words."},
+    };
+    for (const TCase& C : Cases) {
+        SetOption([&](TLipGenOptions& O) { O.Mode = C.Mode; });
+        const TLipGenResult R = Engine.GenerateFromFileWithText(Wav, Lip, C.Text);
+        EXPECT_EQ(R.Success, C.Error.empty()) << C.Text.substr(0, 40) << ": " << R.ErrorMessage;
+        if (!C.Error.empty()) {
+            EXPECT_EQ(R.ErrorMessage, C.Error);
+        }
+    }
 }
 
 TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {

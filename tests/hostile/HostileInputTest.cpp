@@ -245,6 +245,15 @@ const std::vector<std::string> ExportJson = {"export", "--json", "{in}", "-o", "
 
 const std::string UnknownJson = "{\"error\": \"Unknown LIP format\"}\n";
 
+// Why a file of fewer than four bytes is no LIP file.
+std::string TooShortForALipFile(size_t Length) {
+    return "error: {in} is not a LIP file: " +
+           (Length == 0   ? std::string("it is empty")
+            : Length == 1 ? std::string("it holds only 1 byte")
+                          : "it holds only " + std::to_string(Length) + " bytes") +
+           "\n";
+}
+
 // ---- WAV ----
 
 TEST_F(HostileInputTest, WavCutAtEveryLength) {
@@ -444,8 +453,9 @@ TEST_F(HostileInputTest, LipV1CutAtEveryLength) {
     for (size_t Length = 0; Length < Whole.size(); ++Length) {
         const std::string L = "LIP V1 of " + std::to_string(Length) + " bytes";
         if (Length < 4) {
-            Check({L, Prefix(Whole, Length), Validate, 1, "LIP file validation: FAILED\n", ""});
-            Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, ""});
+            const std::string Why = TooShortForALipFile(Length);
+            Check({L, Prefix(Whole, Length), Validate, 1, "LIP file validation: FAILED\n", Why});
+            Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, Why});
             continue;
         }
         const std::string Ends = "{in} ends after " + std::to_string(Length) + " bytes; ";
@@ -476,8 +486,9 @@ TEST_F(HostileInputTest, LipV2CutAtEveryLength) {
             const std::string L =
                 std::string(Big ? "big" : "little") + "-endian LIP V2 of " + std::to_string(Length) + " bytes";
             if (Length < 4) {
-                Check({L, Prefix(Whole, Length), Validate, 1, "LIP file validation: FAILED\n", ""});
-                Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, ""});
+                const std::string Why = TooShortForALipFile(Length);
+                Check({L, Prefix(Whole, Length), Validate, 1, "LIP file validation: FAILED\n", Why});
+                Check({L, Prefix(Whole, Length), ExportJson, 1, UnknownJson, Why});
                 continue;
             }
             const std::string Ends = "{in} ends after " + std::to_string(Length) + " bytes; ";
@@ -557,8 +568,13 @@ TEST_F(HostileInputTest, PathsThatAreMissingOrFolders) {
          1,
          "",
          "error: File not found: " + Missing + "\n"},
-        {"folder as WAV", Wav, {"generate", "{dir}", "-o", "{lip}"}, 1, "", "error: File not found: {dir}\n"},
-        {"folder as LIP", Lip, {"export", "--debug", "{dir}", "-o", "{json}"}, 1, "", "error: File not found: {dir}\n"},
+        {"folder as WAV", Wav, {"generate", "{dir}", "-o", "{lip}"}, 1, "", "error: {dir} is a folder, not a file\n"},
+        {"folder as LIP",
+         Lip,
+         {"export", "--debug", "{dir}", "-o", "{json}"},
+         1,
+         "",
+         "error: {dir} is a folder, not a file\n"},
     };
     for (const TCase& C : Cases) Check(C);
 }

@@ -428,5 +428,34 @@ TEST(LipV1Reports, ListingStopsAfterAHundredFramesJsonListsAll) {
     }
 }
 
+// The one 32-bit field, the duration, shows as the unsigned milliseconds it
+// holds; the file name in the listing shows no control character raw.
+TEST(LipV1Reports, LargeDurationAndControlCharactersInTheName) {
+    TLipV1Fields F;
+    F.Duration = 0xFFFFFFFFu;
+    TFalloutLipFile Lip;
+    Load(Lip, LipV1Bytes(F));
+    Lip.SetFileName("a\x1B]0;b\x07.lip");
+    const test::TDecimalSeparator Dot('.');
+    const std::vector<std::string> Listing = SplitLines(Lip.ExportDebugInfo());
+    EXPECT_EQ(Listing.at(2), "File: a\\x1B]0;b\\x07.lip");
+    EXPECT_EQ(Listing.at(7), "Duration: 4294967.295 seconds");
+    EXPECT_EQ(SplitLines(Lip.ExportToJSON()).at(1), "  \"duration\": 4294967.295,");
+}
+
+TEST(EscapeControlCharacters, WritesC0DelAndC1AsHexAndKeepsTheRest) {
+    struct TCase {
+        std::string In;
+        std::string Out;
+    } const Cases[] = {
+        {"plain C:\\path\\caf\xC3\xA9", "plain C:\\path\\caf\xC3\xA9"},
+        {std::string("\0\t\n\x1B\x7F", 5), "\\x00\\x09\\x0A\\x1B\\x7F"},
+        {"a\xC2\x9B"
+         "b\xC2\xA0",
+         "a\\x9Bb\xC2\xA0"},  // CSI (U+009B) escaped, no-break space kept
+    };
+    for (const TCase& C : Cases) EXPECT_EQ(EscapeControlCharacters(C.In), C.Out) << C.Out;
+}
+
 }  // namespace
 }  // namespace quorvane

@@ -152,7 +152,7 @@ TEST(LipV2Reports, ListingStopsAtAHundredEntriesJsonListsAll) {
 
     const std::vector<std::string> Listing = SplitLines(Lip.ExportDebugInfo());
     ASSERT_EQ(Listing.size(), 10u + 104u + 103u);
-    EXPECT_EQ(Listing[7], "ACM File Length: -1 bytes");
+    EXPECT_EQ(Listing[7], "ACM File Length: 4294967295 bytes");
     EXPECT_EQ(Listing[12], "0      $11        $11       ");
     EXPECT_EQ(Listing[111], "99     $11        $11       ");
     EXPECT_EQ(Listing[112], "... and 149 more phonemes");
@@ -163,7 +163,7 @@ TEST(LipV2Reports, ListingStopsAtAHundredEntriesJsonListsAll) {
     const std::vector<std::string> Json = SplitLines(Lip.ExportToJSON());
     ASSERT_EQ(Json.size(), 7u + 249u + 248u + 2u + 250u + 249u + 2u);
     EXPECT_EQ(std::count(Json.begin(), Json.end(), ","), 248 + 249);
-    EXPECT_EQ(Json[4], "  \"acmFileLength\": -1,");
+    EXPECT_EQ(Json[4], "  \"acmFileLength\": 4294967295,");
     EXPECT_EQ(std::count(Json.begin(), Json.end(), "    17"), 249);
     EXPECT_EQ(Json[Json.size() - 3], "    {\"type\": 1, \"offset\": 2490}");
 }
@@ -176,9 +176,31 @@ TEST(LipV2Reports, NameIsDecodedTrimmedAndEscaped) {
         8);
     const TFalloutLipFileV2 Lip = Loaded(F);
     EXPECT_EQ(SplitLines(Lip.ExportToJSON()).at(5), "  \"acmFileName\": \"A\\\"B\\\\\\u0001C\",");
-    EXPECT_NE(Lip.ExportDebugInfo().find("\r\nACM File Name: A\"B\\\x01"
-                                         "C\r\n"),
-              std::string::npos);
+    EXPECT_NE(Lip.ExportDebugInfo().find("\r\nACM File Name: A\"B\\\\x01C\r\n"), std::string::npos);
+}
+
+// The unsigned 32-bit fields read back as written, however large; the debug
+// report shows no control character raw (a name with ESC would recolour the terminal).
+TEST(LipV2Reports, LargeUnsignedFieldsAndControlCharactersInBothReports) {
+    TLipV2Fields F;
+    F.Name = std::string("\x1B[31mA\x7F", 8);
+    F.Phonemes = {8};
+    F.Markers = {{1, 0}, {0x80000000u, 0xFFFFFFF0u}};
+    F.AcmLength = 0x80000001u;
+    TFalloutLipFileV2 Lip = Loaded(F);
+    Lip.SetFileName("bell\a.lip");
+    const std::vector<std::string> Debug = SplitLines(Lip.ExportDebugInfo());
+    EXPECT_EQ(Debug.at(2), "File: bell\\x07.lip");
+    EXPECT_EQ(Debug.at(7), "ACM File Length: 2147483649 bytes");
+    EXPECT_EQ(Debug.at(8), "ACM File Name: \\x1B[31mA\\x7F");
+    EXPECT_EQ(Debug.back(), "1      2147483648   4294967280     ");
+    for (const std::string& Line : Debug)
+        EXPECT_TRUE(std::none_of(Line.begin(), Line.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; }))
+            << Line;
+    const std::vector<std::string> Json = SplitLines(Lip.ExportToJSON());
+    EXPECT_EQ(Json.at(4), "  \"acmFileLength\": 2147483649,");
+    EXPECT_EQ(Json.at(5), "  \"acmFileName\": \"\\u001b[31mA\x7F\",");
+    EXPECT_EQ(Json.at(Json.size() - 3), "    {\"type\": 2147483648, \"offset\": 4294967280}");
 }
 
 TEST(LipV2Reports, HexDumpCountsTheTablesAsSavingDoes) {

@@ -689,7 +689,8 @@ void MainFormQtTest::thresholdUnderACommaLocale() {
         if (C.Generated)
             QVERIFY(Form.Errors.empty());
         else
-            QCOMPARE(Form.Errors, std::vector<std::string>{"Generation failed: Invalid generator options"});
+            QCOMPARE(Form.Errors, std::vector<std::string>{"Generation failed: Invalid generator options: the "
+                                                           "threshold is 1.5; it must be from 0 to 1"});
     }
     QCOMPARE(Form.Get<QLabel>(lblLipDurationVal)->text(), QStringLiteral("1,000 seconds"));
 }
