@@ -341,10 +341,22 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
             std::memcpy(FHeader.DataId, "data", 4);
             FHeader.DataSize = Size;
             if (!HasFmt) {
-                FProblem = Format(
-                    "Invalid WAV file: %s has its 'data' chunk before its 'fmt ' chunk, so the format of its samples "
-                    "is not known where they begin. %s",
-                    {FFileName, ConvertHint(FFileName)});
+                // A misspelt 'fmt ' chunk ("fmt_") is no format chunk at all: say so rather than that it comes late.
+                bool FmtFollows = false;
+                for (int64_t After = Body + Size + (Size % 2); !FmtFollows && End - After >= 8;) {
+                    uint8_t Next[8];
+                    if (Reader.ReadAt(After, Next, 8) < 8) break;
+                    FmtFollows = IdIs(Next, "fmt ");
+                    After += 8 + static_cast<int64_t>(Le32(Next + 4)) + (Le32(Next + 4) % 2);
+                }
+                FProblem =
+                    FmtFollows
+                        ? Format(
+                              "Invalid WAV file: %s has its 'data' chunk before its 'fmt ' chunk, so the format of "
+                              "its samples is not known where they begin. %s",
+                              {FFileName, ConvertHint(FFileName)})
+                        : Format("Invalid WAV file: %s has no 'fmt ' chunk, so the format of its samples is unknown.",
+                                 {FFileName});
                 return;
             }
             Claimed = Wide && HasDs64 && Size == 0xFFFFFFFFu ? Ds64DataSize : Size;

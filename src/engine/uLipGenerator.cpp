@@ -528,13 +528,90 @@ TLipFormat TLipGenerator::LoadForCompare(const std::string& LipFile) {
     }
 }
 
+namespace {
+
+// What two LIP files hold, side by side: one entry per phoneme (LIP V2) or
+// frame (LIP V1), its start and its code (mouth state for LIP V1).
+struct TComparedLip {
+    std::vector<uint8_t> Bytes;
+    std::vector<double> Starts;
+    std::vector<int32_t> Codes;   // LIP V2 only
+    std::vector<int32_t> States;  // the mouth states, of either format
+};
+
+TComparedLip CompareEntries(const std::string& FileName, TLipFormat Kind, const TFalloutLipFile& V1,
+                            const TFalloutLipFileV2& V2) {
+    TComparedLip C;
+    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
+    C.Bytes.resize(static_cast<size_t>(Stream.Size()));
+    C.Bytes.resize(static_cast<size_t>(Stream.Read(C.Bytes.data(), static_cast<int64_t>(C.Bytes.size()))));
+    const TLipFrameArray Frames = Kind == lfV2 ? V2.ToLipFrames() : V1.ToLipFrames();
+    for (size_t I = 0; I < Frames.size(); ++I) {
+        C.Starts.push_back(Frames[I].Time);
+        C.States.push_back(static_cast<int32_t>(Frames[I].MouthState));
+        if (Kind == lfV2) C.Codes.push_back(V2.GetPhoneme(static_cast<int32_t>(I)).Code);
+    }
+    return C;
+}
+
+// How the contents differ: the counts, the first entry that differs and the
+// largest difference in start time.
+std::vector<std::string> ContentDifferences(const TComparedLip& A, const TComparedLip& B, bool Codes) {
+    if (A.Bytes == B.Bytes) return {"The files are identical."};
+    const char* Entry = Codes ? "phoneme" : "frame";
+    const char* Value = Codes ? "code" : "mouth state";
+    const std::vector<int32_t>& ValuesA = Codes ? A.Codes : A.States;
+    const std::vector<int32_t>& ValuesB = Codes ? B.Codes : B.States;
+    std::vector<std::string> Lines;
+    Lines.push_back(Format("Contents differ: %d %ss against %d.", {ValuesA.size(), Entry, ValuesB.size()}));
+    const size_t Common = std::min(ValuesA.size(), ValuesB.size());
+    // Starts within half a millisecond are the same moment to the game.
+    constexpr double SameMoment = 0.0005;
+    size_t First = Common;
+    double Largest = 0;
+    size_t LargestAt = 0;
+    for (size_t I = 0; I < Common; ++I) {
+        const double Apart = std::fabs(A.Starts[I] - B.Starts[I]);
+        if (First == Common && (ValuesA[I] != ValuesB[I] || Apart > SameMoment)) First = I;
+        if (Apart > Largest) {
+            Largest = Apart;
+            LargestAt = I;
+        }
+    }
+    if (First < Common)
+        Lines.push_back(ValuesA[First] != ValuesB[First]
+                            ? Format("First difference: %s %d at %.3f s, %s %d against %d.",
+                                     {Entry, First + 1, A.Starts[First], Value, ValuesA[First], ValuesB[First]})
+                            : Format("First difference: %s %d starts at %.3f s against %.3f s.",
+                                     {Entry, First + 1, A.Starts[First], B.Starts[First]}));
+    else if (ValuesA.size() != ValuesB.size())
+        Lines.push_back(Format("First difference: %s %d, which only one file has.", {Entry, Common + 1}));
+    else
+        Lines.push_back(
+            Format("The %ss and their times are the same; the files differ in their other fields.", {Entry}));
+    if (Largest > SameMoment)
+        Lines.push_back(Format("Largest timing difference: %.3f s (%s %d).", {Largest, Entry, LargestAt + 1}));
+    return Lines;
+}
+
+}  // namespace
+
 std::string TLipGenerator::CompareFiles(const std::string& LipFile1, const std::string& LipFile2) {
+    // Loading the second file replaces the first's content in the engine's LIP objects.
     const TLipFormat Format1 = LoadForCompare(LipFile1);
+    const TComparedLip First = CompareEntries(LipFile1, Format1, *FLipFile, *FLipFileV2);
     const TLipFormat Format2 = LoadForCompare(LipFile2);
-    return JoinLines(
-        {Format("Comparing %s (V%d) and %s (V%d)", {ExtractFileName(LipFile1), static_cast<int32_t>(Format1),
-                                                    ExtractFileName(LipFile2), static_cast<int32_t>(Format2)}),
-         Format1 == Format2 ? "File formats match." : "Warning: File formats differ."});
+    const TComparedLip Second = CompareEntries(LipFile2, Format2, *FLipFile, *FLipFileV2);
+    // Two files of one name are told apart by their folders.
+    const bool SameName = ExtractFileName(LipFile1) == ExtractFileName(LipFile2);
+    std::vector<std::string> Lines{
+        Format("Comparing %s (V%d) and %s (V%d)",
+               {SameName ? LipFile1 : ExtractFileName(LipFile1), static_cast<int32_t>(Format1),
+                SameName ? LipFile2 : ExtractFileName(LipFile2), static_cast<int32_t>(Format2)}),
+        Format1 == Format2 ? "File formats match." : "Warning: File formats differ."};
+    for (std::string& Line : ContentDifferences(First, Second, Format1 == lfV2 && Format2 == lfV2))
+        Lines.push_back(std::move(Line));
+    return JoinLines(Lines);
 }
 
 bool TLipGenerator::ValidateLipFile(const std::string& LipFile) {

@@ -387,9 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "samples is not known where they begin." +
                         Convert},
         TRejectCase{"MisspelledFormatId", WavBytes(Changed([](TWavFields& S) { S.FmtId = "fmt_"; })), false, false,
-                    "Invalid WAV file: {file} has its 'data' chunk before its 'fmt ' chunk, so the format of its "
-                    "samples is not known where they begin." +
-                        Convert},
+                    "Invalid WAV file: {file} has no 'fmt ' chunk, so the format of its samples is unknown."},
         TRejectCase{"NoFormat", RiffFile({Chunk("LIST", TBytes(40, 0))}), false, false,
                     "Invalid WAV file: {file} has no 'fmt ' chunk, so the format of its samples is unknown."},
         TRejectCase{"NoData", RiffFile({Fmt16, Chunk("LIST", TBytes(40, 0))}), false, true,

@@ -513,7 +513,8 @@ TEST_F(CliTest, CompareFailsOnAFileItCannotRead) {
     }
     const TRun Same = Run({"compare", "good.lip", "good.lip"});
     EXPECT_EQ(Same.Code, 0) << Same.Err;
-    EXPECT_EQ(Same.Out, "Comparing good.lip (V2) and good.lip (V2)\r\nFile formats match.\r\n");
+    EXPECT_EQ(Same.Out,
+              "Comparing good.lip (V2) and good.lip (V2)\r\nFile formats match.\r\nThe files are identical.\r\n");
 }
 
 // info and generate read recordings: a LIP file is named as one, with no

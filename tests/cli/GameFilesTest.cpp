@@ -240,6 +240,22 @@ TEST_F(GameFiles, ShippedLinesStartWithTheMouthClosed) {
     }
 }
 
+TEST_F(GameFiles, CompareSaysHowAGeneratedFileDiffersFromTheGames) {
+    if (!std::filesystem::exists(SamplesDir() / "hak101.lip")) GTEST_SKIP() << "no sample folder";
+    const std::string Game = (SamplesDir() / "hak101.lip").string();
+    ASSERT_EQ(Run({"generate", (SamplesDir() / "hak101.acm").string(), "-o", File("hak101.lip"), "--mode", "aligned",
+                   "--text-file", (SamplesDir() / "hak101.txt").string()})
+                  .Code,
+              0);
+    const test::TCliResult R = Run({"compare", Game, File("hak101.lip")});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    const size_t Count = static_cast<size_t>(LoadLip(File("hak101.lip")).PhonemeCount());
+    EXPECT_THAT(R.Out, testing::StartsWith("Comparing " + Game + " (V2) and " + File("hak101.lip") +
+                                           " (V2)\r\nFile formats match.\r\nContents differ: 31 phonemes against " +
+                                           std::to_string(Count) + ".\r\nFirst difference: phoneme "));
+    EXPECT_THAT(R.Out, HasSubstr("\r\nLargest timing difference: "));
+}
+
 // ---- batch --acm ----
 
 TEST_F(GameFiles, BatchTakesAcmFilesWithoutAWavAndWritesGameFilesForEveryItem) {

@@ -663,16 +663,54 @@ TEST_F(LipGeneratorTest, ExportsLetLoadFailuresThrough) {
                     ::testing::StartsWith("Cannot read marker data: " + Damaged + " ends after ")));
 }
 
-TEST_F(LipGeneratorTest, ComparesOnlyTheFormatCodes) {
+TEST_F(LipGeneratorTest, ComparesFormatsThenContents) {
     std::filesystem::create_directories(Dir.Path() / "one");
     std::filesystem::create_directories(Dir.Path() / "two");
     const std::string A = Dir.Write("one/a.lip", test::LipV2Bytes(test::VoiceLip()));
-    test::TLipV2Fields Little = test::VoiceLip();
-    Little.BigEndian = false;
-    const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Little));
+    const std::string SameA = Dir.Write("two/a.lip", test::LipV2Bytes(test::VoiceLip()));
+    test::TLipV2Fields Changed = test::VoiceLip();
+    Changed.Phonemes[2] = 1;            // phoneme 3: code 8 becomes 1
+    Changed.Markers[4].Offset = 19845;  // phoneme 5 starts 0.05 s later
+    const std::string B = Dir.Write("two/b.lip", test::LipV2Bytes(Changed));
+    test::TLipV2Fields Longer = test::VoiceLip();
+    Longer.Phonemes.push_back(19);
+    Longer.Markers.push_back({1, 26460});
+    const std::string L = Dir.Write("two/longer.lip", test::LipV2Bytes(Longer));
+    test::TLipV2Fields Renamed = test::VoiceLip();
+    Renamed.Name = "OTHER";
+    const std::string R = Dir.Write("two/renamed.lip", test::LipV2Bytes(Renamed));
     const std::string V1 = Dir.Write("c.lip", test::LipV1Bytes({}));
-    EXPECT_EQ(Engine.CompareFiles(A, B), "Comparing a.lip (V2) and b.lip (V2)\r\nFile formats match.\r\n");
-    EXPECT_EQ(Engine.CompareFiles(V1, A), "Comparing c.lip (V1) and a.lip (V2)\r\nWarning: File formats differ.\r\n");
+    struct TCase {
+        std::string First, Second;
+        std::vector<std::string> Lines;
+    } const Cases[] = {
+        // One name in two folders: the folders tell them apart.
+        {A,
+         SameA,
+         {"Comparing " + A + " (V2) and " + SameA + " (V2)", "File formats match.", "The files are identical."}},
+        {A,
+         B,
+         {"Comparing a.lip (V2) and b.lip (V2)", "File formats match.", "Contents differ: 5 phonemes against 5.",
+          "First difference: phoneme 3 at 0.200 s, code 8 against 1.",
+          "Largest timing difference: 0.050 s (phoneme 5)."}},
+        {A,
+         L,
+         {"Comparing a.lip (V2) and longer.lip (V2)", "File formats match.", "Contents differ: 5 phonemes against 6.",
+          "First difference: phoneme 6, which only one file has."}},
+        {A,
+         R,
+         {"Comparing a.lip (V2) and renamed.lip (V2)", "File formats match.", "Contents differ: 5 phonemes against 5.",
+          "The phonemes and their times are the same; the files differ in their other fields."}},
+        {V1,
+         A,
+         {"Comparing c.lip (V1) and a.lip (V2)", "Warning: File formats differ.",
+          "Contents differ: 0 frames against 5.", "First difference: frame 1, which only one file has."}},
+    };
+    for (const TCase& C : Cases) {
+        std::string Expected;
+        for (const std::string& Line : C.Lines) Expected += Line + "\r\n";
+        EXPECT_EQ(Engine.CompareFiles(C.First, C.Second), Expected) << C.Second;
+    }
 }
 
 // A file that cannot be read is no format to compare: the error names it and why.
