@@ -138,6 +138,14 @@ std::string NotLipFileMessage(const std::string& FileName) {
 
 namespace {
 
+// Characters (code points) of a UTF-8 text, counted by their lead bytes.
+size_t CharacterCount(std::string_view Text) {
+    size_t Count = 0;
+    for (const char C : Text)
+        if ((static_cast<unsigned char>(C) & 0xC0) != 0x80) ++Count;
+    return Count;
+}
+
 int64_t DialogTextLimit(double Duration) {
     const double PerDuration = std::max(0.0, Duration) * DialogTextCharactersPerSecond + DialogTextSpareCharacters;
     return static_cast<int64_t>(std::min<double>(PerDuration, MaxDialogTextCharacters));

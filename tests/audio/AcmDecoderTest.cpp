@@ -7,6 +7,7 @@
 
 #include "AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
+#include "support/Samples.h"
 #include "support/Throws.h"
 
 using namespace quorvane;
@@ -19,7 +20,7 @@ std::vector<int16_t> DecodeBytes(const std::vector<uint8_t>& Bytes) { return TAc
 // ---- The game's own files ----
 
 TEST(AcmDecoder, RealSpeechFilesDecodeToTheirWavSamplesExactly) {
-    if (!std::filesystem::exists(SamplesDir() / "hak101.acm")) GTEST_SKIP() << "no sample folder";
+    QUORVANE_NEED_SAMPLES(SamplesDir() / "hak101.acm");
     int Exact = 0;
     for (const std::string& Name : RealLines()) {
         SCOPED_TRACE(Name);
@@ -39,7 +40,7 @@ TEST(AcmDecoder, RealSpeechFilesDecodeToTheirWavSamplesExactly) {
 // ../shared/acm-format.md, section 9.1), decoded there by hand from the bits.
 TEST(AcmDecoder, WorkedExampleOfHak101) {
     const auto Path = SamplesDir() / "hak101.acm";
-    if (!std::filesystem::exists(Path)) GTEST_SKIP() << "no sample folder";
+    QUORVANE_NEED_SAMPLES(Path);
     const TAcmDecoder Decoder = TAcmDecoder::FromFile(Path.string());
     EXPECT_EQ(Decoder.Header().SampleCount, 108848u);
     EXPECT_EQ(Decoder.Header().Levels, 7);

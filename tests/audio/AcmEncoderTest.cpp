@@ -15,6 +15,7 @@
 #include "AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
+#include "support/Samples.h"
 #include "support/Throws.h"
 
 using namespace quorvane;
@@ -232,7 +233,7 @@ TEST(AcmEncoder, RefusesWhatItCannotWrite) {
 // ---- The game's lines, encoded again ----
 
 TEST(AcmEncoder, GameLinesMeetTheQualityAndSizeTargets) {
-    if (!std::filesystem::exists(SamplesDir() / "hak101.acm")) GTEST_SKIP() << "no sample folder";
+    QUORVANE_NEED_SAMPLES(SamplesDir() / "hak101.acm");
     double Sum = 0;
     int Lines = 0;
     for (const std::string& Name : RealLines()) {

@@ -10,6 +10,7 @@
 #include "CliRun.h"
 #include "audio/AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
+#include "support/Samples.h"
 #include "support/TempDir.h"
 
 using namespace quorvane;
@@ -67,7 +68,7 @@ TEST_F(ConvertCommand, LoudStartIsReportedAndStepIsUsed) {
 }
 
 TEST_F(ConvertCommand, GameAcmBecomesExactlyItsDecodedWav) {
-    if (!std::filesystem::exists(SamplesDir() / "mcs43alt.acm")) GTEST_SKIP() << "no sample folder";
+    QUORVANE_NEED_SAMPLES(SamplesDir() / "mcs43alt.acm");
     const test::TCliResult R = Run({(SamplesDir() / "mcs43alt.acm").string(), File("mcs43alt.wav")});
     EXPECT_EQ(R.Code, 0) << R.Err;
     EXPECT_EQ(R.Out, File("mcs43alt.wav") + ": 8451 samples at 22050 Hz\n");

@@ -18,6 +18,7 @@
 #include "audio/uRecordingReader.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/Samples.h"
 #include "support/TempDir.h"
 
 using namespace quorvane;
@@ -222,7 +223,7 @@ TEST_F(GameFiles, RecordingsAreKnownByContentAndRefusalsNameTheFile) {
 }
 
 TEST_F(GameFiles, ShippedLinesStartWithTheMouthClosed) {
-    if (!std::filesystem::exists(SamplesDir() / "hak101.acm")) GTEST_SKIP() << "no sample folder";
+    QUORVANE_NEED_SAMPLES(SamplesDir() / "hak101.acm");
     // Interplay's start-up burst (samples 40 to 220) would open the mouth in the
     // first phoneme of the aligned mode; read as ACM, those samples count as silence.
     for (const char* Name : {"hak101", "hak108", "hak120"}) {
@@ -241,7 +242,7 @@ TEST_F(GameFiles, ShippedLinesStartWithTheMouthClosed) {
 }
 
 TEST_F(GameFiles, CompareSaysHowAGeneratedFileDiffersFromTheGames) {
-    if (!std::filesystem::exists(SamplesDir() / "hak101.lip")) GTEST_SKIP() << "no sample folder";
+    QUORVANE_NEED_SAMPLES(SamplesDir() / "hak101.lip");
     const std::string Game = (SamplesDir() / "hak101.lip").string();
     ASSERT_EQ(Run({"generate", (SamplesDir() / "hak101.acm").string(), "-o", File("hak101.lip"), "--mode", "aligned",
                    "--text-file", (SamplesDir() / "hak101.txt").string()})

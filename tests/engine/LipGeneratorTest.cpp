@@ -10,6 +10,7 @@
 #include "base/Platform.h"
 #include "engine/uLipGenerator.h"
 #include "support/LipBytes.h"
+#include "support/Samples.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
 #include "support/WavBytes.h"
@@ -1104,7 +1105,7 @@ namespace {
 // file and end where the shipped one ends.
 TEST(LipGeneratorGameSamplesTest, GeneratedFilesMatchTheShippedNameAndLength) {
     const std::filesystem::path Samples = QUORVANE_SAMPLES_DIR;
-    if (!std::filesystem::exists(Samples)) GTEST_SKIP() << "no game samples at " << Samples;
+    QUORVANE_NEED_SAMPLES(Samples);
     TTempDir Dir;
     TLipGenerator Engine;
     int32_t Checked = 0;

@@ -9,6 +9,7 @@
 #include "LipTestSupport.h"
 #include "base/StringUtils.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/Samples.h"
 
 namespace quorvane {
 namespace {
@@ -32,9 +33,7 @@ TBytes ReadAll(const std::filesystem::path& Path) {
 
 class GameLipSamples : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::is_directory(SamplesDir)) GTEST_SKIP() << "no samples at " << SamplesDir;
-    }
+    void SetUp() override { QUORVANE_NEED_SAMPLES(SamplesDir); }
 };
 
 TEST_F(GameLipSamples, EveryFileLoadsSavesBackAndSuitsTheGame) {
@@ -64,7 +63,7 @@ TEST_F(GameLipSamples, EveryFileLoadsSavesBackAndSuitsTheGame) {
 
 TEST_F(GameLipSamples, TheShortModFileIsTheKnownFixture) {
     const auto Path = SamplesDir / "mcs43alt.lip";
-    if (!std::filesystem::exists(Path)) GTEST_SKIP() << "mcs43alt.lip missing";
+    QUORVANE_NEED_SAMPLES(Path);
     EXPECT_EQ(ReadAll(Path), test::RealGameLip());
 }
 

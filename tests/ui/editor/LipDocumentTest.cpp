@@ -7,6 +7,7 @@
 #include "UiTestFiles.h"
 #include "audio/uWavReader.h"
 #include "lipformat/uFalloutLipFormat.h"
+#include "support/Samples.h"
 #include "ui/editor/uLipDocument.h"
 #include "ui/editor/uLipEditHistory.h"
 
@@ -51,8 +52,8 @@ TEST(LipPositions, GridArithmetic) {
 }
 
 TEST(LipDocumentSamples, EveryRealFileOpenedAndSavedKeepsItsBytes) {
+    QUORVANE_NEED_SAMPLES(std::filesystem::path(SamplesDir) / "hak101.lip");
     const auto Files = SampleLips();
-    if (Files.empty()) GTEST_SKIP() << "no samples at " << SamplesDir;
     TTempFolder Temp;
     int WithRecording = 0;
     for (const std::string& Original : Files) {

@@ -6,6 +6,7 @@
 
 #include "EditorFakes.h"
 #include "UiTestFiles.h"
+#include "support/Samples.h"
 #include "ui/editor/uLipEditorLogic.h"
 
 namespace quorvane {
@@ -465,7 +466,7 @@ TEST_F(LipEditorLogicTest, ALipOpensWithItsOwnRecordingNeverTheOneOpen) {
 // The game's hak110 line and a shorter recording: its 91 phonemes stay until the user fits.
 TEST_F(LipEditorLogicTest, AShorterRecordingNeverCutsARealLine) {
     const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
-    if (!std::filesystem::exists(Samples / "hak110.lip")) GTEST_SKIP() << "no samples at " << Samples;
+    QUORVANE_NEED_SAMPLES(Samples / "hak110.lip");
     const std::string Lip = Temp.Path("hak110.lip");
     std::filesystem::copy_file(Samples / "hak110.lip", Lip);
     std::filesystem::copy_file(Samples / "hak110.wav", Temp.Path("hak110.wav"));
@@ -505,7 +506,7 @@ TEST_F(LipEditorLogicTest, PaintsEveryPaneAndTheMouthAtTheCursor) {
 // phoneme, undo and redo, save; the game check passes on the saved file.
 TEST_F(LipEditorLogicTest, ARealGameLineFromOpenToSave) {
     const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
-    if (!std::filesystem::exists(Samples / "hak101.lip")) GTEST_SKIP() << "no samples at " << Samples;
+    QUORVANE_NEED_SAMPLES(Samples / "hak101.lip");
     const std::string Wav = Temp.Path("hak101.wav");
     const std::string Lip = Temp.Path("hak101.lip");
     std::filesystem::copy_file(Samples / "hak101.wav", Wav);
