@@ -127,7 +127,8 @@ std::vector<TRulerTick> TEditorViewport::RulerTicks() const {
     const double Minor = Step.Seconds / Step.Minor;
     const int64_t FirstIndex = static_cast<int64_t>(std::ceil(FScrollSeconds / Minor - 1e-9));
     const double Last = std::min(VisibleEnd(), FDuration);
-    const TFormatSettings& Fs = InvariantFormatSettings();
+    // In the user's regional form, as the window shows its numbers.
+    const TFormatSettings& Fs = DefaultFormatSettings();
     for (int64_t K = FirstIndex;; ++K) {
         const double T = static_cast<double>(K) * Minor;
         if (T > Last + 1e-9) break;

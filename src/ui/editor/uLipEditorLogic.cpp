@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "analysis/uAlignedLipSync.h"
+#include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/StringUtils.h"
+#include "engine/uGenerateJob.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
 
@@ -42,6 +44,20 @@ std::string RecordingBeside(const std::string& LipFile) {
         if (Ext == ".acm" && Found.empty()) Found = PathToUtf8(It->path());
     }
     return Found;
+}
+
+// The field is one line: a text file's line breaks read as the spaces between words.
+std::string OneLine(const std::string& Text) {
+    std::string Out;
+    Out.reserve(Text.size());
+    for (const char C : Trim(Text)) {
+        const bool Blank = C == ' ' || C == '\r' || C == '\n' || C == '\t';
+        if (!Blank)
+            Out += C;
+        else if (!Out.empty() && Out.back() != ' ')
+            Out += ' ';
+    }
+    return Out;
 }
 
 std::string JoinProblems(const std::vector<std::string>& Problems) {
@@ -77,10 +93,24 @@ void TLipEditorLogic::FormShow() {
     SetStatus(editortexts::Ready);
 }
 
-bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::string& LipFile) {
+bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::string& LipFile,
+                                const std::optional<TMainWindowText>& FromMainWindow) {
     if (!MaySwitch()) return false;
-    if (!LipFile.empty()) return LoadLip(LipFile, RecordingFile);
-    return RecordingFile.empty() || LoadRecording(RecordingFile);
+    bool Opened = true;
+    if (!LipFile.empty())
+        Opened = LoadLip(LipFile, RecordingFile);
+    else if (!RecordingFile.empty())
+        Opened = LoadRecording(RecordingFile);
+    if (FromMainWindow) {
+        FView.SetLanguage(FromMainWindow->Language);
+        const std::string Text = OneLine(FromMainWindow->DialogText);
+        if (!Text.empty()) {
+            FView.SetDialogText(Text);
+            // It belongs to the main window's recording: another recording opened here replaces it.
+            FFilledDialogText = Text;
+        }
+    }
+    return Opened;
 }
 
 void TLipEditorLogic::actOpenRecordingExecute() {
@@ -190,8 +220,28 @@ void TLipEditorLogic::SetRecording(std::unique_ptr<TAudioBuffer> Buffer, const s
     StopPlayback();
     FRecording = std::move(Buffer);
     FPeaks = FRecording ? TWaveformPeaks(*FRecording) : TWaveformPeaks();
+    const std::string Before = FRecordingFileName;
     FRecordingFileName = FRecording ? FileName : std::string();
     FPlayback.SetRecording(FRecording.get());
+    if (FRecordingFileName != Before) FillDialogTextBeside(FRecordingFileName);
+}
+
+void TLipEditorLogic::FillDialogTextBeside(const std::string& Recording) {
+    const std::string Current = FView.DialogText();
+    const bool Filled = !FFilledDialogText.empty() && Current == FFilledDialogText;
+    if (!Trim(Current).empty() && !Filled) return;
+    std::string Text;
+    if (const std::string TextFile = Recording.empty() ? std::string() : DialogTextFileBeside(Recording);
+        !TextFile.empty()) {
+        try {
+            Text = OneLine(ReadTextFile(TextFile));
+        } catch (const std::exception&) {
+            // Unreadable: as if there were none.
+        }
+    }
+    if (Text.empty() && !Filled) return;
+    FView.SetDialogText(Text);
+    FFilledDialogText = Text;
 }
 
 TLipPosition TLipEditorLogic::RecordingEnd() const {
@@ -351,12 +401,24 @@ void TLipEditorLogic::actGenerateExecute() {
             SilenceAcmStart(*Silenced);
             Source = Silenced.get();
         }
-        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Text), End);
+        TTextReading Reading;
+        if (!Text.empty()) Reading = ReadDialogText(Text, FView.Language());
+        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Reading.Words), End);
         if (FDocument->Empty()) FDocument->NewForRecording(End);
         const bool Changed = FHistory->ReplaceAll(std::move(Track), editortexts::EditGenerate);
         AfterEdit(Changed, -1);
-        SetStatus(Format(editortexts::Generated,
-                         {FDocument->SegmentCount(), Text.empty() ? "" : editortexts::GeneratedWithText}));
+        const std::string ReadIn = std::string(LanguageName(Reading.Language));
+        const std::string From = Text.empty() ? std::string() : Format(editortexts::GeneratedWithText, {ReadIn});
+        if (Reading.Warnings.empty()) {
+            SetStatus(Format(editortexts::Generated, {FDocument->SegmentCount(), From}));
+            return;
+        }
+        SetStatus(Format(editortexts::GeneratedWithWarnings,
+                         {FDocument->SegmentCount(), From, static_cast<int32_t>(Reading.Warnings.size()),
+                          Reading.Warnings.front()}));
+        std::string Message = Format(editortexts::LanguageLine, {ReadIn}) + "\r\n" + editortexts::WarningsHeading;
+        for (const std::string& W : Reading.Warnings) Message += "\r\n" + W;
+        FView.ShowMessageBox(Message);
     } catch (const std::exception& E) {
         ShowError(Format(editortexts::GenerationFailed, {E.what()}));
     }
@@ -727,6 +789,7 @@ void TLipEditorLogic::UpdateScrollBar() {
 }
 
 void TLipEditorLogic::RepaintAxis() {
+    UpdateCursorTime();
     FView.Repaint(epWaveform);
     FView.Repaint(epRuler);
     FView.Repaint(epTrack);
@@ -735,6 +798,13 @@ void TLipEditorLogic::RepaintAxis() {
 void TLipEditorLogic::RepaintAll() {
     RepaintAxis();
     FView.Repaint(epMouth);
+}
+
+void TLipEditorLogic::UpdateCursorTime() {
+    std::string Text = Format(editortexts::CursorTime, {FPlayback.Cursor()});
+    if (Text == FCursorTime) return;
+    FCursorTime = std::move(Text);
+    FView.SetCursorTime(FCursorTime);
 }
 
 void TLipEditorLogic::SetStatus(const std::string& Text) { FView.SetStatus(Text); }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/uLanguage.h"
 #include "audio/uAudioBuffer.h"
 #include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uEditorPlayback.h"
@@ -28,6 +29,12 @@ namespace quorvane {
 // The open dialog's filter for recordings: the formats LoadEditorRecording reads.
 [[nodiscard]] const char* EditorRecordingFilter();
 
+// What the main window hands the editor besides its files: its Dialog Text box and Language choice.
+struct TMainWindowText {
+    std::string DialogText;
+    TLanguage Language = lgAuto;
+};
+
 class TLipEditorLogic {
 public:
     TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock);
@@ -39,8 +46,11 @@ public:
     // Title, status "Ready", enabled states.
     void FormShow();
     // From the main window: either may be empty. Asks about unsaved edits
-    // first; false when the user cancelled or a load failed.
-    bool OpenFiles(const std::string& RecordingFile, const std::string& LipFile);
+    // first; false when the user cancelled or a load failed. The main window's
+    // text, when given and not empty, takes the Dialog Text field's place, and
+    // its language becomes the editor's choice.
+    bool OpenFiles(const std::string& RecordingFile, const std::string& LipFile,
+                   const std::optional<TMainWindowText>& FromMainWindow = std::nullopt);
     void actOpenRecordingExecute();
     void actOpenLipExecute();
     // A LIP file opens with its own recording (the one of its name beside it, .wav or .acm),
@@ -64,7 +74,8 @@ public:
     void actInsertRestExecute();
     // Moves the track's end to the recording's end (segments behind it go): one undoable edit.
     void actFitToRecordingExecute();
-    // The aligned generation from the recording and the Dialog Text field.
+    // The aligned generation from the recording and the Dialog Text field, read
+    // in the chosen language; the words it could not read are shown as warnings.
     void actGenerateExecute();
     // The code list: sets the selected segment's code.
     void SetSelectedSegmentCode(uint8_t Code);
@@ -132,6 +143,10 @@ private:
     // Partner: the recording opened with it, used when none of its name lies beside it.
     bool LoadLip(const std::string& FileName, const std::string& Partner);
     void SetRecording(std::unique_ptr<TAudioBuffer> Buffer, const std::string& FileName);
+    // The .txt of the recording's name beside it fills the Dialog Text field,
+    // unless the field holds the user's own text.
+    void FillDialogTextBeside(const std::string& Recording);
+    void UpdateCursorTime();
     void AfterOpen();
     [[nodiscard]] TLipPosition RecordingEnd() const;
     [[nodiscard]] std::string WithLengthDifference(const std::string& Status) const;
@@ -167,6 +182,9 @@ private:
     int32_t FDragOriginX = 0;
     // A question is open (its dialog changes the activation).
     bool FAskingReload = false;
+    // The Dialog Text as filled from a file or the main window (not the user's own), and the readout shown.
+    std::string FFilledDialogText;
+    std::string FCursorTime;
 };
 
 }  // namespace quorvane

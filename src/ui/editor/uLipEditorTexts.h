@@ -46,7 +46,12 @@ inline constexpr const char* GameCheckQuestion =
     "The game may not play this LIP file as intended:\r\n%s\r\nSave anyway?";
 
 inline constexpr const char* Generated = "Generated %d phonemes from the recording%s.";
-inline constexpr const char* GeneratedWithText = " and the dialog text";
+inline constexpr const char* GeneratedWithText = " and the dialog text (read as %s)";
+inline constexpr const char* GeneratedWithWarnings =
+    "Generated %d phonemes from the recording%s, with %d warning(s): %s";
+inline constexpr const char* LanguageLine = "Dialog text read as %s.";
+inline constexpr const char* WarningsHeading = "The track was generated, with these warnings:";
+inline constexpr const char* CursorTime = "Cursor %.3f s";
 inline constexpr const char* GenerationFailed = "Generation failed: %s";
 
 inline constexpr const char* UndoDone = "Undo: %s";

@@ -12,11 +12,13 @@
 //   resize cursor); on ruler or waveform: RulerMouseDown/WaveformMouseDown;
 // - keys while the time axis has the focus: KeyDown(), as TEditorKeyPress;
 // - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();
+// - the language choice (kLanguages by LanguageName) is read and set through Language()/SetLanguage();
 // - a timer of 30 Hz or more while SetPlaybackTimerActive(true): PlaybackTick().
 
 #include <cstdint>
 #include <string>
 
+#include "analysis/uLanguage.h"
 #include "ui/uMainFormView.h"
 
 namespace quorvane {
@@ -67,6 +69,11 @@ public:
     // The Dialog Text field that Generate reads.
     [[nodiscard]] virtual std::string DialogText() const = 0;
     virtual void SetDialogText(const std::string& Text) = 0;
+    // The language choice Generate reads the Dialog Text in (lgAuto: decided from the text).
+    [[nodiscard]] virtual TLanguage Language() const = 0;
+    virtual void SetLanguage(TLanguage Language) = 0;
+    // The time readout at the cursor.
+    virtual void SetCursorTime(const std::string& Text) = 0;
 
     // ---- Panes ----
     [[nodiscard]] virtual TBoxSize PaneSize(TEditorPane Pane) const = 0;
@@ -78,6 +85,7 @@ public:
 
     // ---- Dialogs: modal ----
     virtual void ShowErrorBox(const std::string& Message) = 0;
+    virtual void ShowMessageBox(const std::string& Message) = 0;
     // Save / Discard / Cancel.
     virtual TUnsavedAnswer AskUnsavedChanges(const std::string& Question) = 0;
     // The LIP file changed on disk: "Reload" (true) or "Keep mine".

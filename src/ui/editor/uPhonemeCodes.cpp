@@ -6,12 +6,52 @@ namespace quorvane {
 
 namespace {
 
-// The sounds the aligned generation writes with each code; 13, 16 and 41 it
-// never writes, so only their head frame is known.
+// The sounds the aligned generation writes with each code. The game's files
+// use 13, 16 and 41 too, but its sound table has none for them: they are
+// named by the mouth the head shows.
 constexpr std::array<const char*, 42> SoundNames{
-    "rest", "ee", "ih", "ay", "eh", "a (cat)", "ah", "oo (book)", "oh", "oo", "aw", "u (up)", "uh", "",
-    "eye",  "ow", "",   "p",  "b",  "t",       "d",  "k",         "g",  "f",  "v",  "th",     "dh", "s",
-    "z",    "sh", "zh", "h",  "m",  "n",       "ng", "l",         "w",  "y",  "r",  "ch",     "j",  "",
+    "rest",
+    "ee",
+    "ih",
+    "ay",
+    "eh",
+    "a (cat)",
+    "ah",
+    "oo (book)",
+    "oh",
+    "oo",
+    "aw",
+    "u (up)",
+    "uh",
+    "unnamed (round)",
+    "eye",
+    "ow",
+    "unnamed (wide open)",
+    "p",
+    "b",
+    "t",
+    "d",
+    "k",
+    "g",
+    "f",
+    "v",
+    "th",
+    "dh",
+    "s",
+    "z",
+    "sh",
+    "zh",
+    "h",
+    "m",
+    "n",
+    "ng",
+    "l",
+    "w",
+    "y",
+    "r",
+    "ch",
+    "j",
+    "unnamed (round)",
 };
 
 constexpr std::array<const char*, HeadFrameCount> FrameNames{
@@ -35,7 +75,7 @@ constexpr TShortcut Shortcuts[] = {
 int32_t HeadFrameOfCode(uint8_t Code) { return Code <= LipV2MaxPhonemeCode ? PhonemeGameFrames[Code] : 0; }
 
 std::string PhonemeName(uint8_t Code) {
-    if (Code > LipV2MaxPhonemeCode || SoundNames[Code][0] == '\0') return "code " + std::to_string(Code);
+    if (Code > LipV2MaxPhonemeCode) return "code " + std::to_string(Code);
     return SoundNames[Code];
 }
 

@@ -15,7 +15,8 @@ inline constexpr uint8_t RestCode = 0;
 
 // The talking head's frame (0..8) for a code; codes above 41 show rest (0).
 [[nodiscard]] int32_t HeadFrameOfCode(uint8_t Code);
-// A short name of the sound, e.g. "ee (see)", "m b p"; "code 13" where the game's sound is not known.
+// A short name of the sound, e.g. "ee", "a (cat)"; "unnamed (round)" for the codes the game uses
+// without a sound of its own in the table (13, 16, 41); "code 42" above the game's codes.
 [[nodiscard]] std::string PhonemeName(uint8_t Code);
 // "8 oh" style label of a segment block: the code and its short name.
 [[nodiscard]] std::string PhonemeLabel(uint8_t Code);

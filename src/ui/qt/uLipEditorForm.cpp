@@ -1,5 +1,6 @@
 #include "ui/qt/uLipEditorForm.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
@@ -298,7 +299,7 @@ void TfrmLipEditor::BuildClient() {
     Top->addWidget(MouthBox, 0);
     Rows->addLayout(Top, 1);
 
-    // Below the axis: the selected segment's code, playback, the dialog text and Generate.
+    // Below the axis: the selected segment's code and playback; under them the dialog text, its language and Generate.
     auto* Bottom = new QHBoxLayout;
     Bottom->setSpacing(8);
     auto* CodeLabel = new QLabel(QStringLiteral("Code:"), Client);
@@ -316,24 +317,41 @@ void TfrmLipEditor::BuildClient() {
     FPlayButton->setFocusPolicy(Qt::NoFocus);  // Space stays the editor's key
     connect(FPlayButton, &QPushButton::clicked, FActions[eaPlayPause], &QAction::trigger);
     Bottom->addWidget(FPlayButton);
-    Bottom->addSpacing(16);
+    Bottom->addStretch(1);
+    Rows->addLayout(Bottom);
+    // A row of its own: the line of dialogue needs the width.
+    auto* Generation = new QHBoxLayout;
+    Generation->setSpacing(8);
     auto* TextLabel = new QLabel(QStringLiteral("Dialog Text:"), Client);
-    Bottom->addWidget(TextLabel);
+    Generation->addWidget(TextLabel);
     FDialogText = new QLineEdit(Client);
     FDialogText->setObjectName(QStringLiteral("edtDialogText"));
     FDialogText->setAcceptDrops(false);  // a dropped file goes to the window
     TextLabel->setBuddy(FDialogText);
-    Bottom->addWidget(FDialogText, 1);
+    Generation->addWidget(FDialogText, 1);
+    auto* LanguageLabel = new QLabel(QStringLiteral("&Language:"), Client);
+    Generation->addWidget(LanguageLabel);
+    FLanguage = new QComboBox(Client);
+    FLanguage->setObjectName(QStringLiteral("cmbEditorLanguage"));
+    FLanguage->setToolTip(
+        QStringLiteral("The language Generate reads the dialog text in (Auto: decided from the text)"));
+    for (const TLanguage L : kLanguages) FLanguage->addItem(Q(std::string(LanguageName(L))), static_cast<int>(L));
+    LanguageLabel->setBuddy(FLanguage);
+    Generation->addWidget(FLanguage);
     FGenerateButton = new QPushButton(QStringLiteral("Generate"), Client);
     FGenerateButton->setObjectName(QStringLiteral("btnEditorGenerate"));
     FGenerateButton->setToolTip(QStringLiteral("Fills the track from the recording and the dialog text (undoable)"));
     connect(FGenerateButton, &QPushButton::clicked, FActions[eaGenerate], &QAction::trigger);
-    Bottom->addWidget(FGenerateButton);
-    Rows->addLayout(Bottom);
+    Generation->addWidget(FGenerateButton);
+    Rows->addLayout(Generation);
 
     setCentralWidget(Client);
     statusBar()->setObjectName(QStringLiteral("sbEditor"));
     statusBar()->setSizeGripEnabled(true);
+    FCursorTime = new QLabel(statusBar());
+    FCursorTime->setObjectName(QStringLiteral("lblCursorTime"));
+    FCursorTime->setToolTip(QStringLiteral("The cursor's time"));
+    statusBar()->addPermanentWidget(FCursorTime);
 
     connect(FScrollBar, &QScrollBar::valueChanged, this,
             [this](int Position) { Guarded([&] { FLogic->ScrollBarMoved(Position); }); });
@@ -359,6 +377,15 @@ void TfrmLipEditor::BuildCodeList() {
     }
     FCodeList->setModel(Model);
     FCodeList->setCurrentIndex(-1);
+    // The drop-down as wide as its longest entry: the head frames' names are not cut short.
+    QFont Bold = font();
+    Bold.setBold(true);
+    const QFontMetrics Metrics(Bold);
+    int Widest = 0;
+    for (int Row = 0; Row < Model->rowCount(); ++Row)
+        Widest = std::max(Widest, Metrics.horizontalAdvance(Model->item(Row)->text()));
+    FCodeList->view()->setMinimumWidth(Widest + 4 * Metrics.averageCharWidth() +
+                                       FCodeList->view()->verticalScrollBar()->sizeHint().width());
 }
 
 void TfrmLipEditor::CodeChosen(int Index) {
@@ -428,7 +455,8 @@ void TfrmLipEditor::ConnectPanes() {
     };
 }
 
-void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile) {
+void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile,
+                                       const TMainWindowText& Text) {
     const bool SameFiles =
         isVisible() && FLogic->RecordingFileName() == RecordingFile && FLogic->Document().FileName() == LipFile;
     show();
@@ -436,7 +464,7 @@ void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const s
     activateWindow();
     // The same files with edits in hand: the editor is only brought to the front.
     if (SameFiles && FLogic->Modified()) return;
-    Guarded([&] { FLogic->OpenFiles(RecordingFile, LipFile); });
+    Guarded([&] { FLogic->OpenFiles(RecordingFile, LipFile, Text); });
 }
 
 // ---- Events ----
@@ -530,6 +558,17 @@ std::string TfrmLipEditor::DialogText() const { return S(FDialogText->text()); }
 
 void TfrmLipEditor::SetDialogText(const std::string& Text) { FDialogText->setText(Q(Text)); }
 
+TLanguage TfrmLipEditor::Language() const {
+    const QVariant Chosen = FLanguage->currentData();
+    return Chosen.isValid() ? static_cast<TLanguage>(Chosen.toInt()) : lgAuto;
+}
+
+void TfrmLipEditor::SetLanguage(TLanguage Language) {
+    FLanguage->setCurrentIndex(std::max(FLanguage->findData(static_cast<int>(Language)), 0));
+}
+
+void TfrmLipEditor::SetCursorTime(const std::string& Text) { FCursorTime->setText(Q(Text)); }
+
 TBoxSize TfrmLipEditor::PaneSize(TEditorPane Pane) const {
     const QWidget* Box = FPanes.at(Pane);
     return {Box->width(), Box->height()};
@@ -554,6 +593,13 @@ void TfrmLipEditor::SetPlaybackTimerActive(bool Active) {
 
 void TfrmLipEditor::ShowErrorBox(const std::string& Message) {
     QMessageBox Box(QMessageBox::Critical, QStringLiteral("Error"), FromCrLf(Message), QMessageBox::Ok, this);
+    Box.setTextFormat(Qt::PlainText);
+    Box.exec();
+}
+
+void TfrmLipEditor::ShowMessageBox(const std::string& Message) {
+    QMessageBox Box(QMessageBox::Information, QString::fromUtf8(editortexts::Title), FromCrLf(Message), QMessageBox::Ok,
+                    this);
     Box.setTextFormat(Qt::PlainText);
     Box.exec();
 }

@@ -52,8 +52,10 @@ public:
     // The window's commands by their object names ("actSave").
     [[nodiscard]] QAction* Action(TEditorAction Id) const { return FActions.at(Id); }
     [[nodiscard]] TPaintBox* Pane(TEditorPane Pane) const { return FPanes.at(Pane); }
-    // The recording and LIP file (either may be empty), shown and raised.
-    void OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile);
+    // The recording and LIP file (either may be empty), shown and raised, with
+    // the main window's Dialog Text and Language.
+    void OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile,
+                            const TMainWindowText& Text = {});
 
     // ---- ILipEditorView ----
     void SetTitle(const std::string& Title) override;
@@ -62,11 +64,15 @@ public:
     void SetSelectedCode(int32_t Code) override;
     [[nodiscard]] std::string DialogText() const override;
     void SetDialogText(const std::string& Text) override;
+    [[nodiscard]] TLanguage Language() const override;
+    void SetLanguage(TLanguage Language) override;
+    void SetCursorTime(const std::string& Text) override;
     [[nodiscard]] TBoxSize PaneSize(TEditorPane Pane) const override;
     void Repaint(TEditorPane Pane) override;
     void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) override;
     void SetPlaybackTimerActive(bool Active) override;
     void ShowErrorBox(const std::string& Message) override;
+    void ShowMessageBox(const std::string& Message) override;
     TUnsavedAnswer AskUnsavedChanges(const std::string& Question) override;
     bool AskReloadChangedFile(const std::string& Question) override;
     bool AskSaveAnyway(const std::string& Message) override;
@@ -104,6 +110,8 @@ private:
     QMenu* FCodeMenu = nullptr;
     QComboBox* FCodeList = nullptr;
     QLineEdit* FDialogText = nullptr;
+    QComboBox* FLanguage = nullptr;
+    QLabel* FCursorTime = nullptr;
     QPushButton* FGenerateButton = nullptr;
     QPushButton* FPlayButton = nullptr;
     QScrollBar* FScrollBar = nullptr;

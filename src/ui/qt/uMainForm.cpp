@@ -452,7 +452,8 @@ void TfrmMain::actLipEditorExecute() {
             // Its document goes with the window: the next opening starts from the files.
             FLipEditor->setAttribute(Qt::WA_DeleteOnClose);
         }
-        FLipEditor->OpenFromMainWindow(Recording, Lip);
+        // Its Dialog Text and Language too: the editor's Generate reads the line as this window would.
+        FLipEditor->OpenFromMainWindow(Recording, Lip, {Text(memDialogText), FLogic->SelectedLanguage()});
     });
 }
 

@@ -61,6 +61,9 @@ public:
     void SetSelectedCode(int32_t Code) override { SelectedCode = Code; }
     [[nodiscard]] std::string DialogText() const override { return Dialog; }
     void SetDialogText(const std::string& Text) override { Dialog = Text; }
+    [[nodiscard]] TLanguage Language() const override { return Chosen; }
+    void SetLanguage(TLanguage Value) override { Chosen = Value; }
+    void SetCursorTime(const std::string& Text) override { CursorTimes.push_back(Text); }
 
     [[nodiscard]] TBoxSize PaneSize(TEditorPane Pane) const override {
         return Pane == epMouth ? TBoxSize{160, 140} : TBoxSize{Width, Pane == epRuler ? 24 : 80};
@@ -74,6 +77,7 @@ public:
     void SetPlaybackTimerActive(bool Active) override { TimerActive = Active; }
 
     void ShowErrorBox(const std::string& Message) override { ErrorBoxes.push_back(Message); }
+    void ShowMessageBox(const std::string& Message) override { MessageBoxes.push_back(Message); }
     TUnsavedAnswer AskUnsavedChanges(const std::string& Question) override {
         Questions.push_back(Question);
         if (UnsavedAnswers.empty()) return uaCancel;
@@ -105,6 +109,9 @@ public:
     std::map<TEditorAction, bool> Enabled;
     int32_t SelectedCode = -1;
     std::string Dialog;
+    TLanguage Chosen = lgAuto;
+    std::vector<std::string> CursorTimes;
+    std::vector<std::string> MessageBoxes;
     std::map<TEditorPane, int> Repaints;
     int32_t ScrollMaximum = 0;
     int32_t ScrollPage = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "EditorFakes.h"
+#include "base/DelphiFormat.h"
 #include "ui/editor/uEditorViewport.h"
 
 namespace quorvane {
@@ -114,11 +115,22 @@ TEST(EditorViewport, RulerLabelsInSeconds) {
     EXPECT_EQ(Ticks[1].X, 50);
     EXPECT_EQ(Ticks[2].Label, "1 s");
     EXPECT_EQ(Ticks[2].X, 100);
-    // Zoomed in far: hundredths.
-    const auto Fine = View(60, 1000, 4000, 10).RulerTicks();
-    EXPECT_EQ(Fine[0].Label, "10.00 s");
-    EXPECT_EQ(Fine[2].Label, "10.02 s");
-    EXPECT_EQ(Fine[2].X, 80);
+    // Zoomed in far: hundredths, with the user's regional decimal separator.
+    const char Kept = DefaultFormatSettings().DecimalSeparator;
+    const struct {
+        char Separator;
+        const char* First;
+        const char* Third;
+    } Cases[] = {{'.', "10.00 s", "10.02 s"}, {',', "10,00 s", "10,02 s"}};
+    for (const auto& C : Cases) {
+        DefaultFormatSettings().DecimalSeparator = C.Separator;
+        const auto Fine = View(60, 1000, 4000, 10).RulerTicks();
+        EXPECT_EQ(Fine[0].Label, C.First);
+        EXPECT_EQ(Fine[2].Label, C.Third);
+        EXPECT_EQ(Fine[2].X, 80);
+        EXPECT_EQ(View(60, 1000, 400, 0).RulerTicks()[2].Label, C.Separator == ',' ? "0,2 s" : "0.2 s");
+    }
+    DefaultFormatSettings().DecimalSeparator = Kept;
 }
 
 TEST(EditorViewport, ScrollStaysWithinTheLine) {

@@ -6,6 +6,7 @@
 
 #include "EditorFakes.h"
 #include "UiTestFiles.h"
+#include "base/DelphiFormat.h"
 #include "support/Samples.h"
 #include "ui/editor/uLipEditorLogic.h"
 
@@ -357,7 +358,8 @@ TEST_F(LipEditorLogicTest, GenerateFillsTheTrackUndoably) {
     EXPECT_GT(Logic.Document().SegmentCount(), 3);
     EXPECT_EQ(Logic.Document().End(), 44100);
     EXPECT_EQ(View.Status(), "Generated " + std::to_string(Logic.Document().SegmentCount()) +
-                                 " phonemes from the recording and the dialog text.");
+                                 " phonemes from the recording and the dialog text (read as English).");
+    EXPECT_TRUE(View.MessageBoxes.empty());
     EXPECT_EQ(View.Title, "Untitled* - Lip Editor");
     Logic.actUndoExecute();
     EXPECT_EQ(Logic.Document().SegmentCount(), 1);
@@ -366,6 +368,101 @@ TEST_F(LipEditorLogicTest, GenerateFillsTheTrackUndoably) {
     Logic.actRedoExecute();
     EXPECT_FALSE(Logic.actSaveExecute());
     EXPECT_EQ(View.DialogRequests.back().FileName, Temp.Path("line.lip"));
+}
+
+TEST_F(LipEditorLogicTest, GenerateReadsTheTextInTheChosenLanguageAndShowsWhatItCouldNotRead) {
+    ASSERT_TRUE(Logic.OpenFiles(WavFile, ""));
+    // German words that English spelling reads otherwise ("w" as v, "ei" as eye, "z" as ts).
+    View.Dialog = "Zwei weise Zwerge wissen wie";
+    View.Chosen = lgEnglish;
+    Logic.actGenerateExecute();
+    const TLipTrack English = Logic.Document().Track();
+    EXPECT_NE(View.Status().find("(read as English)"), std::string::npos) << View.Status();
+    View.Chosen = lgGerman;
+    Logic.actGenerateExecute();
+    EXPECT_NE(View.Status().find("(read as German)"), std::string::npos) << View.Status();
+    EXPECT_NE(Logic.Document().Track(), English);
+    EXPECT_TRUE(View.MessageBoxes.empty());
+
+    // Characters no rule reads: the status and a box say so, as the main window does.
+    View.Dialog = "Hallo \xE2\x98\xBA Welt";
+    Logic.actGenerateExecute();
+    const std::string Warning = "Unknown characters in the dialog text for German: \"\xE2\x98\xBA\" (skipped).";
+    EXPECT_EQ(View.Status(), "Generated " + std::to_string(Logic.Document().SegmentCount()) +
+                                 " phonemes from the recording and the dialog text (read as German), with 1 "
+                                 "warning(s): " +
+                                 Warning);
+    ASSERT_EQ(View.MessageBoxes.size(), 1u);
+    EXPECT_EQ(View.MessageBoxes[0],
+              "Dialog text read as German.\r\nThe track was generated, with these warnings:\r\n" + Warning);
+    EXPECT_TRUE(View.ErrorBoxes.empty());
+}
+
+TEST_F(LipEditorLogicTest, TheDialogTextComesFromTheMainWindowOrTheTextBesideTheRecording) {
+    const auto Text = [](const std::string& T) { return testing::TBytes(T.begin(), T.end()); };
+    Temp.Write("line.txt", Text("Hello there,\r\nfriend.\r\n"));
+    testing::TWavFields Wav;
+    Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 0.5));
+    const std::string Other = Temp.Write("other.wav", testing::WavBytes(Wav));
+    const std::string Third = Temp.Write("third.wav", testing::WavBytes(Wav));
+    Temp.Write("third.txt", Text("Third line."));
+
+    // From the file beside the recording, on one line.
+    Open();
+    EXPECT_EQ(View.Dialog, "Hello there, friend.");
+    EXPECT_EQ(View.Chosen, lgAuto);
+    // A recording without text empties what a file filled in; the next one's text fills it.
+    ASSERT_TRUE(Logic.OpenFiles(Other, ""));
+    EXPECT_EQ(View.Dialog, "");
+    ASSERT_TRUE(Logic.OpenFiles(Third, ""));
+    EXPECT_EQ(View.Dialog, "Third line.");
+    // The user's own text stays.
+    View.Dialog = "My own words";
+    ASSERT_TRUE(Logic.OpenFiles(WavFile, LipFile));
+    EXPECT_EQ(View.Dialog, "My own words");
+
+    // From the main window: its text and language win over the file beside.
+    View.Dialog.clear();
+    ASSERT_TRUE(Logic.OpenFiles(Third, "", TMainWindowText{"Guten Tag,\nmein Freund", lgGerman}));
+    EXPECT_EQ(View.Dialog, "Guten Tag, mein Freund");
+    EXPECT_EQ(View.Chosen, lgGerman);
+    // Its text belongs to its recording: another recording opened here brings its own.
+    ASSERT_TRUE(Logic.OpenFiles(WavFile, ""));
+    EXPECT_EQ(View.Dialog, "Hello there, friend.");
+    // An empty box there leaves the file's text; the language is still the main window's.
+    ASSERT_TRUE(Logic.OpenFiles(Third, "", TMainWindowText{"  ", lgFrench}));
+    EXPECT_EQ(View.Dialog, "Third line.");
+    EXPECT_EQ(View.Chosen, lgFrench);
+}
+
+TEST_F(LipEditorLogicTest, TheCursorTimeIsShownAsTheCursorMoves) {
+    const char Kept = DefaultFormatSettings().DecimalSeparator;
+    DefaultFormatSettings().DecimalSeparator = '.';
+    Open();
+    ASSERT_FALSE(View.CursorTimes.empty());
+    EXPECT_EQ(View.CursorTimes.back(), "Cursor 0.000 s");
+    Logic.RulerMouseDown(XOf(13230));
+    EXPECT_EQ(View.CursorTimes.back(), "Cursor 0.300 s");
+    Key(ekRight);  // the next segment's start
+    EXPECT_EQ(View.CursorTimes.back(), "Cursor 0.500 s");
+    Logic.TrackMouseDown(XOf(6000), 10);
+    EXPECT_NEAR(std::stod(View.CursorTimes.back().substr(7)), 6000.0 / 44100, 0.002);
+    // Played from the cursor and paused: it stands where the sound stopped.
+    Logic.RulerMouseDown(XOf(4410));
+    Key(' ');
+    Clock.Elapsed = 0.25;
+    Logic.PlaybackTick();
+    Key(' ');
+    EXPECT_EQ(View.CursorTimes.back(), "Cursor 0.350 s");
+    // Repaints without a move say nothing new.
+    const size_t Shown = View.CursorTimes.size();
+    Logic.actFitExecute();
+    EXPECT_EQ(View.CursorTimes.size(), Shown);
+    // In the user's regional form.
+    DefaultFormatSettings().DecimalSeparator = ',';
+    Key(ekEnd);
+    EXPECT_EQ(View.CursorTimes.back(), "Cursor 1,000 s");
+    DefaultFormatSettings().DecimalSeparator = Kept;
 }
 
 TEST_F(LipEditorLogicTest, LoadFailuresAreReportedAndLeaveTheEditorAsItWas) {

@@ -19,6 +19,15 @@ int CountFills(const TPaintOps& Ops, TRGBColor Color) {
     return N;
 }
 
+// The pixels the mouth's opening covers: the inside with the teeth and tongue seen in it.
+int64_t OpenArea(int32_t HeadFrame) {
+    int64_t Area = 0;
+    for (const TPaintOp& Op : PaintMouthShape(HeadFrame, 160, 140, ""))
+        if (Op.Kind == pkFillRect && (Op.Color == Inside || Op.Color == Teeth || Op.Color == Tongue))
+            Area += int64_t{Op.Rect.Right - Op.Rect.Left} * (Op.Rect.Bottom - Op.Rect.Top);
+    return Area;
+}
+
 TEST(MouthPreview, TheHeadFrameAtATime) {
     TLipDocument Doc;
     Doc.SetTrack(TLipTrack{{{0, 0}, {4410, 8}, {13230, 32}, {22050, 9}}, 44100});
@@ -85,10 +94,12 @@ TEST(MouthPreview, TeethTongueAndOpeningWhereTheFrameShowsThem) {
         EXPECT_EQ(CountFills(Ops, Teeth) > 0, C.Teeth) << C.Frame;
         EXPECT_EQ(CountFills(Ops, Tongue) > 0, C.Tongue) << C.Frame;
     }
-    // Wide open shows more of the inside than slightly open.
-    EXPECT_GT(
-        CountFills(PaintMouthShape(7, 160, 140, ""), Inside) + CountFills(PaintMouthShape(7, 160, 140, ""), Teeth),
-        CountFills(PaintMouthShape(1, 160, 140, ""), Inside));
+    // The wider the frame opens, the more of the mouth is seen: wide open over half open over slightly open.
+    EXPECT_GT(OpenArea(7), OpenArea(3));
+    EXPECT_GT(OpenArea(3), OpenArea(1));
+    EXPECT_GT(OpenArea(1), 0);
+    EXPECT_EQ(OpenArea(0), 0);
+    EXPECT_EQ(OpenArea(6), 0);
     EXPECT_TRUE(PaintMouthShape(3, 0, 140, "").empty());
 }
 

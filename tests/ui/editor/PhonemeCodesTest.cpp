@@ -29,8 +29,11 @@ TEST(PhonemeCodes, NamesAndLabels) {
     EXPECT_EQ(PhonemeLabel(0), "0 rest");
     EXPECT_EQ(PhonemeLabel(8), "8 oh");
     EXPECT_EQ(PhonemeLabel(32), "32 m");
-    // The game's sound behind 13 is not known: the code stands for it.
-    EXPECT_EQ(PhonemeName(13), "code 13");
+    // The game's files use 13, 16 and 41, which the sound table leaves out: named by their mouth.
+    EXPECT_EQ(PhonemeLabel(13), "13 unnamed (round)");
+    EXPECT_EQ(PhonemeLabel(16), "16 unnamed (wide open)");
+    EXPECT_EQ(PhonemeListText(41), "41 unnamed (round)");
+    for (int C = 0; C <= 41; ++C) EXPECT_EQ(PhonemeName(static_cast<uint8_t>(C)).find("code"), std::string::npos) << C;
     EXPECT_EQ(PhonemeName(200), "code 200");
     EXPECT_EQ(HeadFrameOfCode(200), 0);
     EXPECT_EQ(HeadFrameName(9), "");

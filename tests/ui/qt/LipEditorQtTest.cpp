@@ -2,15 +2,19 @@
 // with mouse and keys, saved, its questions answered by the test, played
 // without an audio device, and opened from the main window.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -27,6 +32,7 @@
 #include <optional>
 
 #include "UiTestFiles.h"
+#include "base/DelphiFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 #include "support/ScriptedAnswers.h"
 #include "ui/editor/uEditorPainter.h"
@@ -49,6 +55,7 @@ public:
     using TfrmLipEditor::TfrmLipEditor;
 
     void ShowErrorBox(const std::string& Message) override { Errors.push_back(Message); }
+    void ShowMessageBox(const std::string& Message) override { Messages.push_back(Message); }
     TUnsavedAnswer AskUnsavedChanges(const std::string& Question) override {
         Questions.push_back(Question);
         if (Unsaved.empty()) return uaCancel;
@@ -71,6 +78,7 @@ public:
     QAction* Find(const char* Name) const { return findChild<QAction*>(QString::fromUtf8(Name)); }
 
     std::vector<std::string> Errors;
+    std::vector<std::string> Messages;
     std::vector<std::string> Questions;
     std::vector<std::string> GameProblems;
     std::deque<TUnsavedAnswer> Unsaved;
@@ -184,6 +192,8 @@ private slots:
     void mainWindowOpensTheEditor();
     void aFileChangedOnDiskIsAskedAboutWhenTheWindowIsActivated();
     void theUnsavedQuestionHasKeyboardLetters();
+    void showsTheCursorTimeAndTheCodesWholeNames();
+    void generatesInTheChosenLanguageWithItsWarnings();
 
 private:
     QTemporaryDir FSettingsDir;
@@ -463,7 +473,8 @@ void LipEditorQtTest::generatesFromTheDialogText() {
     QTest::mouseClick(Generate, Qt::LeftButton);
     QVERIFY(Form.Errors.empty());
     QVERIFY(Form.Status().startsWith(QStringLiteral("Generated ")));
-    QVERIFY(Form.Status().endsWith(QStringLiteral(" and the dialog text.")));
+    QVERIFY(Form.Status().endsWith(QStringLiteral(" and the dialog text (read as English).")));
+    QVERIFY(Form.Messages.empty());
     const TLipTrack Generated = Form.Logic().Document().Track();
     QVERIFY(Generated != Loaded);
     QCOMPARE(Generated.End, Loaded.End);  // the recording's end
@@ -669,6 +680,9 @@ void LipEditorQtTest::mainWindowOpensTheEditor() {
     QVERIFY(Editor->isWindow());
     QCOMPARE(Editor->Logic().RecordingFileName(), Line.Wav);
     QCOMPARE(Editor->Logic().Document().FileName(), Line.Lip);
+    auto* EditorText = Editor->findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
+    auto* EditorLanguage = Editor->findChild<QComboBox*>(QStringLiteral("cmbEditorLanguage"));
+    QCOMPARE(EditorLanguage->currentText(), QStringLiteral("Auto"));
 
     // An edit there does not touch the main window's file; closing the main window asks about it.
     QVERIFY(QTest::qWaitForWindowExposed(Editor));
@@ -691,6 +705,11 @@ void LipEditorQtTest::mainWindowOpensTheEditor() {
     QTRY_VERIFY(!Closed);
     QVERIFY(!Main.LipEditor());
 
+    // The main window's Dialog Text and Language go with the files.
+    Main.findChild<QPlainTextEdit*>(QStringLiteral("memDialogText"))
+        ->setPlainText(QStringLiteral("Guten Tag,\nFreund"));
+    auto* MainLanguage = Main.findChild<QComboBox*>(QStringLiteral("cmbLanguage"));
+    MainLanguage->setCurrentIndex(MainLanguage->findText(QStringLiteral("German")));
     // A double-click on the main window's timeline opens it again with the files.
     auto* Timeline = Main.findChild<TPaintBox*>(QStringLiteral("pbLipSync"));
     QTest::mouseDClick(Timeline, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
@@ -700,6 +719,10 @@ void LipEditorQtTest::mainWindowOpensTheEditor() {
     QVERIFY(!Editor->Logic().Modified());
     QCOMPARE(Editor->Logic().Document().FileName(), Line.Lip);
     QCOMPARE(Editor->Logic().RecordingFileName(), Line.Wav);
+    EditorText = Editor->findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
+    EditorLanguage = Editor->findChild<QComboBox*>(QStringLiteral("cmbEditorLanguage"));
+    QCOMPARE(EditorText->text(), QStringLiteral("Guten Tag, Freund"));
+    QCOMPARE(EditorLanguage->currentText(), QStringLiteral("German"));
     QVERIFY(Main.close());
 }
 
@@ -771,6 +794,67 @@ void LipEditorQtTest::theUnsavedQuestionHasKeyboardLetters() {
              (QStringList{QStringLiteral("&Discard"), QStringLiteral("&Save"), QStringLiteral("Cancel")}));
     Seen = AnswerNextBox(QStringLiteral("&Discard"));
     QVERIFY(Form.Logic().CloseQuery());
+}
+
+void LipEditorQtTest::showsTheCursorTimeAndTheCodesWholeNames() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    QVERIFY(ShowWithLine(Form, Line));
+    // The readout in the status bar, beside the messages, follows the cursor.
+    auto* Readout = Form.statusBar()->findChild<QLabel*>(QStringLiteral("lblCursorTime"));
+    QVERIFY(Readout);
+    QVERIFY(Readout->isVisible());
+    QCOMPARE(Readout->text(), QStringLiteral("Cursor 0.000 s"));
+    const TEditorViewport& View = Form.Logic().Viewport();
+    QTest::mouseClick(Form.Pane(epRuler), Qt::LeftButton, Qt::NoModifier, QPoint(View.TimeToX(1.0), 10));
+    QCOMPARE(Readout->text(), QString::fromStdString(Format("Cursor %.3f s", {Form.Logic().Playback().Cursor()})));
+    QVERIFY(std::abs(Form.Logic().Playback().Cursor() - 1.0) < 0.01);
+    QVERIFY(!Form.Status().contains(QStringLiteral("Cursor")));
+
+    // The code list's entries whole in its drop-down: the head frames' names and the codes' sounds.
+    auto* List = Form.findChild<QComboBox*>(QStringLiteral("cmbCode"));
+    List->showPopup();
+    QAbstractItemView* Popup = List->view();
+    QTRY_VERIFY(Popup->isVisible());
+    auto* Model = qobject_cast<QStandardItemModel*>(List->model());
+    QStringList Texts;
+    for (int Row = 0; Row < Model->rowCount(); ++Row) {
+        const QStandardItem* Item = Model->item(Row);
+        Texts << Item->text().trimmed();
+        const QFontMetrics Metrics(Item->font().bold() ? Item->font() : Popup->font());
+        QVERIFY2(Popup->viewport()->width() >= Metrics.horizontalAdvance(Item->text()), qPrintable(Item->text()));
+    }
+    List->hidePopup();
+    QVERIFY(Texts.contains(QStringLiteral("Frame 4: Lip on teeth")));
+    QVERIFY(Texts.contains(QStringLiteral("13 unnamed (round)")));
+    QVERIFY(Texts.contains(QStringLiteral("16 unnamed (wide open)")));
+    QVERIFY(Texts.contains(QStringLiteral("41 unnamed (round)")));
+    QVERIFY(!Texts.join(QLatin1Char(' ')).contains(QStringLiteral("code ")));
+}
+
+void LipEditorQtTest::generatesInTheChosenLanguageWithItsWarnings() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    QVERIFY(ShowWithLine(Form, Line));
+    auto* Language = Form.findChild<QComboBox*>(QStringLiteral("cmbEditorLanguage"));
+    QStringList Names;
+    for (int I = 0; I < Language->count(); ++I) Names << Language->itemText(I);
+    QCOMPARE(Names,
+             QStringList({"Auto", "English", "German", "French", "Spanish", "Italian", "Polish", "Czech", "Russian"}));
+    // The line has room beside the language choice, even in the smallest window.
+    auto* Text = Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText"));
+    Form.resize(Form.minimumSize());
+    QTRY_VERIFY(Text->width() >= 320);
+    Language->setCurrentIndex(Language->findText(QStringLiteral("German")));
+    Text->setText(QStringLiteral("Hallo \u263A Welt"));
+    QTest::mouseClick(Form.findChild<QPushButton*>(QStringLiteral("btnEditorGenerate")), Qt::LeftButton);
+    QVERIFY(Form.Errors.empty());
+    QVERIFY2(Form.Status().contains(QStringLiteral("the dialog text (read as German), with 1 warning(s): ")),
+             qPrintable(Form.Status()));
+    QCOMPARE(Form.Messages.size(), size_t(1));
+    QVERIFY(QString::fromStdString(Form.Messages[0]).contains(QStringLiteral("\"\u263A\" (skipped)")));
 }
 
 QTEST_MAIN(LipEditorQtTest)
