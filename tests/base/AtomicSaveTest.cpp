@@ -9,6 +9,7 @@
 #include "base/AtomicSave.h"
 #include "base/FileIdentity.h"
 #include "base/Platform.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
 
@@ -130,35 +131,13 @@ TEST(AtomicSaveTest, AFolderIsRefused) {
 
 #ifndef _WIN32
 
-// A file size limit makes the system refuse a write as a full disk would.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t Bytes) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit Limit = FOld;
-        Limit.rlim_cur = Bytes;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
-};
-
 TEST(AtomicSaveTest, AWriteTheSystemRefusesNamesTheFileAndTheReasonAndKeepsTheOldFile) {
     TTempDir Dir;
     const TBytes Old(3000, 0x5A);
     const std::string Name = Dir.Write("OUT.ACM", Old);
     const std::string Text(2000, 'n');
     {
-        const TFileSizeLimit Limit(1000);
+        const test::TFileSizeLimit Limit(1000);
         EXPECT_THAT([&] { Save(Name, Text); },
                     ThrowsExactly<EFWriteError>("Cannot write file \"" + Name + "\". " + std::strerror(EFBIG)));
     }

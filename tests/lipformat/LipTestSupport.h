@@ -15,14 +15,9 @@
 #include <string>
 #include <vector>
 
-#ifndef _WIN32
-#include <sys/resource.h>
-
-#include <csignal>
-#endif
-
 #include "base/DelphiFormat.h"
 #include "base/Streams.h"
+#include "support/FileSizeLimit.h"
 #include "support/LipBytes.h"
 #include "support/Throws.h"
 
@@ -85,30 +80,5 @@ public:
 private:
     char FSaved;
 };
-
-#ifndef _WIN32
-// Caps the size of every file this process writes, for one scope, so that a
-// save fails part-way like on a full disk.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t Bytes) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &FSaved);
-        rlimit Limit = FSaved;
-        Limit.rlim_cur = Bytes;
-        setrlimit(RLIMIT_FSIZE, &Limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &FSaved);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit FSaved{};
-    void (*FOldHandler)(int) = nullptr;
-};
-#endif
 
 }  // namespace quorvane::test
