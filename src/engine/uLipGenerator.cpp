@@ -570,6 +570,9 @@ std::vector<std::string> ContentDifferences(const TComparedLip& A, const TCompar
     const char* Value = Codes ? "code" : "mouth state";
     const std::vector<int32_t>& ValuesA = Codes ? A.Codes : A.States;
     const std::vector<int32_t>& ValuesB = Codes ? B.Codes : B.States;
+    const auto ValueText = [Codes](int32_t V) {
+        return Codes ? std::to_string(V) : MouthStateToString(static_cast<TMouthState>(V));
+    };
     std::vector<std::string> Lines;
     Lines.push_back(Format("Contents differ: %d %ss against %d.", {ValuesA.size(), Entry, ValuesB.size()}));
     const size_t Common = std::min(ValuesA.size(), ValuesB.size());
@@ -588,8 +591,9 @@ std::vector<std::string> ContentDifferences(const TComparedLip& A, const TCompar
     }
     if (First < Common)
         Lines.push_back(ValuesA[First] != ValuesB[First]
-                            ? Format("First difference: %s %d at %.3f s, %s %d against %d.",
-                                     {Entry, First + 1, A.Starts[First], Value, ValuesA[First], ValuesB[First]})
+                            ? Format("First difference: %s %d at %.3f s, %s %s against %s.",
+                                     {Entry, First + 1, A.Starts[First], Value, ValueText(ValuesA[First]),
+                                      ValueText(ValuesB[First])})
                             : Format("First difference: %s %d starts at %.3f s against %.3f s.",
                                      {Entry, First + 1, A.Starts[First], B.Starts[First]}));
     else if (ValuesA.size() != ValuesB.size())

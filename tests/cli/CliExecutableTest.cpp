@@ -493,14 +493,17 @@ TEST_F(CliTest, CompareFailsOnAFileItCannotRead) {
     Dir.Write("voice.wav", test::SpeechWav(0.1));
     std::filesystem::create_directories(Dir.Path() / "one");
     std::filesystem::create_directories(Dir.Path() / "two");
+    const std::string CutMessage =
+        "error: Cannot read marker data: cut.lip ends after 50 bytes; its header calls for 5 phonemes and 6 markers, "
+        "97 bytes\n";
     struct TCase {
         std::vector<std::string> Args;
         std::string Err;
     } const Cases[] = {
         {{"compare", "nosuch1.lip", "nosuch2.lip"}, "error: File not found: nosuch1.lip\n"},
         {{"compare", "one", "two"}, "error: one is a folder, not a file\n"},
-        {{"compare", "cut.lip", "good.lip"}, "error: cut.lip: Cannot read marker data\n"},
-        {{"compare", "good.lip", "cut.lip"}, "error: cut.lip: Cannot read marker data\n"},
+        {{"compare", "cut.lip", "good.lip"}, CutMessage},
+        {{"compare", "good.lip", "cut.lip"}, CutMessage},
         {{"compare", "good.lip", "voice.wav"},
          "error: voice.wav is not a LIP file: it begins with 52 49 46 46 (\"RIFF\"), as a WAV recording does; LIP V2 "
          "files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"\n"},
@@ -582,7 +585,9 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
 
     const TRun Cmp = Run({"compare", V2, V1});
     EXPECT_EQ(Cmp.Code, 0);
-    EXPECT_EQ(Cmp.Out, "Comparing a.lip (V2) and b.lip (V1)\r\nWarning: File formats differ.\r\n");
+    EXPECT_EQ(Cmp.Out,
+              "Comparing a.lip (V2) and b.lip (V1)\r\nWarning: File formats differ.\r\nContents differ: 5 frames "
+              "against 1.\r\nFirst difference: frame 1 at 0.000 s, mouth state Closed against SmallOpen.\r\n");
 
     struct TCase {
         std::vector<std::string> Args;

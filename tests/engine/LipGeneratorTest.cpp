@@ -726,14 +726,16 @@ TEST_F(LipGeneratorTest, CompareFailsOnAFileItCannotRead) {
     const std::string NotLip =
         " is not a LIP file: it begins with 52 49 46 46 (\"RIFF\"), as a WAV recording does; LIP "
         "V2 files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"";
+    const std::string CutMessage = "Cannot read marker data: " + Truncated +
+                                   " ends after 50 bytes; its header calls for 5 phonemes and 6 markers, 97 bytes";
     struct TCase {
         std::string A, B, Error;
     } const Cases[] = {
         {Missing, Dir.File("none2.lip"), "File not found: " + Missing},
         {Good, Missing, "File not found: " + Missing},
         {Folder, Folder, Folder + " is a folder, not a file"},
-        {Good, Truncated, Truncated + ": Cannot read marker data"},
-        {Truncated, Good, Truncated + ": Cannot read marker data"},
+        {Good, Truncated, CutMessage},
+        {Truncated, Good, CutMessage},
         {Wav, Wav, Wav + NotLip},
     };
     for (const TCase& C : Cases) {

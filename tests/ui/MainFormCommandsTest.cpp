@@ -94,8 +94,10 @@ TEST_F(MainFormCommands, CompareShowsTheEngineReport) {
     EXPECT_FALSE(View.DialogCalls[0].Save);
     EXPECT_EQ(View.DialogCalls[0].Request.Filter, "LIP files (*.lip)|*.lip|All files (*.*)|*.*");
     EXPECT_EQ(View.DialogCalls[0].Request.Title, "Select LIP file to compare");
-    EXPECT_EQ(View.MessageBoxes,
-              std::vector<std::string>{"Comparing a.lip (V2) and b.lip (V1)\r\nWarning: File formats differ.\r\n"});
+    EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{"Comparing a.lip (V2) and b.lip (V1)\r\nWarning: File "
+                                                          "formats differ.\r\nContents differ: 5 frames against "
+                                                          "0.\r\nFirst difference: frame 1, which only one file "
+                                                          "has.\r\n"});
 }
 
 // Cancelling any dialog changes nothing, the status line included.
