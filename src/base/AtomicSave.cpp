@@ -272,11 +272,13 @@ void TAtomicSaveSet::Add(const std::string& FileName, const TStreamWriter& Write
     if (fs::is_directory(Status)) CreateFailed(FileName, std::make_error_code(std::errc::is_a_directory).message());
     Entry.Existed = fs::exists(Status);
     RefuseReadOnly(FileName, Entry.Target);
-    TOutputFile File(CreateTemporary(FileName, Entry.Target, Entry.Temp), FileName, true);
+    const THandle Handle = CreateTemporary(FileName, Entry.Target, Entry.Temp);
     try {
+        TOutputFile File(Handle, FileName, true);
         Writer(File);
         File.Finish(true);
     } catch (...) {
+        // Closed by now: Windows removes no file that is still open.
         RemoveQuietly(Entry.Temp);
         throw;
     }

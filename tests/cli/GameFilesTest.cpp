@@ -130,7 +130,7 @@ TEST_F(GameFiles, GameNamesAreShortUpperCaseAndTheLongNameIsWarnedAbout) {
 
 TEST_F(GameFiles, NamesOutsideAsciiAreWrittenInLatinLettersInTheLipAndTheAcmAlike) {
     const std::string Privet = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // привет
-    WriteBytes(File(Privet + ".wav"), CanonicalWavBytes(std::vector<int16_t>(22050, 0)));
+    (void)Temp.Write(Privet + ".wav", CanonicalWavBytes(std::vector<int16_t>(22050, 0)));
     const test::TCliResult R = Run({"generate", File(Privet + ".wav"), "--acm"});
     ASSERT_EQ(R.Code, 0) << R.Err;
     EXPECT_THAT(R.Out, HasSubstr("ACM file written: " + File("PRIVET.ACM")));

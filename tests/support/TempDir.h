@@ -30,6 +30,16 @@ inline std::string ReadText(const std::filesystem::path& Path) {
     return std::string(B.begin(), B.end());
 }
 
+// Names in the tests are UTF-8, as the program's own are; on Windows a plain
+// string would be taken in the ANSI code page.
+inline std::filesystem::path Utf8Path(const std::string& Text) {
+    return std::filesystem::path(std::u8string(Text.begin(), Text.end()));
+}
+inline std::string Utf8Text(const std::filesystem::path& Path) {
+    const std::u8string Text = Path.u8string();
+    return std::string(Text.begin(), Text.end());
+}
+
 // A fresh folder for one test, removed with everything in it afterwards.
 class TTempDir {
 public:
@@ -47,9 +57,9 @@ public:
     TTempDir& operator=(const TTempDir&) = delete;
 
     [[nodiscard]] const std::filesystem::path& Path() const { return FPath; }
-    [[nodiscard]] std::string File(const std::string& Name) const { return (FPath / Name).string(); }
+    [[nodiscard]] std::string File(const std::string& Name) const { return Utf8Text(FPath / Utf8Path(Name)); }
     std::string Write(const std::string& Name, const TBytes& Bytes) const {
-        WriteBytes(FPath / Name, Bytes);
+        WriteBytes(FPath / Utf8Path(Name), Bytes);
         return File(Name);
     }
 

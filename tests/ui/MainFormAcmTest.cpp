@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <set>
 
 #include "MainFormFixture.h"
 #include "audio/uAcmDecoder.h"
@@ -192,10 +193,14 @@ TEST_F(MainFormAcm, ProcessBatchWritesTheGamePairsAndRefusesClashingNames) {
     for (const std::string& Wav : {Long, Short, Other}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
     View.SetChecked(chkWriteAcm, true);
     Form->btnProcessBatchClick();
+    // By the names the folder lists: on Windows hak101.lip is HAK101.LIP too.
+    std::set<std::string> Names;
+    for (const auto& Entry : std::filesystem::directory_iterator(Dir.test::TTempDir::Path()))
+        Names.insert(Entry.path().filename().string());
     for (const char* Written : {"LONGER_V.LIP", "LONGER_V.ACM", "HAK101.LIP", "HAK101.ACM"})
-        EXPECT_TRUE(std::filesystem::exists(Dir.Path(Written))) << Written;
+        EXPECT_TRUE(Names.contains(Written)) << Written;
     for (const char* NotWritten : {"Longer_voice_name.lip", "hak101.lip", "Longer_voice_take2.lip"})
-        EXPECT_FALSE(std::filesystem::exists(Dir.Path(NotWritten))) << NotWritten;
+        EXPECT_FALSE(Names.contains(NotWritten)) << NotWritten;
     ASSERT_EQ(View.MessageBoxes.size(), 1u);
     const std::string Summary = View.MessageBoxes[0];
     EXPECT_THAT(Summary, ::testing::StartsWith("Batch processing finished: 2 done, 1 failed.\r\n"));

@@ -63,7 +63,7 @@ class TTempFolder : public test::TTempDir {
 public:
     [[nodiscard]] std::string Path(const std::string& Name) const { return File(Name); }
     std::string Write(const std::string& Name, const TBytes& Bytes) const {
-        std::filesystem::create_directories(std::filesystem::path(File(Name)).parent_path());
+        std::filesystem::create_directories(test::Utf8Path(File(Name)).parent_path());
         return TTempDir::Write(Name, Bytes);
     }
     [[nodiscard]] static std::string Read(const std::string& P) { return test::ReadText(P); }

@@ -536,7 +536,9 @@ TEST_F(LipEditorLogicTest, ALipOpensWithItsOwnRecordingNeverTheOneOpen) {
         SCOPED_TRACE(Way.How);
         ASSERT_TRUE(Logic.OpenFiles(Other, ""));
         Way.Open(Lip);
-        EXPECT_EQ(Logic.RecordingFileName(), Own);
+        // Found by listing the folder: the separators are the system's.
+        EXPECT_EQ(std::filesystem::path(Logic.RecordingFileName()).lexically_normal(),
+                  std::filesystem::path(Own).lexically_normal());
         // Not fitted: the 1-second LIP keeps its end and its phonemes over the 0.5-second recording.
         EXPECT_EQ(Logic.Document().End(), 44100);
         EXPECT_EQ(Logic.Document().SegmentCount(), 5);
