@@ -108,7 +108,7 @@ public:
     }
 
 private:
-    static constexpr int64_t WindowBytes = 64 * 1024;
+    static constexpr int64_t WindowBytes = int64_t{64} * 1024;
     TStream& FStream;
     int64_t FStart = 0;
     std::vector<uint8_t> FWindow;
