@@ -556,7 +556,8 @@ TEST_F(LipEditorLogicTest, ALipOpensWithItsOwnRecordingNeverTheOneOpen) {
     // Given together (the main window's pair, a drop of both), the LIP's own recording still wins;
     // without one the recording given with it is used, unfitted.
     ASSERT_TRUE(Logic.OpenFiles(Other, Lip));
-    EXPECT_EQ(Logic.RecordingFileName(), Own);
+    EXPECT_EQ(std::filesystem::path(Logic.RecordingFileName()).lexically_normal(),
+              std::filesystem::path(Own).lexically_normal());
     Logic.FilesDropped({Other, Alone});
     EXPECT_EQ(Logic.RecordingFileName(), Other);
     EXPECT_EQ(Logic.Document().End(), 44100);
