@@ -11,6 +11,7 @@
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "support/TempDir.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 using namespace quorvane::acmtest;
@@ -79,7 +80,9 @@ TEST_F(RecordingReader, RefusalsComeFromTheReaderTheContentOrExtensionChooses) {
     WriteBytes(File("text.wav"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'});
     WriteBytes(File("text.acm"), {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'});
     WriteBytes(File("wavc.acm"), {'W', 'A', 'V', 'C', 'V', '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_THROW((void)LoadRecording(File("text.wav")), EWavReadError);
+    EXPECT_THAT([&] { (void)LoadRecording(File("text.wav")); },
+                test::ThrowsExactly<EWavReadError>("Invalid WAV file: cannot read header: " + File("text.wav") +
+                                                   " ends after 16 bytes; a WAV header takes at least 44"));
     struct TCase {
         std::string Name;
         std::string Message;

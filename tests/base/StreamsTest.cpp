@@ -6,6 +6,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Streams.h"
+#include "support/Throws.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -65,7 +66,9 @@ TEST_F(TempDir, OpenMissingFileRaisesOpenError) {
 }
 
 TEST_F(TempDir, OpeningAFolderForReadingFails) {
-    EXPECT_THROW(TFileStream(Dir.string(), TFileMode::fmOpenRead), EFOpenError);
+    EXPECT_THAT(
+        [&] { TFileStream R(Dir.string(), TFileMode::fmOpenRead); },
+        ::testing::ThrowsMessage<EFOpenError>(::testing::StartsWith("Cannot open file \"" + Dir.string() + "\". ")));
 }
 
 TEST_F(TempDir, AtomicSaveReplacesOnSuccess) {
@@ -82,12 +85,14 @@ TEST_F(TempDir, AtomicSaveReplacesOnSuccess) {
 TEST_F(TempDir, AtomicSaveFailureKeepsOldFileAndLeavesNoTemporary) {
     const std::string Name = PathOf("out.txt");
     std::ofstream(Name) << "old";
-    EXPECT_THROW(SaveFileAtomically(Name,
-                                    [](TStream& S) {
-                                        (void)S.Write("partial", 7);
-                                        throw Exception("boom");
-                                    }),
-                 Exception);
+    EXPECT_THAT(
+        [&] {
+            SaveFileAtomically(Name, [](TStream& S) {
+                (void)S.Write("partial", 7);
+                throw Exception("boom");
+            });
+        },
+        test::ThrowsExactly<Exception>("boom"));
     std::ifstream In(Name);
     std::string Text;
     In >> Text;

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include "base/Exceptions.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
+#include "support/Throws.h"
 
 using namespace quorvane;
 
@@ -157,7 +159,10 @@ TEST(LoadTextFile, RefusesWhatIsNoTextAndNamesTheFile) {
 TEST(LoadTextFile, ControlCharactersUpToOneInTen) {
     const TTextDir Dir;
     EXPECT_EQ(LoadTextFile(Dir.Write("one.txt", "abcdefghi\x01")), "abcdefghi\x01");
-    EXPECT_THROW((void)LoadTextFile(Dir.Write("two.txt", "abcdefgh\x01\x02")), ETextReadError);
+    const std::string Two = Dir.Write("two.txt", "abcdefgh\x01\x02");
+    EXPECT_THAT([&] { (void)LoadTextFile(Two); },
+                test::ThrowsExactly<ETextReadError>(
+                    Two + " is not a text file: 2 of its 10 characters are control characters"));
 }
 
 TEST(StringUtils, TrimAndCase) {

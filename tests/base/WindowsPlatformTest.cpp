@@ -64,7 +64,9 @@ TEST_F(WindowsFiles, AReaderDeniesOthersWritingButLetsThemRead) {
             ::testing::ThrowsMessage<EFCreateError>(::testing::StartsWith("Cannot create file \"" + Path + "\". ")))
             << "a second open for writing";
         // Replacing it through a temporary file fails too, and leaves no temporary behind.
-        EXPECT_THROW(SaveFileAtomically(Path, [](TStream& S) { (void)S.Write("new", 3); }), EFCreateError);
+        EXPECT_THAT(
+            [&] { SaveFileAtomically(Path, [](TStream& S) { (void)S.Write("new", 3); }); },
+            ::testing::ThrowsMessage<EFCreateError>(::testing::StartsWith("Cannot create file \"" + Path + "\". ")));
         TFileStream SecondReader(Path, TFileMode::fmOpenReadShareDenyWrite);
         char Buf[8];
         EXPECT_EQ(SecondReader.Read(Buf, 8), 8);

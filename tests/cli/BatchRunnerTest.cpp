@@ -78,19 +78,13 @@ TEST(BatchListTest, RefusesLinesThatAreNotTwoToFourFields) {
     TTempDir Dir;
     for (const char* Bad : {"only-input", "a\tb\tc\td\te", "\tout.lip"}) {
         const std::string List = WriteText(Dir, "bad.tsv", std::string("x.wav\tx.lip\n") + Bad + "\n");
-        EXPECT_THROW(
-            {
-                try {
-                    (void)ReadBatchList(List);
-                } catch (const Exception& E) {
-                    EXPECT_EQ(E.Message(), List + ", line 2: expected input<TAB>output[<TAB>textfile[<TAB>language]]");
-                    throw;
-                }
-            },
-            Exception)
+        EXPECT_THAT(
+            [&] { (void)ReadBatchList(List); },
+            test::ThrowsExactly<Exception>(List + ", line 2: expected input<TAB>output[<TAB>textfile[<TAB>language]]"))
             << Bad;
     }
-    EXPECT_THROW((void)ReadBatchList(Dir.File("none.tsv")), Exception);
+    EXPECT_THAT([&] { (void)ReadBatchList(Dir.File("none.tsv")); },
+                test::ThrowsExactly<Exception>("File not found: " + Dir.File("none.tsv")));
 }
 
 TEST(BatchFolderTest, TakesWavFilesInPathOrderWithTheirTexts) {

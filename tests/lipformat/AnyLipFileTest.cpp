@@ -1,7 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "LipTestSupport.h"
 #include "lipformat/uAnyLipFile.h"
+#include "support/Throws.h"
 
 namespace quorvane {
 namespace {
@@ -35,8 +37,12 @@ TEST_F(AnyLipFile, AFormatWithoutAnObjectIsOnlyReported) {
     TFalloutLipFileV2 V2;
     EXPECT_EQ(LoadLipFileOfDetectedFormat(V1Path, nullptr, &V2), lfV1);
     EXPECT_EQ(LoadLipFileOfDetectedFormat(V2Path, &V1, nullptr), lfV2);
-    EXPECT_THROW((void)LoadLipFileOfDetectedFormat(V1Path, &V1, &V2), ELipReadError);
-    EXPECT_THROW((void)LoadLipFileOfDetectedFormat(V2Path, &V1, &V2), ELipReadError);
+    EXPECT_THAT([&] { (void)LoadLipFileOfDetectedFormat(V1Path, &V1, &V2); },
+                test::ThrowsExactly<ELipReadError>("Cannot read LIP file header: " + V1Path +
+                                                   " ends after 5 bytes; the header takes 22"));
+    EXPECT_THAT([&] { (void)LoadLipFileOfDetectedFormat(V2Path, &V1, &V2); },
+                test::ThrowsExactly<ELipReadError>("Cannot read LIP file header: " + V2Path +
+                                                   " ends after 5 bytes; the header takes 44"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,6 +6,7 @@
 #include "LipTestSupport.h"
 #include "base/StringUtils.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/Throws.h"
 
 namespace quorvane {
 namespace {
@@ -213,7 +215,9 @@ TEST(LipV2Reports, HexDumpCountsTheTablesAsSavingDoes) {
     Bytes.resize(45);
     TFalloutLipFileV2 Lip = Loaded(RealGameLipFields());
     TMemoryStream Stream(Bytes);
-    EXPECT_THROW(Lip.LoadFromStream(Stream), ELipReadError);
+    EXPECT_THAT([&] { Lip.LoadFromStream(Stream); },
+                test::ThrowsExactly<ELipReadError>("Cannot read phoneme data: the LIP data ends after 45 bytes; its "
+                                                   "header calls for 2 phonemes and 3 markers, 70 bytes"));
     EXPECT_EQ(Lip.Header().NumMarkers, 3u);
     const std::string Dump = Lip.ExportHexDump();
     EXPECT_EQ(SplitLines(Dump).at(1), "Total Size: 94 bytes");

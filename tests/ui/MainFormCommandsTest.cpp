@@ -152,7 +152,9 @@ TEST_F(MainFormCommands, ExportToAnUnwritablePlaceEscapesAndKeepsTheStatus) {
     View.Texts[edtOutputFile] = Dir.Write("voice.lip", RealGameLip());
     View.SetText(sbMain, "before");
     View.DialogAnswers = {Dir.Path("no/such/folder/voice.json")};
-    EXPECT_THROW(Form->actExportJSONExecute(), Exception);
+    EXPECT_THAT([&] { Form->actExportJSONExecute(); },
+                ::testing::ThrowsMessage<Exception>(
+                    ::testing::StartsWith("Cannot create file \"" + Dir.Path("no/such/folder/voice.json") + "\". ")));
     EXPECT_EQ(View.Status(), "before");
 }
 

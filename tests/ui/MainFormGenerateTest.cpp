@@ -10,6 +10,7 @@
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/StringUtils.h"
+#include "support/Throws.h"
 
 namespace quorvane::testing {
 namespace {
@@ -293,7 +294,9 @@ TEST_F(MainFormGenerate, EscapingFailureStillRunsTheClosingSteps) {
     LoadVoice();
     View.CheckedBoxes.insert(chkDebug);
     std::filesystem::create_directories(Dir.Path("voice.debug.txt"));
-    EXPECT_THROW(Form->btnGenerateClick(), Exception);
+    EXPECT_THAT([&] { Form->btnGenerateClick(); },
+                ::testing::ThrowsMessage<Exception>(
+                    ::testing::StartsWith("Cannot create file \"" + Dir.Path("voice.debug.txt") + "\". ")));
     EXPECT_FALSE(Form->Processing());
     EXPECT_EQ(Form->CurrentProgress(), 0);
     EXPECT_EQ(View.Progress, 0);

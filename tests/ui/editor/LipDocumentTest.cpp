@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "audio/uWavReader.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "support/Samples.h"
+#include "support/Throws.h"
 #include "ui/editor/uLipDocument.h"
 #include "ui/editor/uLipEditHistory.h"
 
@@ -240,7 +242,7 @@ TEST(LipDocument, ErrorsOfLoadingAndSaving) {
                                              "with the version number 2 (LIP V2)");
     }
     const std::string Bad = Temp.Write("bad.lip", GameLipV2Bytes({0, 8}, {0, 4410}));
-    EXPECT_THROW(Doc.LoadFromFile(Bad), ELipReadError);
+    EXPECT_THAT([&] { Doc.LoadFromFile(Bad); }, test::ThrowsExactly<ELipReadError>("Invalid marker count"));
     EXPECT_TRUE(Doc.Empty());  // a failed load leaves the document as it was
 
     // A failed save leaves the old file whole: a track past the 32-bit positions cannot be written.
@@ -249,7 +251,7 @@ TEST(LipDocument, ErrorsOfLoadingAndSaving) {
     const testing::TBytes OldBytes = GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "OLD");
     const std::string Old = Temp.Write("old.lip", OldBytes);
     Doc.SetTrack(TLipTrack{{{0, 0}, {4410, 8}}, TLipPosition{1} << 33});
-    EXPECT_THROW(Doc.SaveToFile(Old), ERangeError);
+    EXPECT_THAT([&] { Doc.SaveToFile(Old); }, test::ThrowsExactly<ERangeError>("Range check error"));
     EXPECT_EQ(TTempFolder::Read(Old), std::string(OldBytes.begin(), OldBytes.end()));
 }
 
