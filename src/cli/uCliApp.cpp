@@ -12,6 +12,7 @@
 #include "audio/uRecordingReader.h"
 #include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
@@ -166,7 +167,12 @@ int RunGenerate(const TGenerateArgs& A, std::ostream& Out, std::ostream& Err) {
                {R.OutputFile, R.FrameCount, R.Duration, R.ProcessingTime})
         << (R.Language == lgAuto ? std::string() : Format(", language: %s", {std::string(LanguageName(R.Language))}))
         << ")\n";
-    if (!R.AcmFile.empty()) Out << Format("ACM file written: %s", {R.AcmFile}) << '\n';
+    // An ACM recording is its own game-ready ACM: kept, not written.
+    if (!R.AcmFile.empty())
+        Out << Format(
+                   SameFile(R.AcmFile, A.Input) ? "ACM file kept: %s (the recording itself)" : "ACM file written: %s",
+                   {R.AcmFile})
+            << '\n';
     if (A.Flags.DebugReport) Out << Format("Debug info saved to: %s", {FullPath(DebugReportPath(Job.Output))}) << '\n';
     for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
     return ExitSuccess;

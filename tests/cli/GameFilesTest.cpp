@@ -145,6 +145,16 @@ TEST_F(GameFiles, NamesOutsideAsciiAreWrittenInLatinLettersInTheLipAndTheAcmAlik
     EXPECT_EQ(CharArrayToString(LoadLip(File(Privet + ".lip")).Header().ACMFileName), "PRIVET");
 }
 
+TEST_F(GameFiles, AnAcmRecordingThatIsItsOwnGameAcmIsSaidToBeKept) {
+    WriteBytes(File("VOICE.ACM"), TAcmEncoder().Encode(std::vector<int16_t>(22050, 0)).Bytes);
+    const std::vector<uint8_t> Before = ReadBytes(Dir / "VOICE.ACM");
+    const test::TCliResult R = Run({"generate", File("VOICE.ACM"), "--acm"});
+    ASSERT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, HasSubstr("ACM file kept: " + File("VOICE.ACM") + " (the recording itself)"));
+    EXPECT_THAT(R.Out, testing::Not(HasSubstr("ACM file written")));
+    EXPECT_EQ(ReadBytes(Dir / "VOICE.ACM"), Before);
+}
+
 TEST_F(GameFiles, QualityOptionsChooseTheStepAndNeedAcm) {
     WriteBytes(File("q.wav"), CanonicalWavBytes(std::vector<int16_t>(4096, 0)));
     std::vector<int16_t> Tone(22050);
