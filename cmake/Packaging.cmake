@@ -1,7 +1,8 @@
 # What `cmake --install` puts where, and the packages CPack makes of it:
 #  - Linux: quorvane_<version>_amd64.deb (cpack -G DEB in the build folder);
-#  - Windows: a zip of quorvane-cli.exe (and quorvane.exe when the window is
-#    built) with the README, the licence, the changelog and the examples.
+#  - Windows: a zip of quorvane-cli.exe (and quorvane.exe with Qt's and the C++
+#    runtime's DLLs when the window is built) with the README, the licence, the
+#    changelog and the examples.
 include(GNUInstallDirs)
 
 set(QUORVANE_MAINTAINER "Quorvane maintainers <maintainers@users.noreply.c-seed-381ed204.example>"
@@ -24,6 +25,7 @@ if(WIN32)
     set_target_properties(quorvane PROPERTIES WIN32_EXECUTABLE ON)
     list(APPEND targets quorvane)
     set(CPACK_PACKAGE_FILE_NAME quorvane-${PROJECT_VERSION}-windows-x64)
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsQtRuntime.cmake)
   endif()
   # The icon and the version in each program's properties.
   enable_language(RC)

@@ -12,5 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Run the test executables under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
-# The runtime is linked statically so the executables run without extra DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The runtime is linked statically so the executables run without extra DLLs. The
+# window's build links it as a DLL instead: Qt's DLLs need those DLLs anyway, and one
+# copy of the C++ runtime then serves the program and Qt alike.
+if(NOT QUORVANE_MINGW_SHARED_RUNTIME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+endif()

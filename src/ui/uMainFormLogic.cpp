@@ -894,7 +894,9 @@ void TMainFormLogic::actAboutExecute() {
             Readme = Candidate;
             break;
         }
-    FView.ShowMessageBox(Format(texts::AboutText, {texts::VersionText, JoinLines(Keys), Readme}));
+    std::string Text = Format(texts::AboutText, {texts::VersionText, JoinLines(Keys), Readme});
+    if (!FAboutNote.empty()) Text += "\r\n\r\n" + FAboutNote;
+    FView.ShowMessageBox(Text);
 }
 
 }  // namespace quorvane

@@ -77,6 +77,8 @@ public:
     void actAboutExecute();
     // Where the README may be, in order; About names the first that exists.
     void SetReadmeCandidates(std::vector<std::string> Paths) { FReadmeCandidates = std::move(Paths); }
+    // What this build lacks, told at the end of About (empty: nothing).
+    void SetAboutNote(std::string Note) { FAboutNote = std::move(Note); }
 
     // ---- Operations the handlers share ----
     void UpdateControlStates();
@@ -169,6 +171,7 @@ private:
     TMouthState FLastClickState = msClosed;
     // Dialog Text as the text file beside the last recording filled it; empty when the user's own.
     std::string FFilledDialogText;
+    std::string FAboutNote;
 };
 
 }  // namespace quorvane

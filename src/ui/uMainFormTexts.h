@@ -127,6 +127,8 @@ inline constexpr const char* AboutText =
     "recordings.\r\n\r\nKeyboard:\r\n%s\r\nThe README tells how to use the window and the command line:\r\n%s";
 inline constexpr const char* AboutShortcut = "%s\t%s";
 inline constexpr const char* ReadmeNotFound = "README.md in the Quorvane source folder";
+inline constexpr const char* NoSoundOutputNote =
+    "This build has no sound output: the Lip Editor's playhead runs silently.";
 inline constexpr const char* FPSToolTip =
     "Lip frames per second of the standard generation: 10, 12 or 15.\n"
     "It does not apply to the aligned mode (Align to text), which places each sound at its own time.";

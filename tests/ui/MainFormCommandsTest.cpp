@@ -196,6 +196,12 @@ TEST_F(MainFormCommands, AboutNamesTheVersionTheShortcutsAndTheReadme) {
         Form->actAboutExecute();
         EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{Head + C.Shown});
     }
+    // A build without sound output says so last.
+    View.MessageBoxes.clear();
+    Form->SetReadmeCandidates({Readme});
+    Form->SetAboutNote("No sound.");
+    Form->actAboutExecute();
+    EXPECT_EQ(View.MessageBoxes, std::vector<std::string>{Head + Readme + "\r\n\r\nNo sound."});
     EXPECT_TRUE(View.ErrorBoxes.empty());
     EXPECT_EQ(View.Status(), "Ready");
 }

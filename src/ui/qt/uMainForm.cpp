@@ -399,6 +399,9 @@ void TfrmMain::BuildKeyboardAndHelp() {
     Readme.push_back(S(QDir::toNativeSeparators(QStringLiteral(QUORVANE_SOURCE_DIR "/README.md"))));
 #endif
     FLogic->SetReadmeCandidates(std::move(Readme));
+#ifndef QUORVANE_AUDIO_OUTPUT
+    FLogic->SetAboutNote(texts::NoSoundOutputNote);
+#endif
 }
 
 void TfrmMain::BuildLipEditorHooks() {
