@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -531,7 +532,8 @@ void TfrmLipEditor::dragEnterEvent(QDragEnterEvent* Event) {
 void TfrmLipEditor::dropEvent(QDropEvent* Event) {
     std::vector<std::string> FileNames;
     for (const QUrl& Url : Event->mimeData()->urls())
-        if (Url.isLocalFile()) FileNames.push_back(S(Url.toLocalFile()));
+        // In the system's own form, as the file dialogs give them (backslashes on Windows).
+        if (Url.isLocalFile()) FileNames.push_back(S(QDir::toNativeSeparators(Url.toLocalFile())));
     Event->acceptProposedAction();
     Guarded([&] { FLogic->FilesDropped(FileNames); });
 }

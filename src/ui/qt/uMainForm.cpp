@@ -600,7 +600,8 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent* Event) {
 void TfrmMain::dropEvent(QDropEvent* Event) {
     std::vector<std::string> FileNames;
     for (const QUrl& Url : Event->mimeData()->urls())
-        if (Url.isLocalFile()) FileNames.push_back(S(Url.toLocalFile()));
+        // In the system's own form, as the file dialogs give them (backslashes on Windows).
+        if (Url.isLocalFile()) FileNames.push_back(S(QDir::toNativeSeparators(Url.toLocalFile())));
     Event->acceptProposedAction();
     Guarded([&] { FLogic->FilesDropped(FileNames); });
 }

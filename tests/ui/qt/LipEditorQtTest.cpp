@@ -111,6 +111,9 @@ TLine MakeLine(const TTempFolder& Folder, const std::string& Name = "hak101") {
         Line.Lip = Folder.Path(Name + ".lip");
         std::filesystem::copy_file(Samples / "hak101.wav", Line.Wav);
         std::filesystem::copy_file(Samples / "hak101.lip", Line.Lip);
+        // The samples may be read-only, and the copies keep that; the tests save over them.
+        for (const std::string& Copy : {Line.Wav, Line.Lip})
+            std::filesystem::permissions(Copy, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
         return Line;
     }
     // Two seconds: 88200 positions of the game's 44100 a second.
