@@ -844,7 +844,8 @@ void MainFormQtTest::executableLoadsTheFilesOnItsCommandLine() {
     QVERIFY(Program.waitForStarted(-1));
     QVERIFY(Program.waitForFinished(-1));
     QCOMPARE(Program.exitCode(), 0);
-    const QString Output = QString::fromUtf8(Program.readAllStandardOutput());
+    const QString Output =
+        QString::fromUtf8(Program.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(WithoutSize(Output.section(QLatin1Char('\n'), 0, 0)),
              QStringLiteral("quorvane: window \"Quorvane\" WxH, style CopperDark, status \"%1\", "
                             "decimal separator \".\"")
