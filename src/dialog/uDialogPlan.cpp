@@ -189,7 +189,12 @@ TDialogStamps ReadDialogStamps(const std::string& FileName) {
 
 std::string DialogStampsText(const TDialogStamps& Stamps) {
     std::string Text = "# Quorvane: what each speech pair here was made from; delete it to make every pair again\n";
-    for (const auto& [Name, Stamp] : Stamps) Text += Name + '\t' + Stamp + '\n';
+    for (const auto& [Name, Stamp] : Stamps) {
+        Text += Name;
+        Text += '\t';
+        Text += Stamp;
+        Text += '\n';
+    }
     return Text;
 }
 

@@ -56,7 +56,7 @@ std::string PathIgnoringCase(const std::string& Root, const std::vector<std::str
 std::string FindHeadList(const std::string& GameFolder) {
     for (const std::vector<std::string>& Parts : {std::vector<std::string>{"data", "art", "heads", "heads.lst"},
                                                   std::vector<std::string>{"art", "heads", "heads.lst"}}) {
-        const std::string Path = PathIgnoringCase(GameFolder, Parts);
+        std::string Path = PathIgnoringCase(GameFolder, Parts);
         std::error_code Ec;
         if (fs::is_regular_file(PathFromUtf8(Path), Ec)) return Path;
     }
