@@ -25,9 +25,11 @@ protected:
         fs::create_directories((Temp.Path() / Name).parent_path());
         return Temp.Write(Name, test::TBytes(Bytes.begin(), Bytes.end()));
     }
+    // Named as the folder scan names it (the system's own separators).
     std::string Recording(const std::string& Name, double Seconds, uint32_t Seed) const {
         fs::create_directories(Temp.Path() / "rec");
-        return Temp.Write("rec/" + Name, test::SpeechWav(Seconds, 22050, Seed));
+        test::WriteBytes(Temp.Path() / "rec" / Name, test::SpeechWav(Seconds, 22050, Seed));
+        return test::Utf8Text(Temp.Path() / "rec" / Name);
     }
     std::string Speech(const std::string& Name) const { return Temp.File("data/sound/speech/elder/" + Name); }
     static test::TCliResult Run(const std::vector<std::string>& Args) { return test::RunCliWith(Args); }
@@ -102,7 +104,7 @@ TEST_F(DialogCommand, MakesEveryPairOfAnEnglishDialogueAndRedoesOnlyWhatChanged)
 
     auto R = Run(Dialog(Msg, {"--report", Report}));
     EXPECT_EQ(R.Code, 0) << R.Out << R.Err;
-    const std::string Folder = Temp.File("data/sound/speech/elder");
+    const std::string Folder = test::Utf8Text(Temp.Path() / "data" / "sound" / "speech" / "elder");
     EXPECT_EQ(R.Out,
               "no recording: line 5 {108}{Gen_3} (GEN_3.wav or GEN_3.acm)\n"
               "no line names: " +
