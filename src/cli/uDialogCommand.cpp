@@ -11,6 +11,7 @@
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/Platform.h"
 #include "base/TextFile.h"
 #include "base/Version.h"
@@ -161,8 +162,12 @@ int RunDialog(const TDialogArgs& A, std::ostream& Out, std::ostream& Err, bool T
         Msg.LoadFromFile(A.MsgFile, ReadOptions(A.Encoding, A.Lang, A.Gender));
         PrintProblems(A.MsgFile, Msg, Err);
         if (!Msg.LoadsInGame()) return ExitFailure;
-        const std::vector<std::string> Recordings = ScanRecordings(A.Recordings, A.Recursive);
         const std::string SpeechFolder = PathIgnoringCase(A.Out, {"sound", "speech", Stem});
+        // The pairs made before are no recordings, even when the data folder lies among them.
+        std::vector<std::string> Recordings = ScanRecordings(A.Recordings, A.Recursive);
+        std::erase_if(Recordings, [&](const std::string& R) {
+            return SameFile(PathToUtf8(PathFromUtf8(R).parent_path()), SpeechFolder);
+        });
         Plan = PlanDialog(Msg, Recordings, SpeechFolder,
                           [](const std::string& R) { return LoadRecording(R).Buffer->Duration(); });
     } catch (const std::exception& E) {

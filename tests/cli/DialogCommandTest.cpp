@@ -216,6 +216,19 @@ TEST_F(DialogCommand, DryRunListsAndWritesNothing) {
     EXPECT_EQ(nlohmann::json::parse(test::ReadText(Report))["lines"][1]["status"], "to make");
 }
 
+TEST_F(DialogCommand, PairsMadeBeforeAreNoRecordings) {
+    // The data folder inside the recordings folder, searched with -r.
+    const std::string Msg = Put("p.msg", "{1}{Gen_1}{Hello.}\n{2}{Gen_2}{Bye.}\n");
+    Recording("gen_1.wav", 1.0, 1);
+    auto Args = Dialog(Msg, {"-r"});
+    Args[5] = Temp.File("rec/data");
+    auto R = Run(Args);
+    EXPECT_EQ(R.Code, 0) << R.Err;
+    EXPECT_THAT(R.Out, HasSubstr(": 1 made, 0 kept, 0 failed, 0 refused, 1 without recording, 0 recordings no line"));
+    R = Run(Args);
+    EXPECT_THAT(R.Out, HasSubstr(": 0 made, 1 kept, 0 failed, 0 refused, 1 without recording, 0 recordings no line"));
+}
+
 TEST_F(DialogCommand, TakesTheHeadFromTheGamesHeadList) {
     Put("game/data/art/heads/heads.lst", "reser\r\nmrcus,3,3,3\r\nmyron,3,3,3\r\nelder,3,3,3\r\n");
     const std::string Msg = Put("h.msg", "{1}{Gen_1}{Hello.}\n");
