@@ -218,15 +218,18 @@ TEST_F(DialogCommand, DryRunListsAndWritesNothing) {
 
 TEST_F(DialogCommand, PairsMadeBeforeAreNoRecordings) {
     // The data folder inside the recordings folder, searched with -r.
-    const std::string Msg = Put("p.msg", "{1}{Gen_1}{Hello.}\n{2}{Gen_2}{Bye.}\n");
-    Recording("gen_1.wav", 1.0, 1);
+    const std::string Msg = Put("p.msg", "{1}{Gen_1}{Hello.}\n");
+    const std::string Rec = Recording("gen_1.wav", 1.0, 1);
     auto Args = Dialog(Msg, {"-r"});
     Args[5] = Temp.File("rec/data");
     auto R = Run(Args);
     EXPECT_EQ(R.Code, 0) << R.Err;
-    EXPECT_THAT(R.Out, HasSubstr(": 1 made, 0 kept, 0 failed, 0 refused, 1 without recording, 0 recordings no line"));
+    EXPECT_THAT(R.Out, HasSubstr(": 1 made, 0 kept, 0 failed, 0 refused, 0 without recording, 0 recordings no line"));
+    // The recording gone: its line has none, and its pair stays as it is.
+    fs::remove(Rec);
     R = Run(Args);
-    EXPECT_THAT(R.Out, HasSubstr(": 0 made, 1 kept, 0 failed, 0 refused, 1 without recording, 0 recordings no line"));
+    EXPECT_EQ(R.Code, 0) << R.Out;
+    EXPECT_THAT(R.Out, HasSubstr(": 0 made, 0 kept, 0 failed, 0 refused, 1 without recording, 0 recordings no line"));
 }
 
 TEST_F(DialogCommand, TakesTheHeadFromTheGamesHeadList) {
