@@ -74,7 +74,10 @@ void PrintProblems(const std::string& FileName, const TMsgFile& Msg, std::ostrea
         << '\n';
 }
 
-std::string Where(const TDialogLine& L) { return Format("line %d {%d}{%s}", {L.Line, L.Number, L.Audio}); }
+// An audio field's bytes as text (a field the game cannot use may hold any byte).
+std::string AudioText(const std::string& Audio) { return IsValidUtf8(Audio) ? Audio : Windows1252ToUtf8(Audio); }
+
+std::string Where(const TDialogLine& L) { return Format("line %d {%d}{%s}", {L.Line, L.Number, AudioText(L.Audio)}); }
 
 std::string SettingsStamp(const TDialogArgs& A) {
     return Format("quorvane %s|aligned|lang=%s|gender=%s|acm-step=%g|acm-bits=%g",
@@ -292,7 +295,7 @@ int RunDialog(const TDialogArgs& A, std::ostream& Out, std::ostream& Err, bool T
         nlohmann::ordered_json J;
         J["number"] = L.Number;
         J["line"] = L.Line;
-        J["audio"] = L.Audio;
+        J["audio"] = AudioText(L.Audio);
         J["name"] = L.Name;
         J["text"] = L.Text;
         J["recording"] = L.Recording;

@@ -113,7 +113,7 @@ bool ParseNumber(const std::string& Field, int64_t& Value) {
 std::string Shown(const std::string& Field) {
     // Long fields are not worth repeating whole.
     std::string S = Field.size() > 40 ? Field.substr(0, 40) + "..." : Field;
-    return AnsiBytesToUtf8(S) == S ? S : Windows1252ToUtf8(S);
+    return IsValidUtf8(S) ? S : Windows1252ToUtf8(S);
 }
 
 bool HasHighBytes(std::string_view Bytes) {

@@ -176,7 +176,7 @@ TEST_F(DialogCommand, ReadsARussianDialogueInWindows1251) {
 TEST_F(DialogCommand, RefusesNamesAndFilesTheGameCannotUse) {
     const std::string Msg = Put("names.msg",
                                 "{1}{Gen_1}{Hello.}\n{2}{GEN_1.acm}{Goodbye.}\n{3}{Greeting_Long_12}{x}\n"
-                                "{4}{Ok}{Fine.}\n");
+                                "{4}{Ok}{Fine.}\n{5}{caf\xE9}{x}\n");
     Recording("gen_1.wav", 1.0, 1);
     Recording("ok.wav", 1.0, 2);
     auto R = Run(Dialog(Msg));
@@ -187,7 +187,9 @@ TEST_F(DialogCommand, RefusesNamesAndFilesTheGameCannotUse) {
     EXPECT_THAT(R.Out, HasSubstr("refused: line 2 {2}{GEN_1.acm}: " + Clash + "\n"));
     EXPECT_THAT(R.Out, HasSubstr("refused: line 3 {3}{Greeting_Long_12}: audio name \"Greeting_Long_12\" has 16 "
                                  "bytes: the game copies it into a 16-byte buffer and overflows it (15 at most)\n"));
-    EXPECT_THAT(R.Out, HasSubstr(": 1 made, 0 kept, 0 failed, 3 refused"));
+    EXPECT_THAT(R.Out, HasSubstr("refused: line 5 {5}{café}: audio name \"café\" holds the byte 0xE9, which a DOS "
+                                 "file name cannot hold\n"));
+    EXPECT_THAT(R.Out, HasSubstr(": 1 made, 0 kept, 0 failed, 4 refused"));
     EXPECT_FALSE(fs::exists(Speech("GEN_1.LIP")));
     EXPECT_TRUE(fs::exists(Speech("OK.LIP")));
 
