@@ -73,7 +73,7 @@ private:
     TCodePage FCodePage = cpWindows1252;
 };
 
-// "<male^female>" read as one side; Ambiguous tells whether any markup was met.
+// "<male^female>" read as one side (gsUnknown: the male side); HadMarkup tells whether any was met.
 [[nodiscard]] std::string ResolveGenderMarkup(std::string_view Text, TGenderSide Side, bool* HadMarkup = nullptr);
 
 // "NAME.msg:12:5: message", as compilers name places.
