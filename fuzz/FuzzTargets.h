@@ -15,5 +15,6 @@ void FuzzLipV2One(const uint8_t* Data, size_t Size);
 // Through a temporary file: the engine's format detection, validation and reports.
 void FuzzLipDetectOne(const uint8_t* Data, size_t Size);
 void FuzzAcmDecoderOne(const uint8_t* Data, size_t Size);
+void FuzzMsgFileOne(const uint8_t* Data, size_t Size);
 
 }  // namespace quorvane::fuzz

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audio/uAcmBits.h"
@@ -71,7 +72,7 @@ void PutWavLayouts(const std::filesystem::path& Dir, const std::vector<uint8_t>&
 int main(int Argc, char** Argv) {
     if (Argc < 2) return 2;
     const std::filesystem::path Root = Argv[1];
-    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect", "AcmDecoder"})
+    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect", "AcmDecoder", "MsgFile"})
         std::filesystem::create_directories(Root / Dir);
 
     std::vector<uint8_t> Pcm16, Pcm8;
@@ -132,5 +133,13 @@ int main(int Argc, char** Argv) {
     }
     Bits.Flush();
     Put(Root / "AcmDecoder" / "modes.acm", Modal);
+
+    // Message files: the first byte chooses the code page, UTF-8 detection and gender side.
+    auto Text = [](std::string_view S) { return std::vector<uint8_t>(S.begin(), S.end()); };
+    Put(Root / "MsgFile" / "english.msg",
+        Text("\x02{100}{}{Bye.}\r\n# note\r\n{101}{Gen_1}{Hello <sir^madam>, \r\nwelcome.}\r\n{101}{G.ACM}{x}"));
+    Put(Root / "MsgFile" / "russian.msg", Text("\x01{1}{RU_1}{\xCF\xF0\xE8\xE2\xE5\xF2}{+}{a{b}{c}"));
+    Put(Root / "MsgFile" / "utf8.msg", Text("\x06\xEF\xBB\xBF{1}{A}{\xD0\x9F\xD1\x80}"));
+    Put(Root / "MsgFile" / "broken.msg", Text("\x08{1}{}{a}\n}{ 2}{}{b"));
     return 0;
 }

@@ -234,6 +234,8 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
             Job.Input = Items[I].Input;
             Job.Output = Items[I].Output;
             Job.TextFile = Items[I].TextFile;
+            Job.HasText = Items[I].HasText;
+            Job.Text = Items[I].Text;
             Job.DebugReport = Settings.DebugReport;
             // A game-ready name made from the recording's: the game's name checks judge the recording's.
             if (Settings.Options.WriteAcm && Job.Output == GameLipPathFor(Job.Input)) Job.NamedAfter = Job.Input;

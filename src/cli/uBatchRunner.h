@@ -20,6 +20,8 @@ struct TBatchItem {
     std::string Output;
     std::string TextFile;                 // empty: no dialogue text
     std::optional<TLanguage> Language{};  // the aligned mode's language of the text, over the batch's
+    bool HasText = false;                 // Text holds the dialogue text (TextFile is then not read)
+    std::string Text{};
 };
 
 // A list file: one item per line, input<TAB>output[<TAB>textfile[<TAB>language]]

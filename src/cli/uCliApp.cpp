@@ -21,6 +21,7 @@
 #include "base/Version.h"
 #include "cli/uBatchRunner.h"
 #include "cli/uConvertCommand.h"
+#include "cli/uDialogCommand.h"
 #include "cli/uFrameExport.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
@@ -478,6 +479,11 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     TConvertArgs Convert;
     CLI::App* ConvertCmd = AddConvertCommand(App, Convert);
 
+    TMsgCheckArgs MsgCheck;
+    CLI::App* MsgCheckCmd = AddMsgCheckCommand(App, MsgCheck);
+    TDialogArgs Dialog;
+    CLI::App* DialogCmd = AddDialogCommand(App, Dialog);
+
     std::vector<const char*> Argv;
     Argv.reserve(Args.size());
     for (const std::string& A : Args) Argv.push_back(A.c_str());
@@ -501,6 +507,8 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     if (CompareCmd->parsed()) return RunCompare(CompareA, CompareB, Out, Err);
     if (ExportCmd->parsed()) return RunExport(Export, Out, Err);
     if (ConvertCmd->parsed()) return RunConvert(Convert, Out, Err);
+    if (MsgCheckCmd->parsed()) return RunMsgCheck(MsgCheck, Out, Err);
+    if (DialogCmd->parsed()) return RunDialog(Dialog, Out, Err, StdErrIsTerminal);
     return RunInfo(InfoFile, Out, Err);
 }
 

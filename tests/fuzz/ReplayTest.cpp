@@ -18,11 +18,9 @@ namespace {
 using TTarget = void (*)(const uint8_t*, size_t);
 
 const std::map<std::string, TTarget>& Targets() {
-    static const std::map<std::string, TTarget> Map = {{"WavReader", FuzzWavReaderOne},
-                                                       {"LipV1", FuzzLipV1One},
-                                                       {"LipV2", FuzzLipV2One},
-                                                       {"LipDetect", FuzzLipDetectOne},
-                                                       {"AcmDecoder", FuzzAcmDecoderOne}};
+    static const std::map<std::string, TTarget> Map = {
+        {"WavReader", FuzzWavReaderOne}, {"LipV1", FuzzLipV1One},           {"LipV2", FuzzLipV2One},
+        {"LipDetect", FuzzLipDetectOne}, {"AcmDecoder", FuzzAcmDecoderOne}, {"MsgFile", FuzzMsgFileOne}};
     return Map;
 }
 

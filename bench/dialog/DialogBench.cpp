@@ -1,0 +1,108 @@
+// A whole dialogue from .msg to ACM + LIP: 500 lines spoken by espeak-ng in
+// English and German, made on one worker and on two. Prints the real-time
+// factors, the speed-up and the machine's load, which the figures depend on.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/uRecordingReader.h"
+#include "cli/uCliApp.h"
+#include "support/TempDir.h"
+
+using namespace quorvane;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int LineCount = 500;
+
+const char* const English[] = {
+    "Keep your water close, stranger, and your gun closer.",
+    "The caravan leaves at dawn. Be there or stay behind.",
+    "I have not seen a face like yours since the war.",
+    "Take this to the elder and tell him the wells are dry.",
+    "We trade in caps here, not in promises.",
+};
+const char* const German[] = {
+    "Halte dein Wasser nah bei dir, Fremder.",
+    "Die Karawane bricht im Morgengrauen auf.",
+    "Solch ein Gesicht habe ich seit dem Krieg nicht gesehen.",
+    "Bring das dem Alten und sag ihm, die Brunnen sind leer.",
+    "Hier handeln wir mit Kronkorken, nicht mit Versprechen.",
+};
+
+std::string LoadAverage() {
+    std::FILE* F = std::fopen("/proc/loadavg", "r");
+    if (!F) return "unknown";
+    char Buffer[128] = {};
+    const size_t N = std::fread(Buffer, 1, sizeof Buffer - 1, F);
+    std::fclose(F);
+    std::string S(Buffer, N);
+    while (!S.empty() && (S.back() == '\n' || S.back() == ' ')) S.pop_back();
+    return S;
+}
+
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+}  // namespace
+
+int main() {
+    if (std::system("espeak-ng --version >/dev/null 2>&1") != 0) {
+        std::cout << "bench_dialog: skipped, espeak-ng is not installed\n";
+        return 0;
+    }
+    test::TTempDir Dir;
+    const fs::path Rec = Dir.Path() / "rec";
+    fs::create_directories(Rec);
+    std::string Msg;
+    double AudioSeconds = 0;
+    std::cout << "Recording " << LineCount << " lines with espeak-ng (English and German)...\n" << std::flush;
+    for (int I = 0; I < LineCount; ++I) {
+        const bool En = I % 2 == 0;
+        const std::string Text = std::string(En ? English[I / 2 % 5] : German[I / 2 % 5]) +
+                                 (En ? " Number " : " Nummer ") + std::to_string(I) + ".";
+        const std::string Name = "L" + std::to_string(100000 + I).substr(1);
+        const std::string Wav = (Rec / (Name + ".wav")).string();
+        const std::string Command = std::string("espeak-ng -v ") + (En ? "en" : "de") + " -s " +
+                                    std::to_string(150 + I % 40) + " -w '" + Wav + "' \"" + Text + "\"";
+        if (std::system(Command.c_str()) != 0) {
+            std::cerr << "espeak-ng failed: " << Command << '\n';
+            return 1;
+        }
+        AudioSeconds += LoadRecording(Wav).Buffer->Duration();
+        Msg += "{" + std::to_string(1000 + I) + "}{" + Name + "}{" + Text + "}\r\n";
+    }
+    const std::string MsgFile = Dir.Write("bench.msg", test::TBytes(Msg.begin(), Msg.end()));
+
+    std::cout << "Dialogue: " << LineCount << " lines, " << AudioSeconds << " seconds of audio\n";
+    std::cout << "Load average before: " << LoadAverage() << '\n';
+    double OneWorkerWall = 0;
+    for (const int Workers : {1, 2}) {
+        std::ostringstream Out, Err;
+        const double Cpu0 = CpuSeconds();
+        const auto T0 = std::chrono::steady_clock::now();
+        const int Code = RunCli({"quorvane-cli", "dialog", MsgFile, "--recordings", Rec.string(), "--out",
+                                 Dir.File("data"), "--head", "bench", "--force", "-j", std::to_string(Workers)},
+                                Out, Err);
+        const double Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+        const double Cpu = CpuSeconds() - Cpu0;
+        if (Code != 0) {
+            std::cerr << Out.str() << Err.str();
+            return 1;
+        }
+        if (Workers == 1) OneWorkerWall = Wall;
+        std::printf(
+            "-j %d: %.2f s wall, %.2f s CPU: %.0fx real time (wall), %.0fx real time per CPU second%s\n", Workers, Wall,
+            Cpu, AudioSeconds / Wall, AudioSeconds / Cpu,
+            Workers == 2 ? ("; speed-up " + std::to_string(OneWorkerWall / Wall).substr(0, 4) + "x").c_str() : "");
+    }
+    std::cout << "Load average after: " << LoadAverage() << '\n';
+    return 0;
+}
