@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
@@ -19,9 +18,10 @@
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "base/Version.h"
-#include "cli/uBatchRunner.h"
+#include "cli/uBatchProgress.h"
 #include "cli/uConvertCommand.h"
 #include "cli/uFrameExport.h"
+#include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
 
@@ -200,7 +200,7 @@ int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, b
     }
     TBatchSettings Settings;
     Settings.Options = A.Flags.ToOptions();
-    Settings.Workers = A.Jobs > 0 ? A.Jobs : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    Settings.Workers = A.Jobs > 0 ? A.Jobs : DefaultBatchWorkers();
     Settings.DebugReport = A.Flags.DebugReport;
 
     const auto Start = std::chrono::steady_clock::now();
