@@ -16,6 +16,7 @@
 #include "base/TextFile.h"
 #include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
+#include "engine/uRecordingPipeline.h"
 #include "ui/uLipSyncPainter.h"
 #include "ui/uMainFormLayout.h"
 #include "ui/uMainFormTexts.h"
@@ -870,21 +871,13 @@ void TMainFormLogic::ExportRecording(bool Acm) {
     if (!FView.ExecuteSaveDialog(Request, Target)) return;
     try {
         // Read again: the loaded buffer may be normalised.
-        const TRecording Source = LoadRecording(Input);
-        std::vector<std::string> Warnings;
-        std::vector<uint8_t> Bytes;
-        if (Acm && Source.Kind == TRecordingKind::rkAcm) {
-            Bytes = Source.AcmBytes;
-        } else if (Acm) {
-            TAcmEncodeResult Encoded =
-                TAcmEncoder(FGenerator->Options().AcmQuality).Encode(SpeechSamplesFor(*Source.Buffer));
-            Bytes = std::move(Encoded.Bytes);
-            Warnings = std::move(Encoded.Warnings);
-        } else {
-            Bytes = MonoWavBytes(SixteenBitSamples(*Source.Buffer), static_cast<uint32_t>(Source.SampleRate));
-        }
-        if (!SameFile(Target, Input))
-            SaveFileAtomically(Target, [&](TStream& S) { S.Write(Bytes.data(), static_cast<int64_t>(Bytes.size())); });
+        TAcmExport Export;
+        if (Acm)
+            Export = RecordingAsAcm(Input, FGenerator->Options().AcmQuality);
+        else
+            Export.Bytes = RecordingAsWav(Input);
+        const std::vector<std::string>& Warnings = Export.Warnings;
+        if (!SameFile(Target, Input)) SaveBytesAtomically(Target, Export.Bytes);
         RememberWritten(Target);
         std::string Status = Format(Acm ? texts::AcmExported : texts::WavExported, {Target});
         for (const std::string& W : Warnings) Status += " Warning: " + W;
