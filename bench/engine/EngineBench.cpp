@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "cli/uBatchRunner.h"
 #include "cli/uConsole.h"
+#include "engine/uBatch.h"
 #include "engine/uLipGenerator.h"
 #include "support/TempDir.h"
 #include "support/WavBytes.h"

@@ -364,6 +364,12 @@ void TAtomicSaveSet::Discard() noexcept {
     FEntries.clear();
 }
 
+void SaveBytesAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
+    TAtomicSaveSet Set;
+    Set.AddBytes(FileName, Bytes);
+    Set.Commit();
+}
+
 void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer) {
     TAtomicSaveSet Set;
     Set.Add(FileName, Writer);

@@ -69,4 +69,7 @@ private:
     std::vector<TEntry> FEntries;
 };
 
+// One file of bytes saved as above: the one-file TAtomicSaveSet.
+void SaveBytesAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
+
 }  // namespace quorvane

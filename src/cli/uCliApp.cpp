@@ -6,7 +6,6 @@
 #include <cmath>
 #include <filesystem>
 #include <ostream>
-#include <thread>
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
@@ -19,12 +18,14 @@
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "base/Version.h"
-#include "cli/uBatchRunner.h"
+#include "cli/uBatchProgress.h"
 #include "cli/uConvertCommand.h"
 #include "cli/uDialogCommand.h"
 #include "cli/uFrameExport.h"
+#include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
+#include "engine/uRecordingPipeline.h"
 
 namespace quorvane {
 
@@ -201,7 +202,7 @@ int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, b
     }
     TBatchSettings Settings;
     Settings.Options = A.Flags.ToOptions();
-    Settings.Workers = A.Jobs > 0 ? A.Jobs : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    Settings.Workers = A.Jobs > 0 ? A.Jobs : DefaultBatchWorkers();
     Settings.DebugReport = A.Flags.DebugReport;
 
     const auto Start = std::chrono::steady_clock::now();
@@ -216,9 +217,7 @@ int RunBatchCommand(const TBatchArgs& A, std::ostream& Out, std::ostream& Err, b
     if (!A.Report.empty()) {
         try {
             const std::string Json = BatchReportJson(Results, Summary);
-            TAtomicSaveSet Report;
-            Report.AddBytes(A.Report, Json.data(), Json.size());
-            Report.Commit();
+            SaveBytesAtomically(A.Report, std::vector<uint8_t>(Json.begin(), Json.end()));
         } catch (const std::exception& E) {
             Err << "error: " << E.what() << '\n';
             return ExitFailure;
@@ -245,29 +244,12 @@ struct TFramesArgs {
 int RunFrames(const TFramesArgs& A, std::ostream& Out, std::ostream& Err) {
     try {
         const std::string Text = A.HasText ? A.Text : A.TextFile.empty() ? std::string() : ReadTextFile(A.TextFile);
-        TRecording Recording = LoadRecording(A.Input);
-        TAudioBuffer& Buffer = *Recording.Buffer;
-        // As a generation reads it.
-        if (Recording.Kind == TRecordingKind::rkAcm) SilenceAcmStart(Buffer);
-        if (!A.Flags.NoNormalize) Buffer.Normalize();
-        TLipGenerator Engine;
-        Engine.SetOptions(A.Flags.ToOptions());
-        // Trimmed as the file generation stores it.
-        std::vector<std::string> Warnings = Recording.Warnings;
-        CheckDialogTextLength(Text, Buffer.Duration());
-        if (A.Flags.Mode == "aligned") {
-            // Built as generate builds the file; the name and --fps do not change the phonemes.
-            TTextReading Reading;
-            if (HasDialogText(Trim(Text)))
-                Reading = ReadDialogTextFor(Trim(Text), Engine.Options().Language, Buffer.Duration());
-            TFalloutLipFileV2 Lip;
-            Lip.FromPhonemeSegments(GenerateAlignedSegments(Buffer, Reading.Words), "", Buffer.Duration());
-            Out << (A.Format == "json" ? PhonemesToJson(Lip) : PhonemesToTsv(Lip));
-            Warnings.insert(Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
-        } else {
-            const TLipFrameArray Frames = Engine.GenerateStandardFrames(Buffer, Trim(Text));
-            Out << (A.Format == "json" ? FramesToJson(Frames) : FramesToTsv(Frames));
-        }
+        const TGenerationPreview Preview = PreviewGeneration(A.Input, Text, A.Flags.ToOptions());
+        if (Preview.Phonemes)
+            Out << (A.Format == "json" ? PhonemesToJson(*Preview.Phonemes) : PhonemesToTsv(*Preview.Phonemes));
+        else
+            Out << (A.Format == "json" ? FramesToJson(Preview.Frames) : FramesToTsv(Preview.Frames));
+        const std::vector<std::string>& Warnings = Preview.Warnings;
         for (const std::string& W : Warnings) Err << "warning: " << W << '\n';
         return ExitSuccess;
     } catch (const std::exception& E) {

@@ -11,6 +11,7 @@
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
 #include "audio/uRecordingReader.h"
+#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
@@ -18,6 +19,7 @@
 #include "cli/uCliApp.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
+#include "engine/uRecordingPipeline.h"
 
 namespace quorvane {
 
@@ -25,11 +27,6 @@ namespace {
 
 std::string Extension(const std::string& Path) {
     return LowerCaseAscii(std::filesystem::path(Path).extension().string());
-}
-
-void WriteWav(const std::string& FileName, const std::vector<int16_t>& Samples, uint32_t Rate) {
-    const std::vector<uint8_t> B = MonoWavBytes(Samples, Rate);
-    SaveFileAtomically(FileName, [&](TStream& S) { S.Write(B.data(), static_cast<int64_t>(B.size())); });
 }
 
 }  // namespace
@@ -81,13 +78,12 @@ int RunConvert(const TConvertArgs& Args, std::ostream& Out, std::ostream& Err) {
             throw Exception(Clash);
         if (From == ".wav" && To == ".acm") {
             // Any recording the loader reads, mixed to mono and brought to the game's rate.
-            const std::vector<int16_t> Samples = SpeechSamplesFor(*LoadRecording(Args.Input).Buffer);
-            const TAcmEncodeResult R = TAcmEncoder(AcmQualityFrom(Args.Step, Args.Bits)).Encode(Samples);
+            const TSpeechAcm R =
+                EncodeSpeechAcm(*LoadRecording(Args.Input).Buffer, AcmQualityFrom(Args.Step, Args.Bits));
             if (Interrupted()) return ExitInterrupted;
-            SaveFileAtomically(Args.Output,
-                               [&](TStream& S) { S.Write(R.Bytes.data(), static_cast<int64_t>(R.Bytes.size())); });
+            SaveBytesAtomically(Args.Output, R.Bytes);
             for (const std::string& W : R.Warnings) Err << "warning: " << W << '\n';
-            const size_t Count = Samples.size() + static_cast<size_t>(R.LeadingSilence);
+            const auto Count = static_cast<size_t>(R.SampleCount);
             Out << Format(
                        "%s: %d samples at 22050 Hz, %d bytes (%.2f bits per sample, step %d)",
                        {Args.Output, Count, R.Bytes.size(), 8.0 * static_cast<double>(R.Bytes.size()) / Count, R.Step},
@@ -101,7 +97,7 @@ int RunConvert(const TConvertArgs& Args, std::ostream& Out, std::ostream& Err) {
             // The game plays speech at 22050 Hz whatever the header says; 0 would make an unplayable WAV.
             const uint32_t Rate = Decoder.Header().SampleRate != 0 ? Decoder.Header().SampleRate : 22050;
             if (Interrupted()) return ExitInterrupted;
-            WriteWav(Args.Output, Samples, Rate);
+            SaveBytesAtomically(Args.Output, MonoWavBytes(Samples, Rate));
             Out << Format("%s: %d samples at %d Hz", {Args.Output, Samples.size(), Rate}) << '\n';
             return ExitSuccess;
         }

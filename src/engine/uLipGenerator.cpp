@@ -18,6 +18,7 @@
 #include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
+#include "engine/uRecordingPipeline.h"
 
 namespace quorvane {
 
@@ -351,19 +352,15 @@ TLipGenResult TLipGenerator::RunFileGeneration(TAtomicSaveSet& Outputs, const st
             AcmBytes = std::move(Recording.AcmBytes);
         } else if (FOptions.WriteAcm) {
             DoProgress(35, "Encoding ACM...");
-            const TAcmEncodeResult Encoded =
-                TAcmEncoder(FOptions.AcmQuality).Encode(SpeechSamplesFor(*Recording.Buffer));
+            const TSpeechAcm Encoded = EncodeSpeechAcm(*Recording.Buffer, FOptions.AcmQuality);
             AcmBytes = Encoded.Bytes;
             FReadWarnings.insert(FReadWarnings.end(), Encoded.Warnings.begin(), Encoded.Warnings.end());
             // What the game will play, to the sample, leading silence included.
             Recording.Buffer = BufferFromSpeechSamples(TAcmDecoder(AcmBytes, AcmPathForLip(OutputLip)).Decode());
         }
         FAudioBuffer = std::move(Recording.Buffer);
-        if (FromAcm) SilenceAcmStart(*FAudioBuffer);
-        if (FOptions.Normalize) {
-            DoProgress(40, "Normalizing...");
-            FAudioBuffer->Normalize();
-        }
+        if (FOptions.Normalize) DoProgress(40, "Normalizing...");
+        PrepareForAnalysis(*FAudioBuffer, Recording.Kind, FOptions.Normalize);
         if (DialogText) FOptions.DialogText = Trim(*DialogText);
     } catch (const std::exception& E) {
         Result.Success = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <utility>
 
@@ -15,7 +14,9 @@
 #include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
+#include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
+#include "engine/uRecordingPipeline.h"
 #include "ui/uLipSyncPainter.h"
 #include "ui/uMainFormLayout.h"
 #include "ui/uMainFormTexts.h"
@@ -640,7 +641,8 @@ void TMainFormLogic::ClearBatch() {
 }
 
 // As the command line's batch: each WAV's text from the .txt of the same name
-// beside it, the chosen mode, and the debug report beside each output.
+// beside it, the chosen mode, and the debug report beside each output; the
+// items run on parallel workers while the window stays responsive.
 void TMainFormLogic::btnProcessBatchClick() {
     if (FProcessing || FBatchEntries.empty()) return;
     // Taken now: the list may change while the batch runs.
@@ -671,19 +673,18 @@ void TMainFormLogic::btnProcessBatchClick() {
             for (size_t I = 0; I < Count; ++I)
                 if (const std::vector<std::string> Own = ForeignFiles(Writes[I]); !Own.empty()) Kept[I] = Own.front();
     }
-    // The game's names ignore case and have at most 8 characters: a file an earlier entry writes is not written
-    // again.
-    std::vector<std::string> Clashes(Count);
-    if (WriteAcm) {
-        std::map<std::string, size_t> FirstWriter;
-        for (size_t I = 0; I < Count; ++I)
-            for (const std::string& File : Writes[I]) {
-                const auto [At, New] = FirstWriter.emplace(LowerCaseAscii(FileKey(File)), I);
-                if (!New && At->second != I && Clashes[I].empty())
-                    Clashes[I] = Format(texts::BatchClash, {File, Entries[At->second].InputFile});
-            }
+    std::vector<TBatchItem> Items;
+    std::vector<size_t> ItemOf(Count, Count);  // the entry's item; Count: kept
+    for (size_t I = 0; I < Count; ++I) {
+        if (!Kept[I].empty()) continue;
+        TBatchItem Item;
+        Item.Input = Entries[I].InputFile;
+        Item.Output = LipFiles[I];
+        Item.TextFile = DialogTextFileBeside(Entries[I].InputFile);
+        if (LipFiles[I] != Entries[I].OutputFile) Item.NamedAfter = Entries[I].OutputFile;
+        ItemOf[I] = Items.size();
+        Items.push_back(std::move(Item));
     }
-    const bool DebugReport = FView.Checked(chkDebug);
     FProcessing = true;
     FCurrentProgress = 0;
     try {
@@ -691,30 +692,34 @@ void TMainFormLogic::btnProcessBatchClick() {
         UpdateControlStates();
         ApplyOptionsFromControls();
         SaveOptions();
+        TBatchSettings Settings;
+        Settings.Options = FGenerator->Options();
+        Settings.Workers = DefaultBatchWorkers();
+        Settings.DebugReport = FView.Checked(chkDebug);
+        Settings.WhileWaiting = [this] { FView.ProcessPendingEvents(); };
+        ClearCancel();
+        if (!Items.empty())
+            HandleGeneratorProgress(0, Format(texts::BatchItemProgress, {ExtractFileName(Items[0].Input)}));
+        size_t Finished = 0;
+        const std::vector<TLipGenResult> Results = RunBatch(Items, Settings, [&](size_t, const TLipGenResult& R) {
+            ++Finished;
+            HandleGeneratorProgress(
+                RoundToInt32(static_cast<long double>(Finished) / static_cast<long double>(Items.size()) * 100),
+                Format(texts::BatchItemProgress, {ExtractFileName(R.InputFile)}));
+        });
+        HandleGeneratorProgress(100, texts::BatchComplete);
         int32_t Done = 0;
         int32_t Skipped = 0;
+        int32_t NotRun = 0;
         std::vector<std::string> Details;
         for (size_t I = 0; I < Count; ++I) {
-            const TBatchEntry& Entry = Entries[I];
-            const std::string Name = ExtractFileName(Entry.InputFile);
-            if (!Kept[I].empty()) {
+            const std::string Name = ExtractFileName(Entries[I].InputFile);
+            if (ItemOf[I] == Count) {
                 ++Skipped;
                 Details.push_back(Format(texts::BatchSkipped, {Name, ExtractFileName(Kept[I])}));
                 continue;
             }
-            if (!Clashes[I].empty()) {
-                Details.push_back(Format(texts::BatchFailure, {Name, Clashes[I]}));
-                continue;
-            }
-            HandleGeneratorProgress(RoundToInt32(static_cast<long double>(I) / static_cast<long double>(Count) * 100),
-                                    Format(texts::BatchItemProgress, {Name}));
-            TGenerateJob Job;
-            Job.Input = Entry.InputFile;
-            Job.Output = LipFiles[I];
-            Job.TextFile = DialogTextFileBeside(Entry.InputFile);
-            Job.DebugReport = DebugReport;
-            if (LipFiles[I] != Entry.OutputFile) Job.NamedAfter = Entry.OutputFile;
-            const TLipGenResult Result = RunGenerateJob(*FGenerator, Job);
+            const TLipGenResult& Result = Results[ItemOf[I]];
             if (Result.Success) {
                 ++Done;
                 RememberWritten(LipFiles[I]);
@@ -726,20 +731,33 @@ void TMainFormLogic::btnProcessBatchClick() {
                 for (const std::string& Warning : Result.Warnings)
                     Details.push_back(Format(texts::BatchWarning, {Name, Warning}));
             } else {
+                if (Result.Interrupted) ++NotRun;
                 Details.push_back(Format(texts::BatchFailure, {Name, Result.ErrorMessage}));
             }
         }
-        HandleGeneratorProgress(100, texts::BatchComplete);
-        const int32_t Failed = static_cast<int32_t>(Count) - Done - Skipped;
-        std::vector<std::string> Lines{Skipped == 0 ? Format(texts::BatchSummary, {Done, Failed})
-                                                    : Format(texts::BatchSummarySkipped, {Done, Failed, Skipped})};
+        const int32_t Failed = static_cast<int32_t>(Count) - Done - Skipped - NotRun;
+        std::string Summary;
+        if (NotRun > 0)
+            Summary = Format(texts::BatchSummaryInterrupted, {Done, Failed, NotRun});
+        else if (Skipped > 0)
+            Summary = Format(texts::BatchSummarySkipped, {Done, Failed, Skipped});
+        else
+            Summary = Format(texts::BatchSummary, {Done, Failed});
+        std::vector<std::string> Lines{Summary};
         Lines.insert(Lines.end(), Details.begin(), Details.end());
+        // Asked for this batch only.
+        ClearCancel();
         FView.ShowMessageBox(JoinLines(Lines));
     } catch (...) {
+        ClearCancel();
         FinishProcessing(texts::Ready);
         throw;
     }
     FinishProcessing(texts::Ready);
+}
+
+void TMainFormLogic::ProgressBar1Click() {
+    if (FProcessing) RequestCancel();
 }
 
 // ---- Views ----
@@ -853,21 +871,13 @@ void TMainFormLogic::ExportRecording(bool Acm) {
     if (!FView.ExecuteSaveDialog(Request, Target)) return;
     try {
         // Read again: the loaded buffer may be normalised.
-        const TRecording Source = LoadRecording(Input);
-        std::vector<std::string> Warnings;
-        std::vector<uint8_t> Bytes;
-        if (Acm && Source.Kind == TRecordingKind::rkAcm) {
-            Bytes = Source.AcmBytes;
-        } else if (Acm) {
-            TAcmEncodeResult Encoded =
-                TAcmEncoder(FGenerator->Options().AcmQuality).Encode(SpeechSamplesFor(*Source.Buffer));
-            Bytes = std::move(Encoded.Bytes);
-            Warnings = std::move(Encoded.Warnings);
-        } else {
-            Bytes = MonoWavBytes(SixteenBitSamples(*Source.Buffer), static_cast<uint32_t>(Source.SampleRate));
-        }
-        if (!SameFile(Target, Input))
-            SaveFileAtomically(Target, [&](TStream& S) { S.Write(Bytes.data(), static_cast<int64_t>(Bytes.size())); });
+        TAcmExport Export;
+        if (Acm)
+            Export = RecordingAsAcm(Input, FGenerator->Options().AcmQuality);
+        else
+            Export.Bytes = RecordingAsWav(Input);
+        const std::vector<std::string>& Warnings = Export.Warnings;
+        if (!SameFile(Target, Input)) SaveBytesAtomically(Target, Export.Bytes);
         RememberWritten(Target);
         std::string Status = Format(Acm ? texts::AcmExported : texts::WavExported, {Target});
         for (const std::string& W : Warnings) Status += " Warning: " + W;

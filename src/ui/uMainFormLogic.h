@@ -50,6 +50,9 @@ public:
     void btnRemoveFromBatchClick();
     void btnClearBatchClick();
     void btnProcessBatchClick();
+    // The progress display was clicked: a running batch starts no more items
+    // (those running finish, writing all their files or none).
+    void ProgressBar1Click();
     // The user selected (or deselected) a queue entry.
     void lbBatchListClick();
     [[nodiscard]] TPaintOps pbWaveformPaint() const;

@@ -98,12 +98,10 @@ inline constexpr const char* ReplaceSkipMany = "Skip those";
 inline constexpr const char* ReplaceCancel = "Cancel";
 inline constexpr const char* KeptFile = "Nothing generated: %s was kept.";
 inline constexpr const char* KeptFiles = "Nothing generated: the existing files were kept.";
+inline constexpr const char* BatchSummaryInterrupted = "Batch processing interrupted: %d done, %d failed, %d not run.";
 inline constexpr const char* BatchSummarySkipped = "Batch processing finished: %d done, %d failed, %d skipped.";
 inline constexpr const char* BatchSkipped = "%s: skipped, %s kept";
 inline constexpr const char* BatchPairWritten = "%s: wrote %s and %s";
-inline constexpr const char* BatchClash =
-    "%s is also written for %s; give the recordings different names (the game's names have at most 8 characters "
-    "and ignore case)";
 // Write ACM: the pair the game looks up, named as the command line's --acm names it.
 inline constexpr const char* PairWritten = "%s - wrote %s and %s";
 inline constexpr const char* PairWrittenLine = "Wrote %s and %s.";

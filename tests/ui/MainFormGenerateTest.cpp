@@ -541,7 +541,8 @@ TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
         EXPECT_EQ(TTempFolder::Read(Dir.Path("b.lip")), Expected(Mode, B, ""));
         for (const char* Report : {"a.debug.txt", "b.debug.txt", "c.debug.txt"})
             EXPECT_TRUE(FileExists(Dir.Path(Report)));
-        EXPECT_EQ(DebugLines.front(), "LipGen Debug: Starting text-guided generation from file: " + A);
+        // The items run side by side: their lines come in any order.
+        EXPECT_THAT(DebugLines, ::testing::Contains("LipGen Debug: Starting text-guided generation from file: " + A));
     }
     // Written by this window: asked no more.
     EXPECT_EQ(View.Choices.size(), 2u);
@@ -615,6 +616,51 @@ TEST_F(MainFormGenerate, ProcessBatchShowsBusyAndRefusesToNest) {
     EXPECT_GT(Nested, 0);
     EXPECT_EQ(View.MessageBoxes.size(), 1u);
     EXPECT_EQ(View.MessageBoxes[0], "Batch processing finished: 1 done, 0 failed.\r\n");
+}
+
+// Two entries writing one LIP file: the later one is refused without running,
+// as the command line's batch refuses it.
+TEST_F(MainFormGenerate, ProcessBatchRefusesASecondEntryWritingTheSameFile) {
+    const std::string A = WriteWav("a.wav", SpeechLikeSamples(22050, 0.5));
+    const std::string B = WriteWav("b.wav", SpeechLikeSamples(22050, 0.7));
+    const std::string Out = Dir.Path("out.lip");
+    Form->AddToBatch(A, Out);
+    Form->AddToBatch(B, Out);
+    Form->btnProcessBatchClick();
+    ASSERT_EQ(View.MessageBoxes.size(), 1u);
+    EXPECT_EQ(View.MessageBoxes[0], "Batch processing finished: 1 done, 1 failed.\r\nb.wav: " + Out +
+                                        " is also written for " + A + "; give the outputs different names\r\n");
+    TLipGenerator Engine;
+    Engine.SetOptions(Form->Generator().Options());
+    const std::string Alone = Dir.Path("alone/out.lip");
+    std::filesystem::create_directories(Dir.Path("alone"));
+    ASSERT_TRUE(Engine.Generate(A, Alone, "").Success);
+    EXPECT_EQ(TTempFolder::Read(Out), TTempFolder::Read(Alone));
+}
+
+// A click on the progress display stops the batch: no item starts after it,
+// the summary counts those not run, and the next batch runs in full.
+TEST_F(MainFormGenerate, ProcessBatchStopsWhenTheProgressDisplayIsClicked) {
+    for (const char* Name : {"a", "b", "c"})
+        Form->AddToBatch(WriteWav(std::string(Name) + ".wav", SpeechLikeSamples(22050, 0.5)),
+                         Dir.Path(std::string(Name) + ".lip"));
+    Form->ProgressBar1Click();  // nothing runs: nothing to stop
+    EXPECT_FALSE(CancelRequested());
+    View.OnProcessPendingEvents = [&] { Form->ProgressBar1Click(); };
+    Form->btnProcessBatchClick();
+    View.OnProcessPendingEvents = nullptr;
+    EXPECT_FALSE(CancelRequested());
+    ASSERT_EQ(View.MessageBoxes.size(), 1u);
+    EXPECT_EQ(View.MessageBoxes[0],
+              "Batch processing interrupted: 0 done, 0 failed, 3 not run.\r\n"
+              "a.wav: Not run: the batch was interrupted\r\nb.wav: Not run: the batch was interrupted\r\n"
+              "c.wav: Not run: the batch was interrupted\r\n");
+    for (const char* Name : {"a.lip", "b.lip", "c.lip"}) EXPECT_FALSE(FileExists(Dir.Path(Name))) << Name;
+    EXPECT_EQ(View.Status(), "Ready");
+
+    Form->btnProcessBatchClick();
+    ASSERT_EQ(View.MessageBoxes.size(), 2u);
+    EXPECT_EQ(View.MessageBoxes[1], "Batch processing finished: 3 done, 0 failed.\r\n");
 }
 
 TEST_F(MainFormGenerate, ProcessBatchWithAnEmptyQueueDoesNothing) {

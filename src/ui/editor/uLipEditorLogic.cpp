@@ -12,6 +12,7 @@
 #include "base/Platform.h"
 #include "base/StringUtils.h"
 #include "engine/uGenerateJob.h"
+#include "engine/uRecordingPipeline.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
 
@@ -395,12 +396,9 @@ void TLipEditorLogic::actGenerateExecute() {
         const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
         const TAudioBuffer* Source = FRecording.get();
         // As the engine does: the burst the game's encoder left at the start of its speech is no voice.
-        std::unique_ptr<TAudioBuffer> Silenced;
-        if (IsAcmRecording(FRecordingFileName) && FRecording->SampleCount() > 0) {
-            Silenced = FRecording->ExtractSegment(0, FRecording->SampleCount() - 1);
-            SilenceAcmStart(*Silenced);
-            Source = Silenced.get();
-        }
+        std::unique_ptr<TAudioBuffer> Prepared;
+        if (IsAcmRecording(FRecordingFileName)) Prepared = PreparedCopy(*FRecording, TRecordingKind::rkAcm, false);
+        if (Prepared) Source = Prepared.get();
         TTextReading Reading;
         if (!Text.empty()) Reading = ReadDialogText(Text, FView.Language());
         TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Reading.Words), End);

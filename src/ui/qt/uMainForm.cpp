@@ -267,6 +267,9 @@ void TfrmMain::BuildControls() {
                 Bar->setRange(0, 100);
                 Bar->setValue(0);
                 Bar->setTextVisible(false);
+                // A click on it stops a running batch.
+                Bar->setToolTip(QStringLiteral("Click to stop the batch after the lines being made"));
+                Bar->installEventFilter(this);
                 Widget = Bar;
                 break;
             }
@@ -432,6 +435,8 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
             }
     }
     if (Watched == FClient && Event->type() == QEvent::Resize) ArrangeControls();
+    if (FLogic && Event->type() == QEvent::MouseButtonPress && Watched == Control(ProgressBar1))
+        FLogic->ProgressBar1Click();
     if (FPlacing && Watched == windowHandle() && Event->type() == QEvent::Expose)
         QTimer::singleShot(0, this, [this] { PlaceAgainWithFrame(); });
     return QMainWindow::eventFilter(Watched, Event);

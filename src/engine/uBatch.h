@@ -1,11 +1,11 @@
 #pragma once
 
 // Many generations at once: where the items come from, running them on
-// parallel workers (one engine each), and what is reported about them.
+// parallel workers (one engine each), and what is reported about them. The
+// command line's batch and the window's Process Batch both run here.
 
 #include <cstdint>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,10 +18,13 @@ namespace quorvane {
 struct TBatchItem {
     std::string Input;
     std::string Output;
-    std::string TextFile;                 // empty: no dialogue text
+    std::string TextFile;                 // read when not empty and HasText is false; neither: no dialogue text
     std::optional<TLanguage> Language{};  // the aligned mode's language of the text, over the batch's
-    bool HasText = false;                 // Text holds the dialogue text (TextFile is then not read)
+    bool HasText = false;                 // Text holds the dialogue text
     std::string Text{};
+    // The file whose name the game-ready output was made from (see TGenerateJob::NamedAfter);
+    // empty: the input when the output is its game-ready LIP path and an ACM is written.
+    std::string NamedAfter{};
 };
 
 // A list file: one item per line, input<TAB>output[<TAB>textfile[<TAB>language]]
@@ -47,13 +50,19 @@ struct TBatchItem {
                                                         bool GameNames = false,
                                                         std::vector<std::string>* Warnings = nullptr);
 
+// One worker per core.
+[[nodiscard]] int32_t DefaultBatchWorkers();
+
 struct TBatchSettings {
     TLipGenOptions Options;
     int32_t Workers = 1;
     bool DebugReport = false;
+    // Called now and then on the thread that runs the batch while the workers
+    // run (a window keeps answering its events there); may request a cancel.
+    std::function<void()> WhileWaiting;
 };
 
-// Called once per finished item, one call at a time, in finishing order.
+// Called once per finished item on the thread that runs the batch, in finishing order.
 using TBatchItemFinished = std::function<void(size_t Index, const TLipGenResult& Result)>;
 
 // Runs every item; a failing item never stops the others. Results in item order.
@@ -81,25 +90,5 @@ struct TBatchSummary {
 // Every item (input, output, success, message, frames, duration, warnings, and acm
 // when an ACM file was written) and the summary.
 [[nodiscard]] std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBatchSummary& Summary);
-
-// The progress line of an interactive terminal: bar, count, rate, time left.
-[[nodiscard]] std::string FormatProgressBar(size_t Finished, size_t Total, double ElapsedSeconds);
-// One line per finished item for logs: "[3/10] OK a.wav -> a.lip (...)".
-[[nodiscard]] std::string FormatItemLine(size_t Finished, size_t Total, const TLipGenResult& Result);
-
-// Shows the progress of a batch on standard error.
-class TBatchProgress {
-public:
-    TBatchProgress(std::ostream& Err, bool Terminal, size_t Total);
-    void ItemFinished(const TLipGenResult& Result);
-    void Finish();
-
-private:
-    std::ostream& FErr;
-    bool FTerminal;
-    size_t FTotal;
-    size_t FFinished = 0;
-    double FStart;
-};
 
 }  // namespace quorvane

@@ -1,23 +1,21 @@
-#include "cli/uBatchRunner.h"
+#include "engine/uBatch.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <ostream>
 #include <set>
 #include <thread>
 
-#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
 #include "base/FileIdentity.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
-#include "base/Streams.h"
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 
@@ -48,16 +46,6 @@ std::vector<std::string> SplitTabs(const std::string& Line) {
     }
 }
 
-double SecondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string ClockText(double Seconds) {
-    const int64_t Total = std::llround(std::max(0.0, Seconds));
-    const int64_t H = Total / 3600, M = Total / 60 % 60, S = Total % 60;
-    return H > 0 ? Format("%d:%.2d:%.2d", {H, M, S}) : Format("%d:%.2d", {M, S});
-}
-
 // Why each item may not run: a file it writes is read for another item or
 // written by an earlier one (whatever its spelling, case-blind where the
 // folder is). An item's own files are the generation's to check.
@@ -67,7 +55,8 @@ std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, const
     std::map<std::string, std::pair<size_t, bool>> Reader;  // item, and whether it reads the file as text
     for (size_t I = 0; I < Items.size(); ++I) {
         Reader.emplace(FileIdentityKey(Items[I].Input), std::pair(I, false));
-        if (!Items[I].TextFile.empty()) Reader.emplace(FileIdentityKey(Items[I].TextFile), std::pair(I, true));
+        if (!Items[I].HasText && !Items[I].TextFile.empty())
+            Reader.emplace(FileIdentityKey(Items[I].TextFile), std::pair(I, true));
     }
     std::map<std::string, size_t> FirstWriter;
     for (size_t I = 0; I < Items.size(); ++I) {
@@ -215,30 +204,40 @@ std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Source
     return Items;
 }
 
+int32_t DefaultBatchWorkers() { return static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency())); }
+
 std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings,
                                     const TBatchItemFinished& OnFinished) {
     std::vector<TLipGenResult> Results(Items.size());
     const std::vector<std::string> Clashes = FindClashes(Items, Settings);
     std::vector<char> Started(Items.size(), 0);
     std::atomic<size_t> Next{0};
-    std::mutex ReportLock;
+    std::mutex FinishedLock;
+    std::condition_variable FinishedSignal;
+    std::condition_variable ReportedSignal;
+    std::vector<char> Reported(Items.size(), 0);
+    std::deque<size_t> Finished;  // not yet reported
+    size_t Running = 0;           // workers not yet done
     auto Worker = [&] {
         TLipGenerator Engine;
         // After a cancel no item starts; one running writes all its files or none.
         for (size_t I = Next++; I < Items.size() && !CancelRequested(); I = Next++) {
             Started[I] = 1;
+            const TBatchItem& Item = Items[I];
             TLipGenOptions Options = Settings.Options;
-            if (Items[I].Language) Options.Language = *Items[I].Language;
+            if (Item.Language) Options.Language = *Item.Language;
             Engine.SetOptions(Options);
             TGenerateJob Job;
-            Job.Input = Items[I].Input;
-            Job.Output = Items[I].Output;
-            Job.TextFile = Items[I].TextFile;
-            Job.HasText = Items[I].HasText;
-            Job.Text = Items[I].Text;
+            Job.Input = Item.Input;
+            Job.Output = Item.Output;
+            Job.HasText = Item.HasText;
+            Job.Text = Item.Text;
+            Job.TextFile = Item.TextFile;
             Job.DebugReport = Settings.DebugReport;
+            Job.NamedAfter = Item.NamedAfter;
             // A game-ready name made from the recording's: the game's name checks judge the recording's.
-            if (Settings.Options.WriteAcm && Job.Output == GameLipPathFor(Job.Input)) Job.NamedAfter = Job.Input;
+            if (Job.NamedAfter.empty() && Settings.Options.WriteAcm && Job.Output == GameLipPathFor(Job.Input))
+                Job.NamedAfter = Job.Input;
             if (Clashes[I].empty()) {
                 Results[I] = RunGenerateJob(Engine, Job);
             } else {
@@ -246,20 +245,46 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
                 Results[I].OutputFile = Job.Output;
                 Results[I].ErrorMessage = Clashes[I];
             }
-            if (OnFinished) {
-                std::lock_guard Lock(ReportLock);
-                OnFinished(I, Results[I]);
-            }
+            std::unique_lock Lock(FinishedLock);
+            Finished.push_back(I);
+            FinishedSignal.notify_one();
+            // The next item waits for this one's report: a cancel asked for there holds.
+            ReportedSignal.wait(Lock, [&] { return Reported[I] != 0; });
         }
+        std::lock_guard Lock(FinishedLock);
+        --Running;
+        FinishedSignal.notify_one();
     };
     const size_t Count = std::min<size_t>(static_cast<size_t>(std::max(1, Settings.Workers)), Items.size());
-    if (Count <= 1) {
-        Worker();
-    } else {
+    {
         std::vector<std::jthread> Threads;
+        Threads.reserve(Count);
+        Running = Count;
         for (size_t I = 0; I < Count; ++I) Threads.emplace_back(Worker);
-        Threads.clear();  // joins
-    }
+        // The finished items are reported here, one at a time, while the workers go on.
+        std::unique_lock Lock(FinishedLock);
+        while (Running > 0 || !Finished.empty()) {
+            if (Finished.empty()) {
+                if (Settings.WhileWaiting) {
+                    Lock.unlock();
+                    Settings.WhileWaiting();
+                    Lock.lock();
+                    FinishedSignal.wait_for(Lock, std::chrono::milliseconds(20),
+                                            [&] { return Running == 0 || !Finished.empty(); });
+                } else {
+                    FinishedSignal.wait(Lock, [&] { return Running == 0 || !Finished.empty(); });
+                }
+                continue;
+            }
+            const size_t I = Finished.front();
+            Finished.pop_front();
+            Lock.unlock();
+            if (OnFinished) OnFinished(I, Results[I]);
+            Lock.lock();
+            Reported[I] = 1;
+            ReportedSignal.notify_all();
+        }
+    }  // joins
     for (size_t I = 0; I < Items.size(); ++I) {
         if (Started[I]) continue;
         Results[I].InputFile = Items[I].Input;
@@ -319,46 +344,6 @@ std::string BatchReportJson(const std::vector<TLipGenResult>& Results, const TBa
     Report["wallTime"] = Summary.WallTime;
     Report["items"] = Items;
     return Report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
-}
-
-std::string FormatProgressBar(size_t Finished, size_t Total, double ElapsedSeconds) {
-    constexpr size_t Width = 30;
-    const size_t Filled = Total == 0 ? Width : Finished * Width / Total;
-    const double Rate = ElapsedSeconds > 0 ? static_cast<double>(Finished) / ElapsedSeconds : 0;
-    const std::string Left =
-        Finished == 0 || Rate <= 0 ? "--:--" : ClockText(static_cast<double>(Total - Finished) / Rate);
-    return Format("[%s%s] %d/%d %.1f/s %s left",
-                  {std::string(Filled, '#'), std::string(Width - Filled, '.'), static_cast<int64_t>(Finished),
-                   static_cast<int64_t>(Total), Rate, Left});
-}
-
-std::string FormatItemLine(size_t Finished, size_t Total, const TLipGenResult& Result) {
-    const std::string Count = Format("[%d/%d]", {static_cast<int64_t>(Finished), static_cast<int64_t>(Total)});
-    if (!Result.Success) return Format("%s FAILED %s: %s", {Count, Result.InputFile, Result.ErrorMessage});
-    return Format("%s OK %s -> %s (%d frames, %.3f seconds)",
-                  {Count, Result.InputFile, Result.OutputFile, Result.FrameCount, Result.Duration});
-}
-
-TBatchProgress::TBatchProgress(std::ostream& Err, bool Terminal, size_t Total)
-    : FErr(Err), FTerminal(Terminal), FTotal(Total), FStart(SecondsNow()) {
-    if (FTerminal) FErr << '\r' << FormatProgressBar(0, FTotal, 0) << std::flush;
-}
-
-void TBatchProgress::ItemFinished(const TLipGenResult& Result) {
-    ++FFinished;
-    if (!FTerminal) {
-        FErr << FormatItemLine(FFinished, FTotal, Result) << '\n';
-        for (const std::string& W : Result.Warnings) FErr << "  warning: " << W << '\n';
-        FErr << std::flush;
-        return;
-    }
-    // Failures stay on screen above the bar.
-    if (!Result.Success) FErr << "\r\x1b[K" << FormatItemLine(FFinished, FTotal, Result) << '\n';
-    FErr << "\r\x1b[K" << FormatProgressBar(FFinished, FTotal, SecondsNow() - FStart) << std::flush;
-}
-
-void TBatchProgress::Finish() {
-    if (FTerminal) FErr << '\n' << std::flush;
 }
 
 }  // namespace quorvane

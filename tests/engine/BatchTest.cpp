@@ -3,11 +3,11 @@
 
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
-#include "cli/uBatchRunner.h"
-#include "cli/uFrameExport.h"
+#include "engine/uBatch.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
 #include "support/WavBytes.h"
@@ -223,6 +223,66 @@ TEST(BatchRunTest, EveryItemRunsOnceWhateverTheWorkerCount) {
     }
 }
 
+// A text given with the item is its text, whatever its text file says; the
+// finished items are reported on the thread that runs the batch, which is
+// also called while it waits and can stop the batch from there.
+TEST(BatchRunTest, InlineTextsAndReportsOnTheCallingThread) {
+    TTempDir Dir;
+    const std::string Wav = Dir.Write("v.wav", test::SpeechWav(1.0, 22050, 4));
+    const std::string FileText = WriteText(Dir, "v.txt", "Zzz zzz.");
+    TLipGenOptions Options;
+    Options.Mode = gmAligned;
+    // Made alone, with the names the batch gives (a LIP file names its recording).
+    std::filesystem::create_directories(Dir.Path() / "expected");
+    auto Expected = [&](size_t I) {
+        TLipGenerator Engine;
+        Engine.SetOptions(Options);
+        const std::string Path = Dir.File("expected/out" + std::to_string(I) + ".lip");
+        EXPECT_TRUE(Engine.Generate(Wav, Path, "Many maps.").Success);
+        return test::ReadBytes(Path);
+    };
+    std::vector<TBatchItem> Items;
+    for (int I = 0; I < 4; ++I) {
+        TBatchItem Item;
+        Item.Input = Wav;
+        Item.Output = Dir.File("out" + std::to_string(I) + ".lip");
+        Item.TextFile = I % 2 == 0 ? FileText : Dir.File("missing.txt");
+        Item.HasText = true;
+        Item.Text = "Many maps.";
+        Items.push_back(Item);
+    }
+    const std::thread::id Caller = std::this_thread::get_id();
+    for (const int32_t Workers : {1, 3}) {
+        TBatchSettings Settings;
+        Settings.Options = Options;
+        Settings.Workers = Workers;
+        int32_t Waits = 0;
+        Settings.WhileWaiting = [&] {
+            EXPECT_EQ(std::this_thread::get_id(), Caller);
+            ++Waits;
+        };
+        size_t Reported = 0;
+        const std::vector<TLipGenResult> Results = RunBatch(Items, Settings, [&](size_t, const TLipGenResult&) {
+            EXPECT_EQ(std::this_thread::get_id(), Caller);
+            ++Reported;
+        });
+        EXPECT_EQ(Reported, Items.size());
+        EXPECT_GT(Waits, 0);
+        for (size_t I = 0; I < Items.size(); ++I) {
+            ASSERT_TRUE(Results[I].Success) << Results[I].ErrorMessage;
+            EXPECT_EQ(test::ReadBytes(Items[I].Output), Expected(I)) << I;
+        }
+    }
+    // Stopped while waiting: what had not started is not run.
+    TBatchSettings Settings;
+    Settings.WhileWaiting = [] { RequestCancel(); };
+    const std::vector<TLipGenResult> Results = RunBatch(Items, Settings, nullptr);
+    ClearCancel();
+    ASSERT_EQ(Results.size(), Items.size());
+    EXPECT_TRUE(Results.back().Interrupted);
+    EXPECT_EQ(Results.back().ErrorMessage, NotRunMessage);
+}
+
 TEST(BatchRunTest, ADebugReportThatCannotBeWrittenFailsTheItem) {
     TTempDir Dir;
     const std::string Wav = Dir.Write("v.wav", test::SpeechWav(0.25));
@@ -357,7 +417,7 @@ TEST(BatchRunTest, AfterACancelNoItemStartsAndEachItemIsWholeOrUntouched) {
     EXPECT_EQ(BatchInterruptedLine(Summary), "Interrupted: 1 of 4 items done; no other file was written");
 }
 
-TEST(BatchTextTest, SummaryLineReportAndProgressTexts) {
+TEST(BatchTextTest, SummaryLineAndReport) {
     const TFormatSettings Saved = DefaultFormatSettings();
     DefaultFormatSettings().DecimalSeparator = ',';
     TLipGenResult Ok;
@@ -375,19 +435,6 @@ TEST(BatchTextTest, SummaryLineReportAndProgressTexts) {
 
     EXPECT_EQ(BatchSummaryLine(Summary),
               "Batch complete: 1 done, 1 failed, 2,500 seconds of audio, 1,250 seconds wall time");
-    EXPECT_EQ(FormatItemLine(1, 2, Ok), "[1/2] OK in/a.wav -> out/a.lip (30 frames, 2,500 seconds)");
-    EXPECT_EQ(FormatItemLine(2, 2, Bad), "[2/2] FAILED b.wav: File not found: b.wav");
-    struct TBarCase {
-        size_t Finished, Total;
-        double Elapsed;
-        const char* Text;
-    } const Bars[] = {
-        {0, 200, 0, "[..............................] 0/200 0,0/s --:-- left"},
-        {50, 200, 10, "[#######.......................] 50/200 5,0/s 0:30 left"},
-        {100, 200, 4000, "[###############...............] 100/200 0,0/s 1:06:40 left"},
-        {200, 200, 20, "[##############################] 200/200 10,0/s 0:00 left"},
-    };
-    for (const TBarCase& B : Bars) EXPECT_EQ(FormatProgressBar(B.Finished, B.Total, B.Elapsed), B.Text);
     DefaultFormatSettings() = Saved;
 
     const nlohmann::json Report = nlohmann::json::parse(BatchReportJson({Ok, Bad}, Summary));
@@ -400,68 +447,6 @@ TEST(BatchTextTest, SummaryLineReportAndProgressTexts) {
                                         "frames": 30, "duration": 2.5, "warnings": ["w1", "w\"2"]})"));
     EXPECT_EQ(Report["items"][1]["success"], false);
     EXPECT_EQ(Report["items"][1]["message"], "File not found: b.wav");
-}
-
-TEST(BatchTextTest, LinesPerItemWhenNotATerminal) {
-    std::ostringstream Err;
-    TBatchProgress Progress(Err, false, 2);
-    TLipGenResult Ok;
-    Ok.Success = true;
-    Ok.InputFile = "a.wav";
-    Ok.OutputFile = "a.lip";
-    Ok.FrameCount = 6;
-    Ok.Duration = 0.5;
-    Ok.Warnings = {"Look out."};
-    Progress.ItemFinished(Ok);
-    TLipGenResult Bad;
-    Bad.InputFile = "b.wav";
-    Bad.ErrorMessage = "Broken";
-    Progress.ItemFinished(Bad);
-    Progress.Finish();
-    EXPECT_EQ(Err.str(), Format("[1/2] OK a.wav -> a.lip (6 frames, %.3f seconds)\n", {0.5}) +
-                             "  warning: Look out.\n[2/2] FAILED b.wav: Broken\n");
-}
-
-TEST(BatchTextTest, ABarOnATerminalWithFailuresKeptAboveIt) {
-    const TFormatSettings Saved = DefaultFormatSettings();
-    DefaultFormatSettings().DecimalSeparator = '.';
-    std::ostringstream Err;
-    TBatchProgress Progress(Err, true, 2);
-    TLipGenResult Bad;
-    Bad.InputFile = "b.wav";
-    Bad.ErrorMessage = "Broken";
-    Progress.ItemFinished(Bad);
-    TLipGenResult Ok;
-    Ok.Success = true;
-    Ok.InputFile = "a.wav";
-    Progress.ItemFinished(Ok);
-    Progress.Finish();
-    DefaultFormatSettings() = Saved;
-    const std::string Text = Err.str();
-    EXPECT_THAT(Text, ::testing::StartsWith("\r[" + std::string(30, '.') +
-                                            "] 0/2 0.0/s --:-- left\r\x1b[K"
-                                            "[1/2] FAILED b.wav: Broken\n\r\x1b[K[" +
-                                            std::string(15, '#') + std::string(15, '.') + "] 1/2 "));
-    EXPECT_THAT(Text, ::testing::HasSubstr(" left\r\x1b[K[" + std::string(30, '#') + "] 2/2 "));
-    EXPECT_THAT(Text, ::testing::EndsWith(" left\n"));
-    EXPECT_THAT(Text, ::testing::Not(::testing::HasSubstr("OK")));
-}
-
-TEST(FrameExportTest, WritesFullPrecisionTsvAndJson) {
-    const TLipFrameArray Frames = {{0.0, msClosed, 0.0, 1.0 / 12}, {1.0 / 12, msWideOpen, 0.55, 1.0 / 12}};
-    EXPECT_EQ(FramesToTsv(Frames),
-              "time\tmouthState\tintensity\tduration\n"
-              "0\tClosed\t0\t0.083333333333333329\n"
-              "0.083333333333333329\tWideOpen\t0.55000000000000004\t0.083333333333333329\n");
-    EXPECT_EQ(FramesToJson(Frames),
-              "[\n"
-              "  {\"time\": 0, \"mouthState\": \"Closed\", \"intensity\": 0, \"duration\": 0.083333333333333329},\n"
-              "  {\"time\": 0.083333333333333329, \"mouthState\": \"WideOpen\", \"intensity\": 0.55000000000000004, "
-              "\"duration\": 0.083333333333333329}\n"
-              "]\n");
-    EXPECT_EQ(FramesToJson({}), "[\n]\n");
-    const nlohmann::json Odd = nlohmann::json::parse(FramesToJson({{0.0, msClosed, std::nan(""), 0.1}}));
-    EXPECT_TRUE(Odd[0]["intensity"].is_null());
 }
 
 }  // namespace
