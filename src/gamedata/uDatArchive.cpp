@@ -301,7 +301,7 @@ void TDatArchive::ReadIndexFallout1() {
                 Fail(Format("%s claims %d bytes, more than the %d a game file may have",
                             {E.Path, E.UnpackedSize, DatMaxEntrySize}));
             const uint64_t Stored = E.Packing == TDatPacking::dpStored ? E.UnpackedSize : E.PackedSize;
-            if (E.Offset >= FSize || E.Offset + Stored > FSize)
+            if (E.Offset > FSize || Stored > FSize - E.Offset)
                 Fail(E.Path + ": its data runs past the end of the file");
             if (E.UnpackedSize > 0) FirstData = std::min(FirstData, E.Offset);
             AddEntry(std::move(E));

@@ -142,8 +142,8 @@ std::vector<std::string> TTalkingHead::LipProblems(const TLipTimeline& Lip) cons
     std::vector<std::string> Problems;
     std::set<int32_t> Reported;
     // The last marker's phoneme is never shown.
-    const size_t Shown = Lip.Markers.empty() ? 0 : Lip.Markers.size() - 1;
-    for (size_t I = 0; I < std::max<size_t>(Shown, 1) && I < std::max(Lip.Codes.size(), size_t{1}); ++I) {
+    const size_t Shown = Lip.Markers.size() >= 2 ? Lip.Markers.size() - 1 : std::min<size_t>(Lip.Codes.size(), 1);
+    for (size_t I = 0; I < Shown; ++I) {
         const int32_t Code = CodeAt(Lip, I);
         if (!Reported.insert(Code).second) continue;
         if (Code > LipV2MaxPhonemeCode)
