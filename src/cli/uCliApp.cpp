@@ -22,6 +22,7 @@
 #include "cli/uBatchRunner.h"
 #include "cli/uConvertCommand.h"
 #include "cli/uFrameExport.h"
+#include "cli/uPreviewCommand.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
 
@@ -478,6 +479,9 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     TConvertArgs Convert;
     CLI::App* ConvertCmd = AddConvertCommand(App, Convert);
 
+    TPreviewArgs Preview;
+    CLI::App* PreviewCmd = AddPreviewCommand(App, Preview);
+
     std::vector<const char*> Argv;
     Argv.reserve(Args.size());
     for (const std::string& A : Args) Argv.push_back(A.c_str());
@@ -501,6 +505,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     if (CompareCmd->parsed()) return RunCompare(CompareA, CompareB, Out, Err);
     if (ExportCmd->parsed()) return RunExport(Export, Out, Err);
     if (ConvertCmd->parsed()) return RunConvert(Convert, Out, Err);
+    if (PreviewCmd->parsed()) return RunPreview(Preview, Out, Err);
     return RunInfo(InfoFile, Out, Err);
 }
 
