@@ -17,6 +17,8 @@ namespace {
 constexpr size_t LzssRingSize = 4096;
 constexpr size_t LzssRingStart = 4078;
 constexpr uint64_t IndexWindow = 256 * 1024;
+// Eight 18-byte references behind one flag byte: 144 bytes from 17.
+constexpr size_t LzssMostPerByte = 9;
 
 // A name the archive may hold: no NUL or line break, no '/', no ".." part and
 // (for full paths) no drive or root in front.
@@ -318,6 +320,10 @@ std::vector<uint8_t> TDatArchive::Read(const TDatEntry& Entry) {
             return ReadRaw(Entry.Offset, Entry.UnpackedSize, Entry.Path);
         case TDatPacking::dpZlib: {
             std::vector<uint8_t> In = ReadRaw(Entry.Offset, Entry.PackedSize, Entry.Path);
+            // Deflate packs at most 1032 to 1; a larger claim is refused before its buffer is made.
+            if (Entry.UnpackedSize > uint64_t{Entry.PackedSize} * 1032 + 64)
+                throw EGameDataError(Format("%s: %d bytes of zlib data cannot unpack to %d bytes",
+                                            {What, Entry.PackedSize, Entry.UnpackedSize}));
             if (In.size() < 2 || (In[0] & 0x0F) != 8 || ((In[0] << 8) | In[1]) % 31 != 0)
                 throw EGameDataError(What + ": the data does not start with a zlib header");
             // One byte more than the entry may have, so too long a stream shows.
@@ -339,7 +345,7 @@ std::vector<uint8_t> TDatArchive::Read(const TDatEntry& Entry) {
         }
         case TDatPacking::dpLzssStream: {
             const std::vector<uint8_t> In = ReadRaw(Entry.Offset, Entry.PackedSize, Entry.Path);
-            Out.reserve(Entry.UnpackedSize);
+            Out.reserve(std::min<size_t>(Entry.UnpackedSize, In.size() * LzssMostPerByte));
             DecodeLzss(In.data(), In.size(), Out, Entry.UnpackedSize, What);
             break;
         }
@@ -352,7 +358,7 @@ std::vector<uint8_t> TDatArchive::Read(const TDatEntry& Entry) {
                     ? Entry.PackedSize
                     : std::min<uint64_t>(Room, uint64_t{Entry.UnpackedSize} * 9 / 8 + Entry.UnpackedSize / 512 + 64);
             const std::vector<uint8_t> In = ReadRaw(Entry.Offset, Span, Entry.Path);
-            Out.reserve(Entry.UnpackedSize);
+            Out.reserve(std::min<size_t>(Entry.UnpackedSize, In.size() * LzssMostPerByte));
             size_t P = 0;
             bool Oversized = false;
             while (Out.size() < Entry.UnpackedSize) {

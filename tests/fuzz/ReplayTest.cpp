@@ -22,7 +22,11 @@ const std::map<std::string, TTarget>& Targets() {
                                                        {"LipV1", FuzzLipV1One},
                                                        {"LipV2", FuzzLipV2One},
                                                        {"LipDetect", FuzzLipDetectOne},
-                                                       {"AcmDecoder", FuzzAcmDecoderOne}};
+                                                       {"AcmDecoder", FuzzAcmDecoderOne},
+                                                       {"DatArchive", FuzzDatArchiveOne},
+                                                       {"Frm", FuzzFrmOne},
+                                                       {"Palette", FuzzPaletteOne},
+                                                       {"HeadList", FuzzHeadListOne}};
     return Map;
 }
 
