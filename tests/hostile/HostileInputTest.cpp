@@ -757,8 +757,7 @@ TEST_F(HostileInputTest, DamagedGameDataForPreview) {
                     WriteBytes(Dir / "sound.wav", Wav());
                 },
                 [&](const std::string& Err) {
-                    const std::string Head = "error: " + Replace(Master, "{dir}", "");
-                    EXPECT_NE(Err.find(Head.substr(7) + ": "), std::string::npos) << Err;
+                    EXPECT_NE(Err.find("master.dat: "), std::string::npos) << Err;
                     EXPECT_TRUE(Err.starts_with("error: ")) << Err;
                 });
     }
