@@ -110,61 +110,70 @@ inline TBytes Dat1Blocks(const TBytes& Data, bool Stored) {
     return Out;
 }
 
-// Folders are upper-cased and sorted as the game's own archives hold them.
-inline TBytes Dat1Bytes(const std::vector<TDatFile>& Files) {
-    std::map<std::string, std::vector<const TDatFile*>> Dirs{{".", {}}};
+// One entry of a Fallout 1 directory, its data wherever the caller puts it.
+struct TDat1Record {
+    std::string Path;  // '\\' between folders
+    uint32_t Flags = 0x20;
+    uint32_t Offset = 0;
+    uint32_t Unpacked = 0;
+    uint32_t Packed = 0;
+};
+
+// The directory: folders upper-cased and sorted as the game's own archives
+// hold them, the root "." first; each folder's files in the order given.
+inline TBytes Dat1Directory(const std::vector<TDat1Record>& Records) {
     const auto Upper = [](std::string S) {
         for (char& C : S) C = static_cast<char>(C >= 'a' && C <= 'z' ? C - 32 : C);
         return S;
     };
-    for (const TDatFile& F : Files) {
-        const size_t Cut = F.Path.rfind('\\');
-        Dirs[Cut == std::string::npos ? "." : Upper(F.Path.substr(0, Cut))].push_back(&F);
+    std::map<std::string, std::vector<const TDat1Record*>> Dirs{{".", {}}};
+    for (const TDat1Record& R : Records) {
+        const size_t Cut = R.Path.rfind('\\');
+        Dirs[Cut == std::string::npos ? "." : Upper(R.Path.substr(0, Cut))].push_back(&R);
     }
-    // The directory first, offsets filled in once its size is known.
-    const auto Directory = [&](const std::vector<uint32_t>& Offsets, const std::vector<TBytes>& Stored) {
-        TBytes B;
-        PutU32BE(B, static_cast<uint32_t>(Dirs.size()));
-        PutU32BE(B, static_cast<uint32_t>(Dirs.size()));
+    TBytes B;
+    PutU32BE(B, static_cast<uint32_t>(Dirs.size()));
+    PutU32BE(B, static_cast<uint32_t>(Dirs.size()));
+    PutU32BE(B, 0);
+    PutU32BE(B, 0);
+    for (const auto& [Name, List] : Dirs) {
+        B.push_back(static_cast<uint8_t>(Name.size()));
+        B.insert(B.end(), Name.begin(), Name.end());
+    }
+    for (const auto& [Name, List] : Dirs) {
+        PutU32BE(B, static_cast<uint32_t>(List.size()));
+        PutU32BE(B, static_cast<uint32_t>(List.size()));
+        PutU32BE(B, 16);
         PutU32BE(B, 0);
-        PutU32BE(B, 0);
-        for (const auto& [Name, List] : Dirs) {
-            B.push_back(static_cast<uint8_t>(Name.size()));
-            B.insert(B.end(), Name.begin(), Name.end());
+        for (const TDat1Record* R : List) {
+            const size_t Cut = R->Path.rfind('\\');
+            const std::string File = Upper(Cut == std::string::npos ? R->Path : R->Path.substr(Cut + 1));
+            B.push_back(static_cast<uint8_t>(File.size()));
+            B.insert(B.end(), File.begin(), File.end());
+            PutU32BE(B, R->Flags);
+            PutU32BE(B, R->Offset);
+            PutU32BE(B, R->Unpacked);
+            PutU32BE(B, R->Packed);
         }
-        size_t N = 0;
-        for (const auto& [Name, List] : Dirs) {
-            PutU32BE(B, static_cast<uint32_t>(List.size()));
-            PutU32BE(B, static_cast<uint32_t>(List.size()));
-            PutU32BE(B, 16);
-            PutU32BE(B, 0);
-            for (const TDatFile* F : List) {
-                const size_t Cut = F->Path.rfind('\\');
-                const std::string File = Upper(Cut == std::string::npos ? F->Path : F->Path.substr(Cut + 1));
-                B.push_back(static_cast<uint8_t>(File.size()));
-                B.insert(B.end(), File.begin(), File.end());
-                PutU32BE(B, F->Pack == TDatPack::Stored ? 0x20 : 0x40);
-                PutU32BE(B, Offsets.empty() ? 0 : Offsets[N]);
-                PutU32BE(B, static_cast<uint32_t>(F->Data.size()));
-                PutU32BE(B,
-                         F->Pack == TDatPack::Stored || Stored.empty() ? 0 : static_cast<uint32_t>(Stored[N].size()));
-                ++N;
-            }
-        }
-        return B;
-    };
+    }
+    return B;
+}
+
+inline TBytes Dat1Bytes(const std::vector<TDatFile>& Files) {
+    std::vector<TDat1Record> Records;
     std::vector<TBytes> Stored;
-    for (const auto& [Name, List] : Dirs)
-        for (const TDatFile* F : List)
-            Stored.push_back(F->Pack == TDatPack::Stored ? F->Data
-                                                         : Dat1Blocks(F->Data, F->Pack == TDatPack::StoredBlocks));
-    std::vector<uint32_t> Offsets;
-    auto At = static_cast<uint32_t>(Directory({}, {}).size());
-    for (const TBytes& S : Stored) {
-        Offsets.push_back(At);
-        At += static_cast<uint32_t>(S.size());
+    for (const TDatFile& F : Files) {
+        const bool Plain = F.Pack == TDatPack::Stored;
+        Stored.push_back(Plain ? F.Data : Dat1Blocks(F.Data, F.Pack == TDatPack::StoredBlocks));
+        Records.push_back({F.Path, Plain ? 0x20u : 0x40u, 0, static_cast<uint32_t>(F.Data.size()),
+                           Plain ? 0u : static_cast<uint32_t>(Stored.back().size())});
     }
-    TBytes B = Directory(Offsets, Stored);
+    auto At = static_cast<uint32_t>(Dat1Directory(Records).size());
+    for (size_t I = 0; I < Records.size(); ++I) {
+        Records[I].Offset = At;
+        At += static_cast<uint32_t>(Stored[I].size());
+    }
+    TBytes B = Dat1Directory(Records);
     for (const TBytes& S : Stored) B.insert(B.end(), S.begin(), S.end());
     return B;
 }
