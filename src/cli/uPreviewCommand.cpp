@@ -136,8 +136,10 @@ int RunPreview(const TPreviewArgs& Args, std::ostream& Out, std::ostream& Err) {
                 return ExitInterrupted;
             }
             const uint64_t Position = K * PerSecond / static_cast<uint64_t>(Args.Fps);
-            std::string Name = std::to_string(K);
-            Name = std::string(Name.size() < 5 ? 5 - Name.size() : 0, '0') + Name + ".png";
+            const std::string Number = std::to_string(K);
+            std::string Name(Number.size() < 5 ? 5 - Number.size() : 0, '0');
+            Name += Number;
+            Name += ".png";
             SavePng(PathToUtf8(Folder / Name), Talking.Render(Timeline, Position, Args.Scale, Args.IgnoreOffsets));
         }
         fs::path Wav = Folder / PathFromUtf8(Args.LipFile).stem();

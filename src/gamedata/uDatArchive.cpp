@@ -16,7 +16,7 @@ namespace {
 
 constexpr size_t LzssRingSize = 4096;
 constexpr size_t LzssRingStart = 4078;
-constexpr uint64_t IndexWindow = 256 * 1024;
+constexpr uint64_t IndexWindow = uint64_t{256} * 1024;
 // Eight 18-byte references behind one flag byte: 144 bytes from 17.
 constexpr size_t LzssMostPerByte = 9;
 
