@@ -15,6 +15,7 @@
 #include "base/TextFile.h"
 #include "cli/uCliApp.h"
 #include "gamedata/uGameFolder.h"
+#include "gamedata/uPreviewExport.h"
 #include "gamedata/uTalkingHead.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 
@@ -38,8 +39,6 @@ std::string HeadOfSpeechFolder(const std::string& LipFile) {
         return {};
     return PathToUtf8(Folder.filename());
 }
-
-std::string Quoted(const fs::path& P) { return "\"" + PathToUtf8(P) + "\""; }
 
 struct TSound {
     std::vector<int16_t> Samples;
@@ -110,14 +109,7 @@ int RunPreview(const TPreviewArgs& Args, std::ostream& Out, std::ostream& Err) {
         const TTalkingHead Talking(Game, *Head, MoodFrom(Args.Mood));
         const TSound Sound = LoadSound(Args);
 
-        // The game's play cursor counts bytes of 16-bit mono sound.
-        const uint64_t PerSecond = uint64_t{Sound.Rate} * 2;
         const TLipTimeline Timeline = TimelineOf(Lip, Sound.Samples.size() * 2);
-        uint64_t End = Timeline.SoundEnd;
-        if (!Timeline.Markers.empty()) End = std::min<uint64_t>(End, Timeline.Markers.back());
-        // Through the end of the speech and one frame of the closed mouth after it.
-        const uint64_t Frames = End * static_cast<uint64_t>(Args.Fps) / PerSecond + 2;
-
         std::vector<std::string> Problems = Game.Warnings();
         Problems.insert(Problems.end(), Talking.ArtProblems().begin(), Talking.ArtProblems().end());
         const std::vector<std::string> LipProblems = Talking.LipProblems(Timeline);
@@ -126,37 +118,15 @@ int RunPreview(const TPreviewArgs& Args, std::ostream& Out, std::ostream& Err) {
             if (std::string P = AcmNameProblem(CharArrayToString(Lip.Header().ACMFileName), Sound.AcmName); !P.empty())
                 Problems.push_back(std::move(P));
 
-        const fs::path Folder = PathFromUtf8(Args.Output);
-        std::error_code Ec;
-        fs::create_directories(Folder, Ec);
-        if (!fs::is_directory(Folder)) throw Exception("Cannot create the folder " + Args.Output);
-        for (uint64_t K = 0; K < Frames; ++K) {
-            if (CancelRequested()) {
-                Err << "error: " << Format("Interrupted after %d of %d frames", {K, Frames}) << '\n';
-                return ExitInterrupted;
-            }
-            const uint64_t Position = K * PerSecond / static_cast<uint64_t>(Args.Fps);
-            const std::string Number = std::to_string(K);
-            std::string Name(Number.size() < 5 ? 5 - Number.size() : 0, '0');
-            Name += Number;
-            Name += ".png";
-            SavePng(PathToUtf8(Folder / Name), Talking.Render(Timeline, Position, Args.Scale, Args.IgnoreOffsets));
-        }
-        fs::path Wav = Folder / PathFromUtf8(Args.LipFile).stem();
-        Wav += ".wav";
-        const std::vector<uint8_t> WavBytes = MonoWavBytes(Sound.Samples, Sound.Rate);
-        SaveFileAtomically(PathToUtf8(Wav),
-                           [&](TStream& S) { S.Write(WavBytes.data(), static_cast<int64_t>(WavBytes.size())); });
-
+        const TPreviewExportResult R = ExportPreview(
+            Talking, Timeline, Sound.Samples, Sound.Rate, Args.Output, PathToUtf8(PathFromUtf8(Args.LipFile).stem()),
+            {Args.Fps, Args.Scale, Args.IgnoreOffsets}, [] { return CancelRequested(); });
         for (const std::string& P : Problems) Err << "warning: " << P << '\n';
-        fs::path Video = Folder / PathFromUtf8(Args.LipFile).stem();
-        Video += ".mp4";
-        Out << "ffmpeg -framerate " << Args.Fps << " -i " << Quoted(Folder / "%05d.png") << " -i " << Quoted(Wav)
-            << " -c:v libx264 -pix_fmt yuv420p -c:a aac " << Quoted(Video) << '\n';
+        Out << R.Command << '\n';
         return ExitSuccess;
     } catch (const Exception& E) {
         Err << "error: " << E.Message() << '\n';
-        return ExitFailure;
+        return CancelRequested() ? ExitInterrupted : ExitFailure;
     } catch (const std::bad_alloc&) {
         Err << "error: not enough memory to preview " << Args.LipFile << '\n';
         return ExitFailure;
