@@ -137,7 +137,7 @@ int main(int Argc, char** Argv) {
 
     // Game data: small archives of both games with every kind of entry, the
     // synthetic head's art, a palette and a head list.
-    TBytes Packable(3000);
+    TBytes Packable(1200);
     for (size_t I = 0; I < Packable.size(); ++I) Packable[I] = static_cast<uint8_t>(I % 97 < 60 ? 'a' + I % 5 : I);
     const std::vector<TDatFile> Files = {{"art\\heads\\xnp.frm", Packable, TDatPack::LzssBlocks},
                                          {"color.pal", TBytes(40, 3), TDatPack::Stored},
