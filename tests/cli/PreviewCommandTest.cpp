@@ -147,6 +147,25 @@ TEST_F(PreviewCommand, ScaleFpsMoodAndAnotherSound) {
     EXPECT_EQ(P.At(388, 250), HeadColor(1));
 }
 
+TEST_F(PreviewCommand, OffsetsAccumulateUnlessIgnored) {
+    // Every frame moves 5 pixels right of the one drawn before it.
+    WriteGameFolder(Game, TGameLayout::LooseData, SyntheticHeadFiles(9, 5));
+    const fs::path Lip = WriteLine();
+    const TBytes Black = {0, 0, 0};
+    for (const bool Ignore : {false, true}) {
+        SCOPED_TRACE(Ignore);
+        fs::remove_all(Frames);
+        std::vector<std::string> Args = {"preview", Utf8Text(Lip), "--game", Utf8Text(Game), "-o", Utf8Text(Frames)};
+        if (Ignore) Args.emplace_back("--ignore-offsets");
+        ASSERT_EQ(RunCliWith(Args).Code, 0);
+        // Frame 0 at time 0: 5 right; at 0.3 s frames 0, 1 drawn: 10 right. The head's left column is transparent.
+        EXPECT_EQ(Png(Frames / "00000.png").At(135, 125), Ignore ? HeadColor(0) : Black);
+        EXPECT_EQ(Png(Frames / "00000.png").At(140, 125), HeadColor(0));
+        EXPECT_EQ(Png(Frames / "00007.png").At(140, 125), Ignore ? HeadColor(1) : Black);
+        EXPECT_EQ(Png(Frames / "00007.png").At(145, 125), HeadColor(1));
+    }
+}
+
 TEST_F(PreviewCommand, ProblemsTheGameWouldHaveGoToStandardError) {
     auto Files = SyntheticHeadFiles(5);
     std::erase_if(Files, [](const TDatFile& F) { return F.Path == "art\\heads\\testernf1.frm"; });
