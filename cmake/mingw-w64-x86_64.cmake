@@ -18,3 +18,5 @@ set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 if(NOT QUORVANE_MINGW_SHARED_RUNTIME)
   set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 endif()
+# zlib from libz-mingw-w64-dev, linked in like the runtime (FindZLIB).
+set(ZLIB_USE_STATIC_LIBS ON)

@@ -16,5 +16,10 @@ void FuzzLipV2One(const uint8_t* Data, size_t Size);
 void FuzzLipDetectOne(const uint8_t* Data, size_t Size);
 void FuzzAcmDecoderOne(const uint8_t* Data, size_t Size);
 void FuzzMsgFileOne(const uint8_t* Data, size_t Size);
+// Game data: archives (index and entries), FRM art drawn as a head, palette, heads.lst.
+void FuzzDatArchiveOne(const uint8_t* Data, size_t Size);
+void FuzzFrmOne(const uint8_t* Data, size_t Size);
+void FuzzPaletteOne(const uint8_t* Data, size_t Size);
+void FuzzHeadListOne(const uint8_t* Data, size_t Size);
 
 }  // namespace quorvane::fuzz

@@ -7,6 +7,7 @@
 
 #include "audio/uAcmBits.h"
 #include "audio/uAcmEncoder.h"
+#include "support/GameDataBytes.h"
 #include "support/LipBytes.h"
 #include "support/WavBytes.h"
 
@@ -72,7 +73,8 @@ void PutWavLayouts(const std::filesystem::path& Dir, const std::vector<uint8_t>&
 int main(int Argc, char** Argv) {
     if (Argc < 2) return 2;
     const std::filesystem::path Root = Argv[1];
-    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect", "AcmDecoder", "MsgFile"})
+    for (const char* Dir : {"WavReader", "LipV1", "LipV2", "LipDetect", "AcmDecoder", "MsgFile", "DatArchive", "Frm",
+                            "Palette", "HeadList"})
         std::filesystem::create_directories(Root / Dir);
 
     std::vector<uint8_t> Pcm16, Pcm8;
@@ -141,5 +143,26 @@ int main(int Argc, char** Argv) {
     Put(Root / "MsgFile" / "russian.msg", Text("\x01{1}{RU_1}{\xCF\xF0\xE8\xE2\xE5\xF2}{+}{a{b}{c}"));
     Put(Root / "MsgFile" / "utf8.msg", Text("\x06\xEF\xBB\xBF{1}{A}{\xD0\x9F\xD1\x80}"));
     Put(Root / "MsgFile" / "broken.msg", Text("\x08{1}{}{a}\n}{ 2}{}{b"));
+
+    // Game data: small archives of both games with every kind of entry, the
+    // synthetic head's art, a palette and a head list.
+    TBytes Packable(1200);
+    for (size_t I = 0; I < Packable.size(); ++I) Packable[I] = static_cast<uint8_t>(I % 97 < 60 ? 'a' + I % 5 : I);
+    const std::vector<TDatFile> Files = {{"art\\heads\\xnp.frm", Packable, TDatPack::LzssBlocks},
+                                         {"color.pal", TBytes(40, 3), TDatPack::Stored},
+                                         {"text\\a.txt", Packable, TDatPack::StoredBlocks}};
+    Put(Root / "DatArchive" / "fallout1.dat", Dat1Bytes(Files));
+    std::vector<TDatFile> Files2 = Files;
+    Files2[0].Pack = TDatPack::Zlib;
+    Files2[2].Pack = TDatPack::Stored;
+    Put(Root / "DatArchive" / "fallout2.dat", Dat2Bytes(Files2));
+    TFrmFields Frm;
+    Frm.ShiftX = 3;
+    for (int I = 0; I < 9; ++I) Frm.Frames.push_back(SolidFrame(6, 4, HeadIndex(I), static_cast<int16_t>(I - 4)));
+    Put(Root / "Frm" / "head.frm", FrmBytes(Frm));
+    const TBytes Palette = PaletteBytes();
+    Put(Root / "Palette" / "color.pal", TBytes(Palette.begin(), Palette.begin() + 800));
+    const std::string List = "reser\r\nmrcus,3,3,3\r\n\r\nelder 2,2,2;x\n";
+    Put(Root / "HeadList" / "heads.lst", TBytes(List.begin(), List.end()));
     return 0;
 }

@@ -22,6 +22,7 @@
 #include "cli/uConvertCommand.h"
 #include "cli/uDialogCommand.h"
 #include "cli/uFrameExport.h"
+#include "cli/uPreviewCommand.h"
 #include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
@@ -465,6 +466,8 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     CLI::App* MsgCheckCmd = AddMsgCheckCommand(App, MsgCheck);
     TDialogArgs Dialog;
     CLI::App* DialogCmd = AddDialogCommand(App, Dialog);
+    TPreviewArgs Preview;
+    CLI::App* PreviewCmd = AddPreviewCommand(App, Preview);
 
     std::vector<const char*> Argv;
     Argv.reserve(Args.size());
@@ -491,6 +494,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     if (ConvertCmd->parsed()) return RunConvert(Convert, Out, Err);
     if (MsgCheckCmd->parsed()) return RunMsgCheck(MsgCheck, Out, Err);
     if (DialogCmd->parsed()) return RunDialog(Dialog, Out, Err, StdErrIsTerminal);
+    if (PreviewCmd->parsed()) return RunPreview(Preview, Out, Err);
     return RunInfo(InfoFile, Out, Err);
 }
 

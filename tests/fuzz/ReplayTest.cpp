@@ -18,9 +18,16 @@ namespace {
 using TTarget = void (*)(const uint8_t*, size_t);
 
 const std::map<std::string, TTarget>& Targets() {
-    static const std::map<std::string, TTarget> Map = {
-        {"WavReader", FuzzWavReaderOne}, {"LipV1", FuzzLipV1One},           {"LipV2", FuzzLipV2One},
-        {"LipDetect", FuzzLipDetectOne}, {"AcmDecoder", FuzzAcmDecoderOne}, {"MsgFile", FuzzMsgFileOne}};
+    static const std::map<std::string, TTarget> Map = {{"WavReader", FuzzWavReaderOne},
+                                                       {"LipV1", FuzzLipV1One},
+                                                       {"LipV2", FuzzLipV2One},
+                                                       {"LipDetect", FuzzLipDetectOne},
+                                                       {"AcmDecoder", FuzzAcmDecoderOne},
+                                                       {"DatArchive", FuzzDatArchiveOne},
+                                                       {"Frm", FuzzFrmOne},
+                                                       {"Palette", FuzzPaletteOne},
+                                                       {"HeadList", FuzzHeadListOne},
+{"MsgFile", FuzzMsgFileOne}};
     return Map;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ToolRun.h"
+#include "support/GameDataBytes.h"
 #include "support/LipBytes.h"
 #include "support/WavBytes.h"
 
@@ -704,6 +705,62 @@ TEST_F(HostileInputTest, GenerationPastThePhonemeLimit) {
             ASSERT_TRUE(Err.starts_with(Head) && Err.ends_with(Tail)) << Err;
             EXPECT_GT(std::stol(Err.substr(Head.size())), 10000) << Err;
         });
+}
+
+// The user's game data, damaged: preview names the file and what is wrong,
+// and writes nothing.
+TEST_F(HostileInputTest, DamagedGameDataForPreview) {
+    const TBytes Lip = GameLipV2Bytes({0, 2, 19, 1, 0}, {0, 100, 200, 300, 400, 500}, "VOICE");
+    const std::vector<std::string> Args = {"preview", "{in}",    "--game",          "{dir}", "--head",
+                                           "tester",  "--audio", "{dir}/sound.wav", "-o",    "{dir}/frames"};
+    const std::string Master =
+        std::string("{dir}") + static_cast<char>(std::filesystem::path::preferred_separator) + "master.dat";
+    const auto Game = [](std::vector<TDatFile> Files, bool Fallout1) {
+        return [Files = std::move(Files), Fallout1](const std::filesystem::path& Dir) {
+            WriteBytes(Dir / "master.dat", Fallout1 ? Dat1Bytes(Files) : Dat2Bytes(Files));
+            WriteBytes(Dir / "sound.wav", Wav());
+        };
+    };
+    const auto Replaced = [](const std::string& Path, TBytes Bytes, TDatPack Pack = TDatPack::Stored) {
+        auto Files = SyntheticHeadFiles();
+        for (TDatFile& F : Files)
+            if (F.Path == Path) F = {Path, std::move(Bytes), Pack};
+        return Files;
+    };
+    const struct {
+        const char* Label;
+        TPrepare Prepare;
+        std::string Err;
+    } Rows[] = {
+        {"no archive at all", [](const std::filesystem::path& Dir) { WriteBytes(Dir / "master.dat", Pattern(300)); },
+         "error: " + Master + ": not a Fallout 1 or Fallout 2 DAT archive\n"},
+        {"heads.lst with a NUL byte", Game(Replaced("art\\heads\\heads.lst", {'a', 0, 'b'}), false),
+         "error: art\\heads\\heads.lst: holds a NUL byte; it is no text\n"},
+        {"FRM cut short", Game(Replaced("art\\heads\\testernp.frm", Pattern(10)), true),
+         "error: art\\heads\\testernp.frm: 10 bytes, shorter than the 62-byte FRM header\n"},
+        {"palette cut short", Game(Replaced("color.pal", Pattern(700), TDatPack::LzssBlocks), true),
+         "error: color.pal: 700 bytes, shorter than the 768 bytes of its 256 colours\n"},
+    };
+    for (const auto& R : Rows) Check({R.Label, Lip, Args, 1, "", R.Err}, R.Prepare);
+
+    // Both games' archives cut at many lengths: refused at the index or at an entry, never read.
+    for (const bool Fallout1 : {true, false}) {
+        auto Files = SyntheticHeadFiles(9);
+        for (TDatFile& F : Files) F.Pack = Fallout1 ? TDatPack::LzssBlocks : TDatPack::Zlib;
+        const TBytes Whole = Fallout1 ? Dat1Bytes(Files) : Dat2Bytes(Files);
+        for (size_t Length = 0; Length < Whole.size(); Length += Whole.size() / 9 + 1)
+            Check(
+                {std::string(Fallout1 ? "Fallout 1" : "Fallout 2") + " archive cut at " + std::to_string(Length), Lip,
+                 Args, 1, "", ""},
+                [&](const std::filesystem::path& Dir) {
+                    WriteBytes(Dir / "master.dat", Prefix(Whole, Length));
+                    WriteBytes(Dir / "sound.wav", Wav());
+                },
+                [&](const std::string& Err) {
+                    EXPECT_NE(Err.find("master.dat: "), std::string::npos) << Err;
+                    EXPECT_TRUE(Err.starts_with("error: ")) << Err;
+                });
+    }
 }
 
 }  // namespace

@@ -1,0 +1,157 @@
+#include "ui/editor/uHeadPreview.h"
+
+#include <filesystem>
+
+#include "audio/uAudioBuffer.h"
+#include "audio/uRecordingReader.h"
+#include "base/DelphiFormat.h"
+#include "base/Platform.h"
+#include "base/StringUtils.h"
+#include "gamedata/uGameFolder.h"
+
+namespace quorvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The head whose speech folder holds the file: sound\speech\<head>\NAME.LIP.
+std::string HeadOfSpeechFolder(const std::string& LipFile) {
+    if (LipFile.empty()) return {};
+    const fs::path Folder = fs::absolute(PathFromUtf8(LipFile)).parent_path();
+    if (LowerCaseAscii(PathToUtf8(Folder.parent_path().filename())) != "speech" ||
+        LowerCaseAscii(PathToUtf8(Folder.parent_path().parent_path().filename())) != "sound")
+        return {};
+    return PathToUtf8(Folder.filename());
+}
+
+const char* MoodName(THeadMood Mood) {
+    switch (Mood) {
+        case THeadMood::hmGood:
+            return "good";
+        case THeadMood::hmNeutral:
+            return "neutral";
+        case THeadMood::hmBad:
+            return "bad";
+    }
+    return "neutral";
+}
+
+}  // namespace
+
+TLipTimeline TimelineOfTrack(const TLipTrack& Track) {
+    TLipTimeline T;
+    T.Codes.reserve(Track.Segments.size());
+    T.Markers.reserve(Track.Segments.size() + 1);
+    for (const TLipSegment& S : Track.Segments) {
+        T.Codes.push_back(S.Code);
+        T.Markers.push_back(static_cast<uint32_t>(S.Start));
+    }
+    T.Markers.push_back(static_cast<uint32_t>(Track.End));
+    T.SoundEnd = static_cast<uint64_t>(Track.End);
+    return T;
+}
+
+THeadPreview::THeadPreview() = default;
+THeadPreview::~THeadPreview() = default;
+
+void THeadPreview::SetGameFolder(const std::string& Folder) {
+    FGameFolder = Folder;
+    FGameError.clear();
+    FGame.reset();
+    FHeads.clear();
+    FHead.reset();
+    if (Folder.empty()) return;
+    try {
+        FGame = std::make_unique<TGameFolder>(Folder);
+        const auto List = FGame->ReadFile(HeadListPath);
+        if (!List) throw EGameDataError(Format("%s is not in the game data of %s", {HeadListPath, Folder}));
+        FHeads =
+            ParseHeadList(std::string_view(reinterpret_cast<const char*>(List->data()), List->size()), HeadListPath);
+    } catch (const Exception& E) {
+        FGame.reset();
+        FGameError = E.Message();
+        return;
+    }
+    LoadHead();
+}
+
+std::vector<std::string> THeadPreview::HeadChoices() const {
+    std::vector<std::string> Choices;
+    Choices.reserve(FHeads.size());
+    for (const THeadEntry& H : FHeads)
+        if (!H.Stem.empty()) Choices.push_back(std::to_string(H.Number) + " " + H.Stem);
+    return Choices;
+}
+
+void THeadPreview::SetHead(const std::string& StemOrNumber) {
+    FChosenHead = StemOrNumber;
+    LoadHead();
+}
+
+void THeadPreview::SetLipFile(const std::string& LipFile) {
+    FLipFile = LipFile;
+    if (FChosenHead.empty()) LoadHead();
+}
+
+void THeadPreview::SetMood(THeadMood Mood) {
+    FMood = Mood;
+    LoadHead();
+}
+
+void THeadPreview::LoadHead() {
+    FHead.reset();
+    if (!FGame) return;
+    FGameError.clear();
+    const std::string Wanted = FChosenHead.empty() ? HeadOfSpeechFolder(FLipFile) : FChosenHead;
+    if (Wanted.empty()) return;
+    const THeadEntry* Entry = FindHead(FHeads, Wanted);
+    if (!Entry) {
+        FGameError = Format("No head \"%s\" in %s", {Wanted, HeadListPath});
+        return;
+    }
+    try {
+        FHead = std::make_unique<TTalkingHead>(*FGame, *Entry, FMood);
+    } catch (const Exception& E) {
+        FGameError = E.Message();
+    }
+}
+
+std::string THeadPreview::StatusText() const {
+    if (FHead) return Format("Head %d %s, %s mood", {FHead->Head().Number, FHead->Head().Stem, MoodName(FMood)});
+    if (!FGameError.empty()) return FGameError;
+    if (!FGame) return HeadPreviewNoGameText;
+    return "Choose a head: the LIP file is not in a sound\\speech\\<head>\\ folder";
+}
+
+THeadFrameChoice THeadPreview::ChoiceAt(const TLipTrack& Track, double Seconds) const {
+    return HeadFrameAt(TimelineOfTrack(Track), static_cast<uint64_t>(SecondsToPosition(Seconds)));
+}
+
+TRgbImage THeadPreview::FrameAt(const TLipTrack& Track, double Seconds) const {
+    if (!FHead) return {};
+    return FHead->Render(TimelineOfTrack(Track), static_cast<uint64_t>(SecondsToPosition(Seconds)), FScale,
+                         FIgnoreOffsets);
+}
+
+std::vector<std::string> THeadPreview::Problems(const TLipTrack& Track, const std::string& LipAcmName,
+                                                const std::string& AcmBeside) const {
+    std::vector<std::string> All;
+    if (!FHead) return All;
+    if (FGame) All = FGame->Warnings();
+    All.insert(All.end(), FHead->ArtProblems().begin(), FHead->ArtProblems().end());
+    const std::vector<std::string> Lip = FHead->LipProblems(TimelineOfTrack(Track));
+    All.insert(All.end(), Lip.begin(), Lip.end());
+    if (!LipAcmName.empty() && !AcmBeside.empty())
+        if (std::string P = AcmNameProblem(LipAcmName, AcmBeside); !P.empty()) All.push_back(std::move(P));
+    return All;
+}
+
+TPreviewExportResult THeadPreview::Export(const TLipTrack& Track, const TAudioBuffer& Recording,
+                                          const std::string& Folder, const std::string& Name, int32_t Fps) const {
+    if (!FHead) throw Exception(StatusText());
+    return ExportPreview(*FHead, TimelineOfTrack(Track), SpeechSamplesFor(Recording), 22050, Folder, Name,
+                         {Fps, FScale, FIgnoreOffsets});
+}
+
+}  // namespace quorvane
