@@ -16,6 +16,7 @@
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "engine/uGenerateJob.h"
+#include "ui/uDialogImport.h"
 #include "ui/uLipSyncPainter.h"
 #include "ui/uMainFormLayout.h"
 #include "ui/uMainFormTexts.h"
@@ -37,6 +38,7 @@ constexpr const char* KeyAlignToText = "Options/AlignToText";
 constexpr const char* KeyWriteAcm = "Options/WriteAcm";
 constexpr const char* KeyLanguage = "Options/Language";
 constexpr const char* KeyRecentFiles = "RecentFiles";
+constexpr const char* KeyDialogueHead = "Dialogue/Head";
 constexpr size_t MaxRecentFiles = 8;
 
 // The check boxes that are kept, with their keys.
@@ -208,6 +210,7 @@ void TMainFormLogic::UpdateControlStates() {
     FView.SetEnabled(btnGenerate, Input && Output && !Busy);
     FView.SetEnabled(actLoadWav, !Busy);
     FView.SetEnabled(actLoadLip, !Busy);
+    FView.SetEnabled(actImportDialog, !Busy);
     for (TControlId Id : {actValidate, actCompare, actExportJSON, actExportDebug}) FView.SetEnabled(Id, OutputFile);
     FView.SetEnabled(btnAddToBatch, Input && Output && !Busy);
     FView.SetEnabled(btnClearBatch, HasEntries && !Busy);
@@ -616,9 +619,73 @@ bool TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string&
             return false;
         }
     FView.AddItem(lbBatchList, Entry);
-    FBatchEntries.push_back({InputFile, OutputFile});
+    TBatchEntry Added;
+    Added.InputFile = InputFile;
+    Added.OutputFile = OutputFile;
+    FBatchEntries.push_back(std::move(Added));
     UpdateControlStates();
     return true;
+}
+
+void TMainFormLogic::actImportDialogExecute() {
+    if (FProcessing) return;
+    std::string MsgFile;
+    if (!FView.ExecuteOpenDialog({texts::MsgFilter, texts::ImportDialogTitle, FDialogueFile}, MsgFile)) return;
+    try {
+        // A file the game cannot load is refused before anything else is asked.
+        (void)ReadDialogueFile(MsgFile, SelectedLanguage());
+    } catch (const std::exception& E) {
+        ShowError(Format(texts::ImportFailed, {E.what()}));
+        return;
+    }
+    std::string Recordings = PathToUtf8(PathFromUtf8(MsgFile).parent_path());
+    if (!FView.ExecuteFolderDialog({"", texts::RecordingsFolderTitle, Recordings}, Recordings)) return;
+    std::string DataFolder = DataFolderOfMessageFile(MsgFile);
+    if (DataFolder.empty()) DataFolder = Recordings;
+    if (!FView.ExecuteFolderDialog({"", texts::DataFolderTitle, DataFolder}, DataFolder)) return;
+    std::string Head = FDialogueHead;
+    if (Head.empty() && FSettings) Head = FSettings->ReadText(KeyDialogueHead).value_or("");
+    const std::string SpeechFolder = PathToUtf8(PathFromUtf8(DataFolder) / "sound" / "speech");
+    if (!FView.AskText(Format(texts::HeadQuestion, {SpeechFolder}), Head)) return;
+    Head = Trim(Head);
+    try {
+        ImportDialogue(MsgFile, Recordings, DataFolder, Head);
+    } catch (const std::exception& E) {
+        ShowError(Format(texts::ImportFailed, {E.what()}));
+    }
+}
+
+void TMainFormLogic::ImportDialogue(const std::string& MsgFile, const std::string& RecordingsFolder,
+                                    const std::string& DataFolder, const std::string& Head) {
+    const TDialogImport Import =
+        quorvane::ImportDialogue(MsgFile, RecordingsFolder, DataFolder, Head, SelectedLanguage());
+    FDialogueFile = MsgFile;
+    FDialogueLanguage = Import.Language;
+    FDialogueHead = Head;
+    if (FSettings) FSettings->WriteText(KeyDialogueHead, Head);
+    // A dialogue imported again replaces its lines: their texts may have changed.
+    std::set<std::string> Outputs;
+    for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileKey(Item.LipFile));
+    for (int32_t I = static_cast<int32_t>(FBatchEntries.size()) - 1; I >= 0; --I)
+        if (Outputs.contains(FileKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
+            FView.DeleteItem(lbBatchList, I);
+            FBatchEntries.erase(FBatchEntries.begin() + I);
+        }
+    FBatchEntries.reserve(FBatchEntries.size() + Import.Items.size());
+    for (const TDialogImportItem& Item : Import.Items) {
+        FView.AddItem(lbBatchList, Format(texts::DialogueBatchEntry,
+                                          {ExtractFileName(Item.Recording), ExtractFileName(Item.LipFile), Item.Text}));
+        FBatchEntries.push_back({Item.Recording, Item.LipFile, true, Item.Text, Import.Language});
+    }
+    UpdateControlStates();
+    const std::string Summary =
+        Format(texts::DialogueImported,
+               {ExtractFileName(MsgFile), Import.SpeechFolder, static_cast<int32_t>(Import.Items.size()),
+                Import.Missing, Import.Refused, Import.Unnamed, Import.TextOnly});
+    SetStatus(Summary);
+    std::vector<std::string> Lines{Summary};
+    Lines.insert(Lines.end(), Import.Notes.begin(), Import.Notes.end());
+    FView.ShowMessageBox(JoinLines(Lines));
 }
 
 void TMainFormLogic::btnRemoveFromBatchClick() {
@@ -650,9 +717,13 @@ void TMainFormLogic::btnProcessBatchClick() {
     std::vector<std::string> LipFiles(Count);
     std::vector<std::vector<std::string>> Writes(Count);
     std::vector<std::string> AllWrites;
+    // A dialogue's lines always make the game's pair.
+    bool AnyAcm = WriteAcm;
     for (size_t I = 0; I < Count; ++I) {
-        LipFiles[I] = LipToWrite(Entries[I].OutputFile, WriteAcm);
-        Writes[I] = FilesToWrite(Entries[I].InputFile, LipFiles[I], WriteAcm);
+        const bool EntryAcm = WriteAcm || Entries[I].Dialogue;
+        AnyAcm = AnyAcm || EntryAcm;
+        LipFiles[I] = LipToWrite(Entries[I].OutputFile, EntryAcm);
+        Writes[I] = FilesToWrite(Entries[I].InputFile, LipFiles[I], EntryAcm);
         AllWrites.insert(AllWrites.end(), Writes[I].begin(), Writes[I].end());
     }
     // The entries whose files exist and that the user keeps: each with the first of them.
@@ -674,7 +745,7 @@ void TMainFormLogic::btnProcessBatchClick() {
     // The game's names ignore case and have at most 8 characters: a file an earlier entry writes is not written
     // again.
     std::vector<std::string> Clashes(Count);
-    if (WriteAcm) {
+    if (AnyAcm) {
         std::map<std::string, size_t> FirstWriter;
         for (size_t I = 0; I < Count; ++I)
             for (const std::string& File : Writes[I]) {
@@ -691,6 +762,7 @@ void TMainFormLogic::btnProcessBatchClick() {
         UpdateControlStates();
         ApplyOptionsFromControls();
         SaveOptions();
+        const TLipGenOptions Chosen = FGenerator->Options();
         int32_t Done = 0;
         int32_t Skipped = 0;
         std::vector<std::string> Details;
@@ -714,6 +786,19 @@ void TMainFormLogic::btnProcessBatchClick() {
             Job.TextFile = DialogTextFileBeside(Entry.InputFile);
             Job.DebugReport = DebugReport;
             if (LipFiles[I] != Entry.OutputFile) Job.NamedAfter = Entry.OutputFile;
+            TLipGenOptions Options = Chosen;
+            if (Entry.Dialogue) {
+                // As the command line's dialog makes the line; the speech folder may not exist yet.
+                Options.Mode = gmAligned;
+                Options.WriteAcm = true;
+                Options.Language = Entry.Language;
+                Job.TextFile.clear();
+                Job.HasText = true;
+                Job.Text = Entry.Text;
+                std::error_code Ec;
+                std::filesystem::create_directories(PathFromUtf8(LipFiles[I]).parent_path(), Ec);
+            }
+            FGenerator->SetOptions(Options);
             const TLipGenResult Result = RunGenerateJob(*FGenerator, Job);
             if (Result.Success) {
                 ++Done;
@@ -729,6 +814,7 @@ void TMainFormLogic::btnProcessBatchClick() {
                 Details.push_back(Format(texts::BatchFailure, {Name, Result.ErrorMessage}));
             }
         }
+        FGenerator->SetOptions(Chosen);
         HandleGeneratorProgress(100, texts::BatchComplete);
         const int32_t Failed = static_cast<int32_t>(Count) - Done - Skipped;
         std::vector<std::string> Lines{Skipped == 0 ? Format(texts::BatchSummary, {Done, Failed})
