@@ -230,8 +230,9 @@ void MainFormQtTest::controlsFollowTheLayout() {
     QCOMPARE(Form.Get<QPushButton>(btnLoadWavUI)->text(), QStringLiteral("Load WAV..."));
     QStringList FileEntries;
     for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
-    QCOMPARE(FileEntries, (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug",
-                                       "actExportAcm", "actExportWav", "mnuRecentFiles", "", "actQuit"}));
+    QCOMPARE(FileEntries,
+             (QStringList{"actNew", "actLoadWav", "actLoadLip", "actImportDialog", "actExportJSON", "actExportDebug",
+                          "actExportAcm", "actExportWav", "mnuRecentFiles", "", "actQuit"}));
     QStringList ToolsEntries;
     for (QAction* Entry : Menus[1]->menu()->actions()) ToolsEntries << Entry->objectName();
     QCOMPARE(ToolsEntries, (QStringList{"actValidate", "actCompare", "", "actLipEditor"}));
