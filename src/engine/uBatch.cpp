@@ -50,7 +50,6 @@ std::vector<std::string> SplitTabs(const std::string& Line) {
 // written by an earlier one (whatever its spelling, case-blind where the
 // folder is). An item's own files are the generation's to check.
 std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, const TBatchSettings& Settings) {
-    const bool WriteAcm = Settings.Options.WriteAcm;
     std::vector<std::string> Clashes(Items.size());
     std::map<std::string, std::pair<size_t, bool>> Reader;  // item, and whether it reads the file as text
     for (size_t I = 0; I < Items.size(); ++I) {
@@ -60,6 +59,7 @@ std::vector<std::string> FindClashes(const std::vector<TBatchItem>& Items, const
     }
     std::map<std::string, size_t> FirstWriter;
     for (size_t I = 0; I < Items.size(); ++I) {
+        const bool WriteAcm = Settings.Options.WriteAcm || Items[I].GameSpeech;
         std::vector<std::string> Writes{Items[I].Output};
         if (WriteAcm) Writes.push_back(AcmPathForLip(Items[I].Output));
         if (Settings.DebugReport) Writes.push_back(DebugReportPath(Items[I].Output));
@@ -226,6 +226,10 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
             const TBatchItem& Item = Items[I];
             TLipGenOptions Options = Settings.Options;
             if (Item.Language) Options.Language = *Item.Language;
+            if (Item.GameSpeech) {
+                Options.Mode = gmAligned;
+                Options.WriteAcm = true;
+            }
             Engine.SetOptions(Options);
             TGenerateJob Job;
             Job.Input = Item.Input;
@@ -236,7 +240,7 @@ std::vector<TLipGenResult> RunBatch(const std::vector<TBatchItem>& Items, const 
             Job.DebugReport = Settings.DebugReport;
             Job.NamedAfter = Item.NamedAfter;
             // A game-ready name made from the recording's: the game's name checks judge the recording's.
-            if (Job.NamedAfter.empty() && Settings.Options.WriteAcm && Job.Output == GameLipPathFor(Job.Input))
+            if (Job.NamedAfter.empty() && Options.WriteAcm && Job.Output == GameLipPathFor(Job.Input))
                 Job.NamedAfter = Job.Input;
             if (Clashes[I].empty()) {
                 Results[I] = RunGenerateJob(Engine, Job);

@@ -25,6 +25,8 @@ struct TBatchItem {
     // The file whose name the game-ready output was made from (see TGenerateJob::NamedAfter);
     // empty: the input when the output is its game-ready LIP path and an ACM is written.
     std::string NamedAfter{};
+    // A dialogue line: made in the aligned mode with its ACM, whatever the batch's options say.
+    bool GameSpeech = false;
 };
 
 // A list file: one item per line, input<TAB>output[<TAB>textfile[<TAB>language]]

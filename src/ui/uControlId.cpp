@@ -75,6 +75,7 @@ constexpr std::array<const char*, ControlIdCount> ControlNames{{
     "actExportAcm",
     "actExportWav",
     "actLipEditor",
+    "actImportDialog",
 }};
 }  // namespace
 

@@ -75,9 +75,10 @@ enum class TControlId : uint8_t {
     actExportAcm,
     actExportWav,
     actLipEditor,  // run by the toolkit layer: the editor is a window of its own
+    actImportDialog,
 };
 
-inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actLipEditor) + 1;
+inline constexpr int32_t ControlIdCount = static_cast<int32_t>(TControlId::actImportDialog) + 1;
 
 // The object name of a control or action ("btnGenerate").
 [[nodiscard]] const char* ControlName(TControlId Id);

@@ -98,6 +98,7 @@ constexpr std::array Actions{
     TActionLayout{actExportAcm, "Export ACM..."},
     TActionLayout{actExportWav, "Export WAV..."},
     TActionLayout{actLipEditor, "Lip Editor..."},
+    TActionLayout{actImportDialog, "Import Dialogue File..."},
 };
 
 // The Generation box's controls in the order they appear in it, around the dialog text.
@@ -107,7 +108,7 @@ constexpr std::array TabOrder{
     btnClearBatch, btnRemoveFromBatch, btnLoadWavUI,   btnLoadLipUI,  btnValidateUI, btnCompareUI,    btnProcessBatch,
 };
 
-constexpr std::array FileMenu{actNew,         actLoadWav,   actLoadLip,   actExportJSON,
+constexpr std::array FileMenu{actNew,         actLoadWav,   actLoadLip,   actImportDialog, actExportJSON,
                               actExportDebug, actExportAcm, actExportWav, actQuit};
 constexpr std::array ToolsMenu{actValidate, actCompare};
 
@@ -128,7 +129,7 @@ constexpr std::array ActionKeys{
     TActionKeys{actQuit, "Ctrl+Q", 'Q'},      TActionKeys{actValidate, "", 'V'},
     TActionKeys{actCompare, "", 'C'},         TActionKeys{actAbout, "F1", 'A'},
     TActionKeys{actExportAcm, "", 'M'},       TActionKeys{actExportWav, "", 'A'},
-    TActionKeys{actLipEditor, "Ctrl+E", 'L'},
+    TActionKeys{actLipEditor, "Ctrl+E", 'L'}, TActionKeys{actImportDialog, "", 'I'},
 };
 
 constexpr std::array ToolTips{

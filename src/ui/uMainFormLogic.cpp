@@ -17,6 +17,7 @@
 #include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uRecordingPipeline.h"
+#include "ui/uDialogImport.h"
 #include "ui/uLipSyncPainter.h"
 #include "ui/uMainFormLayout.h"
 #include "ui/uMainFormTexts.h"
@@ -38,6 +39,7 @@ constexpr const char* KeyAlignToText = "Options/AlignToText";
 constexpr const char* KeyWriteAcm = "Options/WriteAcm";
 constexpr const char* KeyLanguage = "Options/Language";
 constexpr const char* KeyRecentFiles = "RecentFiles";
+constexpr const char* KeyDialogueHead = "Dialogue/Head";
 constexpr size_t MaxRecentFiles = 8;
 
 // The check boxes that are kept, with their keys.
@@ -209,6 +211,7 @@ void TMainFormLogic::UpdateControlStates() {
     FView.SetEnabled(btnGenerate, Input && Output && !Busy);
     FView.SetEnabled(actLoadWav, !Busy);
     FView.SetEnabled(actLoadLip, !Busy);
+    FView.SetEnabled(actImportDialog, !Busy);
     for (TControlId Id : {actValidate, actCompare, actExportJSON, actExportDebug}) FView.SetEnabled(Id, OutputFile);
     FView.SetEnabled(btnAddToBatch, Input && Output && !Busy);
     FView.SetEnabled(btnClearBatch, HasEntries && !Busy);
@@ -617,9 +620,73 @@ bool TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string&
             return false;
         }
     FView.AddItem(lbBatchList, Entry);
-    FBatchEntries.push_back({InputFile, OutputFile});
+    TBatchEntry Added;
+    Added.InputFile = InputFile;
+    Added.OutputFile = OutputFile;
+    FBatchEntries.push_back(std::move(Added));
     UpdateControlStates();
     return true;
+}
+
+void TMainFormLogic::actImportDialogExecute() {
+    if (FProcessing) return;
+    std::string MsgFile;
+    if (!FView.ExecuteOpenDialog({texts::MsgFilter, texts::ImportDialogTitle, FDialogueFile}, MsgFile)) return;
+    try {
+        // A file the game cannot load is refused before anything else is asked.
+        (void)ReadDialogueFile(MsgFile, SelectedLanguage());
+    } catch (const std::exception& E) {
+        ShowError(Format(texts::ImportFailed, {E.what()}));
+        return;
+    }
+    std::string Recordings = PathToUtf8(PathFromUtf8(MsgFile).parent_path());
+    if (!FView.ExecuteFolderDialog({"", texts::RecordingsFolderTitle, Recordings}, Recordings)) return;
+    std::string DataFolder = DataFolderOfMessageFile(MsgFile);
+    if (DataFolder.empty()) DataFolder = Recordings;
+    if (!FView.ExecuteFolderDialog({"", texts::DataFolderTitle, DataFolder}, DataFolder)) return;
+    std::string Head = FDialogueHead;
+    if (Head.empty() && FSettings) Head = FSettings->ReadText(KeyDialogueHead).value_or("");
+    const std::string SpeechFolder = PathToUtf8(PathFromUtf8(DataFolder) / "sound" / "speech");
+    if (!FView.AskText(Format(texts::HeadQuestion, {SpeechFolder}), Head)) return;
+    Head = Trim(Head);
+    try {
+        ImportDialogue(MsgFile, Recordings, DataFolder, Head);
+    } catch (const std::exception& E) {
+        ShowError(Format(texts::ImportFailed, {E.what()}));
+    }
+}
+
+void TMainFormLogic::ImportDialogue(const std::string& MsgFile, const std::string& RecordingsFolder,
+                                    const std::string& DataFolder, const std::string& Head) {
+    const TDialogImport Import =
+        quorvane::ImportDialogue(MsgFile, RecordingsFolder, DataFolder, Head, SelectedLanguage());
+    FDialogueFile = MsgFile;
+    FDialogueLanguage = Import.Language;
+    FDialogueHead = Head;
+    if (FSettings) FSettings->WriteText(KeyDialogueHead, Head);
+    // A dialogue imported again replaces its lines: their texts may have changed.
+    std::set<std::string> Outputs;
+    for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileKey(Item.LipFile));
+    for (int32_t I = static_cast<int32_t>(FBatchEntries.size()) - 1; I >= 0; --I)
+        if (Outputs.contains(FileKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
+            FView.DeleteItem(lbBatchList, I);
+            FBatchEntries.erase(FBatchEntries.begin() + I);
+        }
+    FBatchEntries.reserve(FBatchEntries.size() + Import.Items.size());
+    for (const TDialogImportItem& Item : Import.Items) {
+        FView.AddItem(lbBatchList, Format(texts::DialogueBatchEntry,
+                                          {ExtractFileName(Item.Recording), ExtractFileName(Item.LipFile), Item.Text}));
+        FBatchEntries.push_back({Item.Recording, Item.LipFile, true, Item.Text, Import.Language});
+    }
+    UpdateControlStates();
+    const std::string Summary =
+        Format(texts::DialogueImported,
+               {ExtractFileName(MsgFile), Import.SpeechFolder, static_cast<int32_t>(Import.Items.size()),
+                Import.Missing, Import.Refused, Import.Unnamed, Import.TextOnly});
+    SetStatus(Summary);
+    std::vector<std::string> Lines{Summary};
+    Lines.insert(Lines.end(), Import.Notes.begin(), Import.Notes.end());
+    FView.ShowMessageBox(JoinLines(Lines));
 }
 
 void TMainFormLogic::btnRemoveFromBatchClick() {
@@ -653,8 +720,10 @@ void TMainFormLogic::btnProcessBatchClick() {
     std::vector<std::vector<std::string>> Writes(Count);
     std::vector<std::string> AllWrites;
     for (size_t I = 0; I < Count; ++I) {
-        LipFiles[I] = LipToWrite(Entries[I].OutputFile, WriteAcm);
-        Writes[I] = FilesToWrite(Entries[I].InputFile, LipFiles[I], WriteAcm);
+        // A dialogue's lines always make the game's pair.
+        const bool EntryAcm = WriteAcm || Entries[I].Dialogue;
+        LipFiles[I] = LipToWrite(Entries[I].OutputFile, EntryAcm);
+        Writes[I] = FilesToWrite(Entries[I].InputFile, LipFiles[I], EntryAcm);
         AllWrites.insert(AllWrites.end(), Writes[I].begin(), Writes[I].end());
     }
     // The entries whose files exist and that the user keeps: each with the first of them.
@@ -682,6 +751,16 @@ void TMainFormLogic::btnProcessBatchClick() {
         Item.Output = LipFiles[I];
         Item.TextFile = DialogTextFileBeside(Entries[I].InputFile);
         if (LipFiles[I] != Entries[I].OutputFile) Item.NamedAfter = Entries[I].OutputFile;
+        if (Entries[I].Dialogue) {
+            // As the command line's dialog makes the line; the speech folder may not exist yet.
+            Item.GameSpeech = true;
+            Item.Language = Entries[I].Language;
+            Item.TextFile.clear();
+            Item.HasText = true;
+            Item.Text = Entries[I].Text;
+            std::error_code Ec;
+            std::filesystem::create_directories(PathFromUtf8(LipFiles[I]).parent_path(), Ec);
+        }
         ItemOf[I] = Items.size();
         Items.push_back(std::move(Item));
     }

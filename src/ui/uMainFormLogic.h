@@ -72,6 +72,16 @@ public:
     // A .wav or .acm file dropped on the window loads as the recording, a .lip file as the LIP file.
     // Ignored while a generation runs.
     void FilesDropped(const std::vector<std::string>& FileNames);
+    // File > Import Dialogue File...: a .msg, its recordings folder, the game's data folder and the head; each
+    // line that has a recording is queued with its text for the pair the game looks up, in the aligned mode.
+    void actImportDialogExecute();
+    // Queues the lines of a dialogue (those of its pairs queued before are replaced); the summary names what
+    // cannot be made. Raises Exception as ImportDialogue.
+    void ImportDialogue(const std::string& MsgFile, const std::string& RecordingsFolder, const std::string& DataFolder,
+                        const std::string& Head);
+    // The dialogue file imported last in this session (empty: none), and the language it was read in.
+    [[nodiscard]] const std::string& ImportedDialogueFile() const { return FDialogueFile; }
+    [[nodiscard]] TLanguage ImportedDialogueLanguage() const { return FDialogueLanguage; }
     // File > Recent files, entry Index (newest first).
     void RecentFileClick(int32_t Index);
 
@@ -123,6 +133,10 @@ private:
     struct TBatchEntry {
         std::string InputFile;
         std::string OutputFile;
+        // A dialogue's line: its own text, the aligned mode, the pair the game looks up.
+        bool Dialogue = false;
+        std::string Text;
+        TLanguage Language = lgAuto;
     };
 
     void ApplyOptionsFromControls();
@@ -175,6 +189,9 @@ private:
     // Dialog Text as the text file beside the last recording filled it; empty when the user's own.
     std::string FFilledDialogText;
     std::string FAboutNote;
+    std::string FDialogueFile;
+    TLanguage FDialogueLanguage = lgAuto;
+    std::string FDialogueHead;
 };
 
 }  // namespace quorvane

@@ -108,6 +108,18 @@ inline constexpr const char* PairWrittenLine = "Wrote %s and %s.";
 inline constexpr const char* WarningsHeading = "The LIP file was written, with these warnings:";
 inline constexpr const char* WarningsStatus = "Done, with %d warning(s): %s";
 
+// A whole dialogue into the batch.
+inline constexpr const char* MsgFilter = "Dialogue files (*.msg)|*.msg|All files (*.*)|*.*";
+inline constexpr const char* ImportDialogTitle = "Import Dialogue File";
+inline constexpr const char* RecordingsFolderTitle = "Folder of the recordings (AUDIO.wav or AUDIO.acm)";
+inline constexpr const char* DataFolderTitle = "The game's data folder (the pairs go to sound/speech/HEAD below it)";
+inline constexpr const char* HeadQuestion =
+    "The talking head's name as art/heads/heads.lst lists it (e.g. elder).\r\nThe pairs go to %s";
+inline constexpr const char* ImportFailed = "Cannot import the dialogue: %s";
+inline constexpr const char* DialogueBatchEntry = "%s -> %s: %s";
+inline constexpr const char* DialogueImported =
+    "Dialogue %s -> %s: %d queued, %d without recording, %d refused, %d recordings no line names, %d text only";
+
 // Validate, compare, export.
 inline constexpr const char* NoLipFile = "Please generate or load a LIP file first";
 inline constexpr const char* ValidationPassed = "LIP file validation: PASSED";

@@ -62,6 +62,10 @@ public:
     // True with the chosen full path when the user confirms a file.
     virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
     virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+    // Request.FileName proposes the folder; true with the chosen one.
+    virtual bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) = 0;
+    // One line of text, Text proposed; true with the text typed when the user confirms it.
+    virtual bool AskText(const std::string& Question, std::string& Text) = 0;
 
     // ---- Menus ----
     // File > Recent files shows these paths, newest first; choosing entry i

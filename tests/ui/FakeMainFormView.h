@@ -104,6 +104,15 @@ public:
         return Answer(true, Request, FileName);
     }
 
+    // Folder dialogs take their answers from DialogAnswers too.
+    bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) override {
+        return Answer(false, Request, Folder);
+    }
+    bool AskText(const std::string& Question, std::string& Text) override {
+        TextQuestions.push_back({Question, Text});
+        return test::NextFileName(TextAnswers, Text);
+    }
+
     void SetRecentFiles(const std::vector<std::string>& FileNames) override { RecentMenu = FileNames; }
 
     void ProcessPendingEvents() override {
@@ -148,6 +157,9 @@ public:
     std::vector<TDialogCall> DialogCalls;
     // One answer per dialog, in order: a path confirms, nullopt cancels.
     std::deque<std::optional<std::string>> DialogAnswers;
+    // AskText's question and the text it proposed; its answers, nullopt cancels.
+    std::vector<std::pair<std::string, std::string>> TextQuestions;
+    std::deque<std::optional<std::string>> TextAnswers;
     std::function<void()> OnProcessPendingEvents;
     int PendingEventRuns = 0;
     bool Closed = false;

@@ -85,7 +85,8 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
         EXPECT_EQ(FindControlLayout(C.Button)->Action, C.Action);
         EXPECT_STREQ(ActionCaption(C.Action), C.Caption);
     }
-    EXPECT_EQ(MainFormActions().size(), 13u);
+    EXPECT_EQ(MainFormActions().size(), 14u);
+    EXPECT_STREQ(ActionCaption(actImportDialog), "Import Dialogue File...");
     EXPECT_STREQ(ActionCaption(actLipEditor), "Lip Editor...");
     EXPECT_STREQ(ActionCaption(actExportAcm), "Export ACM...");
     EXPECT_STREQ(ActionCaption(actExportWav), "Export WAV...");
@@ -114,8 +115,8 @@ TEST(MainFormLayout, TabOrderAndMenus) {
     EXPECT_EQ(std::vector<TControlId>(Help.begin(), Help.end()), std::vector<TControlId>{actAbout});
     const auto File = MainFormMenus()[0].Actions;
     EXPECT_EQ(std::vector<TControlId>(File.begin(), File.end()),
-              (std::vector<TControlId>{actNew, actLoadWav, actLoadLip, actExportJSON, actExportDebug, actExportAcm,
-                                       actExportWav, actQuit}));
+              (std::vector<TControlId>{actNew, actLoadWav, actLoadLip, actImportDialog, actExportJSON, actExportDebug,
+                                       actExportAcm, actExportWav, actQuit}));
     const auto Tools = MainFormMenus()[1].Actions;
     EXPECT_EQ(std::vector<TControlId>(Tools.begin(), Tools.end()), (std::vector<TControlId>{actValidate, actCompare}));
 }
@@ -137,6 +138,7 @@ TEST(MainFormLayout, ShortcutsAndMenuMnemonics) {
         {actExportAcm, "", "Export AC&M..."},
         {actExportWav, "", "Export W&AV..."},
         {actLipEditor, "Ctrl+E", "&Lip Editor..."},
+        {actImportDialog, "", "&Import Dialogue File..."},
     };
     for (const auto& C : Cases) {
         const TActionKeys* Keys = FindActionKeys(C.Action);

@@ -129,6 +129,47 @@ void TLipEditorLogic::actOpenLipExecute() {
     LoadLip(FileName, "");
 }
 
+void TLipEditorLogic::actDialogueFileExecute() {
+    TFileDialogRequest Request{editortexts::MsgFilter, editortexts::DialogueFileTitle, FDialogueFile};
+    std::string FileName;
+    if (!FView.ExecuteOpenDialog(Request, FileName) || !UseDialogueFile(FileName, FView.Language())) return;
+    int32_t Speech = 0;
+    for (const TMsgEntry& E : FDialogue->Entries()) Speech += E.Audio.empty() ? 0 : 1;
+    std::string Status = Format(editortexts::DialogueRead, {ExtractFileName(FileName), Speech});
+    if (!FDocument->FileName().empty()) {
+        if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
+            Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FileName), Entry->Number});
+        else
+            Status = Format(editortexts::NoLineInDialogue,
+                            {Status, ExtractFileName(FileName), ExtractFileName(FDocument->FileName())});
+    }
+    SetStatus(Status);
+}
+
+bool TLipEditorLogic::UseDialogueFile(const std::string& MsgFile, TLanguage Language) {
+    try {
+        FDialogue = ReadDialogueFile(MsgFile, Language);
+        FDialogueFile = MsgFile;
+        return true;
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::ErrorReadingDialogue, {E.what()}));
+        return false;
+    }
+}
+
+const TMsgEntry* TLipEditorLogic::FillDialogTextFromDialogue() {
+    if (!FDialogue) return nullptr;
+    const TMsgEntry* Entry = DialogueEntryForLip(*FDialogue, FDocument->FileName());
+    if (!Entry) return nullptr;
+    const std::string Current = FView.DialogText();
+    const bool Filled = !FFilledDialogText.empty() && Current == FFilledDialogText;
+    if (!Trim(Current).empty() && !Filled) return nullptr;
+    const std::string Text = OneLine(Entry->Text);
+    FView.SetDialogText(Text);
+    FFilledDialogText = Text;
+    return Entry;
+}
+
 void TLipEditorLogic::FilesDropped(const std::vector<std::string>& FileNames) {
     std::string Recording;
     std::string Lip;
@@ -301,6 +342,8 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
             return false;
         }
     }
+    if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
+        Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FDialogueFile), Entry->Number});
     AfterOpen();
     SetStatus(WithLengthDifference(Status));
     return true;

@@ -20,6 +20,7 @@
 #include "ui/editor/uLipEditorKeys.h"
 #include "ui/editor/uLipEditorView.h"
 #include "ui/editor/uMouthPreview.h"
+#include "ui/uDialogImport.h"
 #include "ui/uPaintOps.h"
 
 namespace quorvane {
@@ -59,6 +60,12 @@ public:
     void FilesDropped(const std::vector<std::string>& FileNames);
     // True when saved.
     bool actSaveExecute();
+    // File > Dialogue File...: a .msg read in the chosen language's code page; a LIP file named as a line's
+    // audio field (GEN_1.LIP for {Gen_1}) then takes that line's text into the Dialog Text field.
+    void actDialogueFileExecute();
+    // False (the error shown) when it cannot be read or the game could not load it; the one used before stays.
+    bool UseDialogueFile(const std::string& MsgFile, TLanguage Language);
+    [[nodiscard]] const std::string& DialogueFile() const { return FDialogueFile; }
     bool actSaveAsExecute();
     // The window became the active one: a LIP file changed on disk since it was
     // opened or saved is asked about (reload / keep mine).
@@ -146,6 +153,9 @@ private:
     // The .txt of the recording's name beside it fills the Dialog Text field,
     // unless the field holds the user's own text.
     void FillDialogTextBeside(const std::string& Recording);
+    // The dialogue's line of the open LIP file fills the Dialog Text field as a text beside does; the entry, or
+    // nullptr when none is known.
+    const TMsgEntry* FillDialogTextFromDialogue();
     void UpdateCursorTime();
     void AfterOpen();
     [[nodiscard]] TLipPosition RecordingEnd() const;
@@ -185,6 +195,8 @@ private:
     // The Dialog Text as filled from a file or the main window (not the user's own), and the readout shown.
     std::string FFilledDialogText;
     std::string FCursorTime;
+    std::unique_ptr<TMsgFile> FDialogue;
+    std::string FDialogueFile;
 };
 
 }  // namespace quorvane

@@ -54,6 +54,13 @@ inline constexpr const char* WarningsHeading = "The track was generated, with th
 inline constexpr const char* CursorTime = "Cursor %.3f s";
 inline constexpr const char* GenerationFailed = "Generation failed: %s";
 
+inline constexpr const char* MsgFilter = "Dialogue files (*.msg)|*.msg|All files (*.*)|*.*";
+inline constexpr const char* DialogueFileTitle = "Dialogue File";
+inline constexpr const char* ErrorReadingDialogue = "Cannot use the dialogue file: %s";
+inline constexpr const char* DialogueRead = "Dialogue file %s: %d lines with speech";
+inline constexpr const char* TextFromDialogue = "%s, dialog text from %s {%d}";
+inline constexpr const char* NoLineInDialogue = "%s - %s has no line for %s";
+
 inline constexpr const char* UndoDone = "Undo: %s";
 inline constexpr const char* RedoDone = "Redo: %s";
 inline constexpr const char* SegmentStatus = "Segment %d of %d: %s, %.3f - %.3f s (frame %d: %s)";

@@ -168,6 +168,7 @@ void TfrmLipEditor::BuildMenus() {
     On(FOpenRecordingAction, &TLipEditorLogic::actOpenRecordingExecute);
     FOpenLipAction = AddAction(File, "actOpenLip", "Open &LIP...", "Ctrl+O");
     On(FOpenLipAction, &TLipEditorLogic::actOpenLipExecute);
+    On(AddAction(File, "actDialogueFile", "&Dialogue File...", ""), &TLipEditorLogic::actDialogueFileExecute);
     File->addSeparator();
     FActions[eaSave] = AddAction(File, "actSave", "&Save", "Ctrl+S");
     On(FActions[eaSave], &TLipEditorLogic::actSaveExecute);
@@ -466,6 +467,11 @@ void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const s
     // The same files with edits in hand: the editor is only brought to the front.
     if (SameFiles && FLogic->Modified()) return;
     Guarded([&] { FLogic->OpenFiles(RecordingFile, LipFile, Text); });
+}
+
+void TfrmLipEditor::UseImportedDialogue(const std::string& MsgFile, TLanguage Language) {
+    if (MsgFile.empty() || MsgFile == FLogic->DialogueFile()) return;
+    Guarded([&] { (void)FLogic->UseDialogueFile(MsgFile, Language); });
 }
 
 // ---- Events ----

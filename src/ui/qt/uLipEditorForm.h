@@ -56,6 +56,8 @@ public:
     // the main window's Dialog Text and Language.
     void OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile,
                             const TMainWindowText& Text = {});
+    // The dialogue imported in the main window (empty: none); read again only when it is another file.
+    void UseImportedDialogue(const std::string& MsgFile, TLanguage Language);
 
     // ---- ILipEditorView ----
     void SetTitle(const std::string& Title) override;

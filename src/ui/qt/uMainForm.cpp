@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -323,6 +324,7 @@ void TfrmMain::ConnectEvents() {
         {actExportDebug, &TfrmMain::actExportDebugExecute},
         {actExportAcm, &TfrmMain::actExportAcmExecute},
         {actExportWav, &TfrmMain::actExportWavExecute},
+        {actImportDialog, &TfrmMain::actImportDialogExecute},
         {actNew, &TfrmMain::actNewExecute},
         {actQuit, &TfrmMain::actQuitExecute},
     };
@@ -461,6 +463,8 @@ void TfrmMain::actLipEditorExecute() {
             FLipEditor->setAttribute(Qt::WA_DeleteOnClose);
         }
         // Its Dialog Text and Language too: the editor's Generate reads the line as this window would.
+        // And the dialogue imported here: a line's LIP file finds its text in it.
+        FLipEditor->UseImportedDialogue(FLogic->ImportedDialogueFile(), FLogic->ImportedDialogueLanguage());
         FLipEditor->OpenFromMainWindow(Recording, Lip, {Text(memDialogText), FLogic->SelectedLanguage()});
     });
 }
@@ -529,6 +533,9 @@ void TfrmMain::actExportAcmExecute() {
 }
 void TfrmMain::actExportWavExecute() {
     Guarded([this] { FLogic->actExportWavExecute(); });
+}
+void TfrmMain::actImportDialogExecute() {
+    Guarded([this] { FLogic->actImportDialogExecute(); });
 }
 void TfrmMain::actAboutExecute() {
     Guarded([this] { FLogic->actAboutExecute(); });
@@ -784,6 +791,22 @@ bool TfrmMain::ExecuteSaveDialog(const TFileDialogRequest& Request, std::string&
                                      nullptr, QFileDialog::DontConfirmOverwrite);
     if (Chosen.isEmpty()) return false;
     FileName = S(Chosen);
+    return true;
+}
+
+bool TfrmMain::ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) {
+    const QString Chosen = QFileDialog::getExistingDirectory(this, Q(Request.Title), Q(Request.FileName));
+    if (Chosen.isEmpty()) return false;
+    Folder = S(Chosen);
+    return true;
+}
+
+bool TfrmMain::AskText(const std::string& Question, std::string& Text) {
+    bool Ok = false;
+    const QString Typed = QInputDialog::getText(this, QString::fromUtf8(texts::AppTitle), FromCrLf(Question),
+                                                QLineEdit::Normal, Q(Text), &Ok);
+    if (!Ok) return false;
+    Text = S(Typed);
     return true;
 }
 

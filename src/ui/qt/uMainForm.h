@@ -71,6 +71,8 @@ public:
     void SetRecentFiles(const std::vector<std::string>& FileNames) override;
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
+    bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) override;
+    bool AskText(const std::string& Question, std::string& Text) override;
     void ProcessPendingEvents() override;
     void CloseWindow() override;
 
@@ -98,6 +100,7 @@ public slots:
     void actExportAcmExecute();
     void actExportWavExecute();
     void actAboutExecute();
+    void actImportDialogExecute();
     // Tools > Lip Editor..., Ctrl+E, a double-click on the timeline: the editor
     // with this window's recording and LIP file.
     void actLipEditorExecute();

@@ -1,9 +1,11 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 
+#include "DialogueFiles.h"
 #include "EditorFakes.h"
 #include "UiTestFiles.h"
 #include "base/DelphiFormat.h"
@@ -648,6 +650,84 @@ TEST_F(LipEditorLogicTest, ARealGameLineFromOpenToSave) {
     EXPECT_EQ(Saved.GetPhoneme(4).Code, NewCode);
     EXPECT_EQ(Saved.GetMarker(3).SampleOffset, static_cast<uint32_t>(StartOf(3)));
     EXPECT_EQ(Saved.PhonemeCount(), Count);
+}
+
+}  // namespace
+}  // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+// A speech folder's AUDIO.LIP and the dialogue whose line names it.
+class LipEditorDialogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::TWavFields Wav;
+        Wav.Data = testing::Pcm16(testing::SpeechLikeSamples(22050, 1.0));
+        (void)Temp.Write("speech/GEN_1.wav", testing::WavBytes(Wav));
+        Lip = Temp.Write("speech/GEN_1.LIP",
+                         GameLipV2Bytes({0, 8, 32, 10, 0}, {0, 4410, 13230, 22050, 30870, 44100}, "GEN_1"));
+        Logic.FormShow();
+    }
+    std::string Msg(const std::string& Bytes) {
+        return Temp.Write("test.msg", testing::TBytes(Bytes.begin(), Bytes.end()));
+    }
+    TTempFolder Temp;
+    std::string Lip;
+    TFakeLipEditorView View;
+    TFakeClock Clock;
+    TLipEditorLogic Logic{View, Clock};
+};
+
+TEST_F(LipEditorDialogueTest, ALinesLipFindsItsTextInEnglishAndInRussian) {
+    const struct {
+        std::string Bytes;
+        TLanguage Language;
+        std::string Text;
+        const char* ReadIn;
+    } Cases[] = {{testing::EnglishDialogue(), lgEnglish, "Hello, youngster.", "English"},
+                 {testing::RussianDialogue(), lgRussian, "Привет, путник.", "Russian"}};
+    for (const auto& C : Cases) {
+        TFakeLipEditorView CaseView;
+        TLipEditorLogic CaseLogic(CaseView, Clock);
+        ASSERT_TRUE(CaseLogic.UseDialogueFile(Msg(C.Bytes), C.Language)) << C.ReadIn;
+        CaseView.Chosen = C.Language;
+        ASSERT_TRUE(CaseLogic.OpenFiles("", Lip));
+        EXPECT_EQ(CaseView.Dialog, C.Text);
+        EXPECT_EQ(CaseView.Status(), "Loaded LIP file: " + Lip + " (5 phonemes), dialog text from test.msg {106}");
+        // Generate reads it without typing.
+        CaseLogic.actGenerateExecute();
+        EXPECT_THAT(CaseView.Status(), ::testing::StartsWith("Generated "));
+        EXPECT_THAT(CaseView.Status(),
+                    ::testing::HasSubstr(std::string(" and the dialog text (read as ") + C.ReadIn + ")"));
+    }
+}
+
+TEST_F(LipEditorDialogueTest, DialogueFileActionFillsTheOpenLinesTextUnlessTheUserTypedOne) {
+    ASSERT_TRUE(Logic.OpenFiles("", Lip));
+    View.DialogAnswers = {Msg(testing::EnglishDialogue())};
+    Logic.actDialogueFileExecute();
+    EXPECT_EQ(View.DialogRequests.back().Filter, "Dialogue files (*.msg)|*.msg|All files (*.*)|*.*");
+    EXPECT_EQ(View.Dialog, "Hello, youngster.");
+    EXPECT_EQ(View.Status(), "Dialogue file test.msg: 4 lines with speech, dialog text from test.msg {106}");
+
+    // The user's own text stays; a file without the line says so.
+    View.Dialog = "My own words.";
+    View.DialogAnswers = {Msg("{200}{Other}{Not this one.}\n")};
+    Logic.actDialogueFileExecute();
+    EXPECT_EQ(View.Dialog, "My own words.");
+    EXPECT_EQ(View.Status(), "Dialogue file test.msg: 1 lines with speech - test.msg has no line for GEN_1.LIP");
+
+    // A file the game cannot load is refused with msg-check's first error; the one before stays in use.
+    const std::string Before = Logic.DialogueFile();
+    const std::string Bad = Temp.Write("bad.msg", testing::TBytes{'{', '1', '}', '{', 'A', '}', '{', 'x'});
+    View.DialogAnswers = {Bad};
+    Logic.actDialogueFileExecute();
+    ASSERT_FALSE(View.ErrorBoxes.empty());
+    EXPECT_EQ(View.ErrorBoxes.back(),
+              "Cannot use the dialogue file: the game cannot load it:\r\n" + Bad +
+                  ":1:7: error: this field is never closed with '}': the game stops loading the file here");
+    EXPECT_EQ(Logic.DialogueFile(), Before);
 }
 
 }  // namespace

@@ -224,7 +224,8 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
         std::vector<QString> Entries;
     } Menus[] = {
         {"&File",
-         {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
+         {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Dialogue File...", "&Save\tCtrl+S",
+          "Save &As...\tCtrl+Shift+S", "&Close"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
           "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "&Generate from Dialog Text"}},

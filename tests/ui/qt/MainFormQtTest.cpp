@@ -34,6 +34,7 @@
 #include <optional>
 
 #include "../CommaLocale.h"
+#include "DialogueFiles.h"
 #include "UiTestFiles.h"
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
@@ -72,6 +73,12 @@ public:
     bool ExecuteSaveDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
         return Answer(FileName);
     }
+    bool ExecuteFolderDialog(const TFileDialogRequest& /*Request*/, std::string& Folder) override {
+        return Answer(Folder);
+    }
+    bool AskText(const std::string& /*Question*/, std::string& Text) override {
+        return test::NextFileName(TextAnswers, Text);
+    }
 
     template <typename T>
     T* Get(TControlId Id) {
@@ -87,6 +94,7 @@ public:
     std::deque<bool> YesNo;
     bool RealQuestions = false;  // the real Yes/No box instead of YesNo
     std::deque<std::optional<std::string>> Answers;
+    std::deque<std::optional<std::string>> TextAnswers;
 
 private:
     bool Answer(std::string& FileName) { return test::NextFileName(Answers, FileName); }
@@ -176,6 +184,7 @@ private slots:
     void executableLoadsTheFilesOnItsCommandLine_data();
     void executableLoadsTheFilesOnItsCommandLine();
     void asksBeforeReplacingAFileItDidNotWrite();
+    void importDialogueFileFillsTheQueueAndTheEditorsText();
     void optionsAndRecentFilesAreKeptBetweenRuns();
 
 private:
@@ -230,8 +239,9 @@ void MainFormQtTest::controlsFollowTheLayout() {
     QCOMPARE(Form.Get<QPushButton>(btnLoadWavUI)->text(), QStringLiteral("Load WAV..."));
     QStringList FileEntries;
     for (QAction* Entry : Menus[0]->menu()->actions()) FileEntries << Entry->objectName();
-    QCOMPARE(FileEntries, (QStringList{"actNew", "actLoadWav", "actLoadLip", "actExportJSON", "actExportDebug",
-                                       "actExportAcm", "actExportWav", "mnuRecentFiles", "", "actQuit"}));
+    QCOMPARE(FileEntries,
+             (QStringList{"actNew", "actLoadWav", "actLoadLip", "actImportDialog", "actExportJSON", "actExportDebug",
+                          "actExportAcm", "actExportWav", "mnuRecentFiles", "", "actQuit"}));
     QStringList ToolsEntries;
     for (QAction* Entry : Menus[1]->menu()->actions()) ToolsEntries << Entry->objectName();
     QCOMPARE(ToolsEntries, (QStringList{"actValidate", "actCompare", "", "actLipEditor"}));
@@ -873,6 +883,42 @@ void AnswerNextBox(QMessageBox::StandardButton Button, QString& Text, QMessageBo
 
 // hak101.lip came from elsewhere: Generate asks before replacing it, in a real
 // Yes/No box; once the window wrote it, it asks no more.
+void MainFormQtTest::importDialogueFileFillsTheQueueAndTheEditorsText() {
+    TTempFolder Dir;
+    const std::string Russian = RussianDialogue();
+    const std::string Msg = Dir.Write("data/text/russian/dialog/test.msg", TBytes(Russian.begin(), Russian.end()));
+    (void)Dir.Write("rec/gen_1.wav", WavBytes({}, Pcm16(SpeechLikeSamples(22050, 1.0))));
+    TScriptedForm Form;
+    Form.show();
+    Form.Get<QComboBox>(cmbLanguage)->setCurrentIndex(lgRussian);
+    Form.Answers = {Msg, Dir.Path("rec"), Dir.Path("data")};
+    Form.TextAnswers = {"elder"};
+    QAction* Import = Form.Get<QAction>(actImportDialog);
+    QCOMPARE(Import->text(), QStringLiteral("&Import Dialogue File..."));
+    Import->trigger();
+    auto* Queue = Form.Get<QListWidget>(lbBatchList);
+    QCOMPARE(Queue->count(), 1);
+    QCOMPARE(Queue->item(0)->text(), QStringLiteral("gen_1.wav -> GEN_1.LIP: Привет, путник."));
+    QCOMPARE(Form.Status(), QString::fromStdString("Dialogue test.msg -> " + Dir.Path("data/sound/speech/elder") +
+                                                   ": 1 queued, 1 without recording, 0 refused, 0 recordings no line "
+                                                   "names, 1 text only"));
+    QVERIFY(Form.Get<QPushButton>(btnProcessBatch)->isEnabled());
+
+    // The pair made, the editor opened on it finds the line's text in the dialogue imported here.
+    QTest::mouseClick(Form.Get<QPushButton>(btnProcessBatch), Qt::LeftButton);
+    const std::string Lip = Dir.Path("data/sound/speech/elder/GEN_1.LIP");
+    QVERIFY(FileExists(Lip));
+    QVERIFY(FileExists(Dir.Path("data/sound/speech/elder/GEN_1.ACM")));
+    Form.Get<QPlainTextEdit>(memDialogText)->clear();
+    Form.Answers = {Lip};
+    Form.Get<QAction>(actLoadLip)->trigger();
+    Form.Get<QAction>(actLipEditor)->trigger();
+    QVERIFY(Form.LipEditor());
+    QCOMPARE(QString::fromStdString(Form.LipEditor()->DialogText()), QStringLiteral("Привет, путник."));
+    Form.LipEditor()->close();
+    QVERIFY(Form.Errors.empty());
+}
+
 void MainFormQtTest::asksBeforeReplacingAFileItDidNotWrite() {
     TTempFolder Dir;
     const TBytes Game = RealGameLip();
