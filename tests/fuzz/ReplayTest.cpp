@@ -27,7 +27,7 @@ const std::map<std::string, TTarget>& Targets() {
                                                        {"Frm", FuzzFrmOne},
                                                        {"Palette", FuzzPaletteOne},
                                                        {"HeadList", FuzzHeadListOne},
-{"MsgFile", FuzzMsgFileOne}};
+                                                       {"MsgFile", FuzzMsgFileOne}};
     return Map;
 }
 
