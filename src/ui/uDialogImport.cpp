@@ -10,7 +10,7 @@
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "dialog/uCodePage.h"
-#include "dialog/uHeadList.h"
+#include "dialog/uDialogHead.h"
 #include "dialog/uSpeechNames.h"
 
 namespace quorvane {
