@@ -18,8 +18,8 @@
 #include "cli/uBatchProgress.h"
 #include "cli/uCliApp.h"
 #include "cli/uConvertCommand.h"
-#include "dialog/uDialogPlan.h"
 #include "dialog/uDialogHead.h"
+#include "dialog/uDialogPlan.h"
 #include "dialog/uMsgFile.h"
 #include "dialog/uSpeechNames.h"
 #include "engine/uBatch.h"
@@ -121,7 +121,8 @@ CLI::App* AddDialogCommand(CLI::App& App, TDialogArgs& Args) {
     CLI::Option* HeadNumber =
         Cmd->add_option("--head-number", Args.HeadNumber, "The head's number (its line in art/heads/heads.lst, from 0)")
             ->check(CLI::Range(0, 100000));
-    CLI::Option* Game = Cmd->add_option("--game", Args.Game, "Game folder (its archives, or a data folder) holding art/heads/heads.lst");
+    CLI::Option* Game = Cmd->add_option("--game", Args.Game,
+                                        "Game folder (its archives, or a data folder) holding art/heads/heads.lst");
     Head->excludes(HeadNumber);
     HeadNumber->needs(Game);
     AddReadingOptions(*Cmd, Args.Encoding, Args.Lang, Args.Gender);
