@@ -21,6 +21,7 @@ namespace quorvane {
 namespace {
 
 constexpr int32_t WheelNotch = 120;
+constexpr const char* KeyEditorGameFolder = "EditorGameFolder";
 
 std::string LowerExtension(const std::string& FileName) {
     const std::string Name = ExtractFileName(FileName);
@@ -78,11 +79,17 @@ std::unique_ptr<TAudioBuffer> LoadEditorRecording(const std::string& FileName) {
 
 const char* EditorRecordingFilter() { return editortexts::RecordingFilter; }
 
-TLipEditorLogic::TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock)
+TLipEditorLogic::TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock, IMainFormSettings* Settings)
     : FView(View),
+      FSettings(Settings),
+      FHeadPreview(std::make_unique<THeadPreview>()),
       FDocument(std::make_unique<TLipDocument>()),
       FHistory(std::make_unique<TLipEditHistory>(*FDocument)),
-      FPlayback(Clock) {}
+      FPlayback(Clock) {
+    // Only the archives' indexes are read: cheap enough at start.
+    if (FSettings)
+        if (const auto Folder = FSettings->ReadText(KeyEditorGameFolder)) FHeadPreview->SetGameFolder(*Folder);
+}
 
 TLipEditorLogic::~TLipEditorLogic() { FPlayback.Stop(); }
 
@@ -91,6 +98,7 @@ TLipEditorLogic::~TLipEditorLogic() { FPlayback.Stop(); }
 void TLipEditorLogic::FormShow() {
     Resized();
     UpdateAll();
+    UpdateHeadPanel();
     SetStatus(editortexts::Ready);
 }
 
@@ -344,6 +352,7 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
     }
     if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
         Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FDialogueFile), Entry->Number});
+    FHeadPreview->SetLipFile(FileName);
     AfterOpen();
     SetStatus(WithLengthDifference(Status));
     return true;
@@ -353,6 +362,7 @@ void TLipEditorLogic::AfterOpen() {
     FViewport.SetDuration(AxisDuration());
     FViewport.Fit();
     UpdateAll();
+    UpdateHeadPanel();
 }
 
 void TLipEditorLogic::actFitToRecordingExecute() {
@@ -493,6 +503,8 @@ void TLipEditorLogic::AfterEdit(bool Changed, int32_t Select) {
     UpdateTitle();
     UpdateActions();
     ShowSegmentStatus();
+    // The problems in the game follow the track.
+    UpdateHeadPanel();
     RepaintAll();
 }
 
@@ -503,6 +515,101 @@ void TLipEditorLogic::ShowSegmentStatus() {
     SetStatus(Format(editortexts::SegmentStatus,
                      {FSelected + 1, FDocument->SegmentCount(), PhonemeLabel(S.Code), PositionToSeconds(S.Start),
                       PositionToSeconds(FDocument->SegmentEnd(FSelected)), Frame, HeadFrameName(Frame)}));
+}
+
+// ---- The talking head ----
+
+void TLipEditorLogic::actGameFolderExecute() {
+    TFileDialogRequest Request{"", editortexts::GameFolderTitle, FHeadPreview->GameFolder()};
+    std::string Folder;
+    if (!FView.ExecuteFolderDialog(Request, Folder)) return;
+    SetGameFolder(Folder);
+}
+
+void TLipEditorLogic::SetGameFolder(const std::string& Folder) {
+    FHeadPreview->SetGameFolder(Folder);
+    // Remembered even when it cannot be used now: a drive that is not mounted yet comes back.
+    if (FSettings) FSettings->WriteText(KeyEditorGameFolder, Folder);
+    UpdateHeadPanel();
+    UpdateActions();
+    SetStatus(Folder.empty() ? std::string(editortexts::GameFolderCleared)
+                             : Format(editortexts::GameFolderSet, {Folder}));
+}
+
+void TLipEditorLogic::SetHead(const std::string& Choice) {
+    FHeadChoice = Choice;
+    // "3 elder": the number finds it, whatever the stem's case.
+    const size_t Space = Choice.find(' ');
+    FHeadPreview->SetHead(Space == std::string::npos ? Choice : Choice.substr(0, Space));
+    UpdateHeadPanel();
+    UpdateActions();
+}
+
+void TLipEditorLogic::SetHeadMood(THeadMood Mood) {
+    FHeadPreview->SetMood(Mood);
+    UpdateHeadPanel();
+    UpdateActions();
+}
+
+void TLipEditorLogic::SetHeadScale(int32_t Scale) {
+    FHeadScale = std::clamp(Scale, 1, 2);
+    FHeadPreview->SetScale(FHeadScale);
+    UpdateHeadPanel();
+}
+
+TRgbImage TLipEditorLogic::HeadImageNow() const {
+    if (!FHeadPreview->HasHead() || FDocument->Empty()) return {};
+    return FHeadPreview->FrameAt(FDocument->Track(), FPlayback.Playhead());
+}
+
+void TLipEditorLogic::UpdateHeadPanel() {
+    THeadPanel Panel;
+    Panel.Choices = FHeadPreview->HeadChoices();
+    Panel.Chosen = FHeadChoice;
+    Panel.Mood = FHeadPreview->Mood();
+    Panel.Scale = FHeadScale;
+    Panel.HasHead = FHeadPreview->HasHead();
+    if (Panel.HasHead) {
+        Panel.Width = HeadAreaWidth * FHeadScale;
+        Panel.Height = HeadAreaHeight * FHeadScale;
+    }
+    Panel.Text = FHeadPreview->StatusText();
+    if (Panel.HasHead && !FDocument->Empty()) {
+        const std::vector<std::string> Problems = FHeadPreview->Problems(FDocument->Track());
+        if (!Problems.empty()) Panel.Text += std::string("\r\n") + editortexts::HeadProblemsHeading;
+        for (const std::string& P : Problems) Panel.Text += "\r\n- " + P;
+    }
+    FView.SetHeadPanel(Panel);
+    FView.Repaint(epHead);
+}
+
+void TLipEditorLogic::actExportPreviewExecute() {
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        return;
+    }
+    if (!FHeadPreview->HasHead() || FDocument->Empty()) {
+        SetStatus(FHeadPreview->StatusText());
+        return;
+    }
+    const std::string Source = FDocument->FileName().empty() ? FRecordingFileName : FDocument->FileName();
+    const std::string Name = PathToUtf8(PathFromUtf8(Source).stem());
+    const std::string Proposal =
+        PathToUtf8(PathFromUtf8(Source).parent_path() / PathFromUtf8(Name + editortexts::ExportFolderSuffix));
+    TFileDialogRequest Request{"", editortexts::ExportPreviewTitle, Proposal};
+    std::string Folder;
+    if (!FView.ExecuteFolderDialog(Request, Folder)) return;
+    StopPlayback();
+    try {
+        const TPreviewExportResult R =
+            FHeadPreview->Export(FDocument->Track(), *FRecording, Folder, Name, editortexts::PreviewFps);
+        const auto Frames = static_cast<int64_t>(R.FrameCount);
+        SetStatus(Format(editortexts::PreviewExportedStatus, {Frames, Folder}));
+        FView.ShowMessageBox(Format(editortexts::PreviewExported,
+                                    {Frames, editortexts::PreviewFps, ExtractFileName(R.WavFile), Folder, R.Command}));
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::ErrorExportingPreview, {E.what()}));
+    }
 }
 
 // ---- View ----
@@ -617,6 +724,7 @@ void TLipEditorLogic::TrackMouseMove(int32_t X, int32_t /*Y*/, bool ButtonDown) 
         FHistory->DragTo(FViewport.XToPosition(X));
         FView.Repaint(epTrack);
         FView.Repaint(epMouth);
+        FView.Repaint(epHead);
         return;
     }
     const THitResult Hit = FViewport.HitTest(FDocument->Segments(), FDocument->End(), X);
@@ -823,6 +931,7 @@ void TLipEditorLogic::UpdateActions() {
     FView.SetActionEnabled(eaZoomIn, Axis);
     FView.SetActionEnabled(eaZoomOut, Axis);
     FView.SetActionEnabled(eaFit, Axis);
+    FView.SetActionEnabled(eaExportPreview, FRecording != nullptr && Track && FHeadPreview->HasHead());
 }
 
 void TLipEditorLogic::UpdateScrollBar() {
@@ -839,6 +948,7 @@ void TLipEditorLogic::RepaintAxis() {
 void TLipEditorLogic::RepaintAll() {
     RepaintAxis();
     FView.Repaint(epMouth);
+    FView.Repaint(epHead);
 }
 
 void TLipEditorLogic::UpdateCursorTime() {

@@ -15,12 +15,14 @@
 #include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uEditorPlayback.h"
 #include "ui/editor/uEditorViewport.h"
+#include "ui/editor/uHeadPreview.h"
 #include "ui/editor/uLipDocument.h"
 #include "ui/editor/uLipEditHistory.h"
 #include "ui/editor/uLipEditorKeys.h"
 #include "ui/editor/uLipEditorView.h"
 #include "ui/editor/uMouthPreview.h"
 #include "ui/uDialogImport.h"
+#include "ui/uMainFormSettings.h"
 #include "ui/uPaintOps.h"
 
 namespace quorvane {
@@ -38,7 +40,8 @@ struct TMainWindowText {
 
 class TLipEditorLogic {
 public:
-    TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock);
+    // Settings (may be null) keep the game folder between runs.
+    TLipEditorLogic(ILipEditorView& View, IPlaybackClock& Clock, IMainFormSettings* Settings = nullptr);
     ~TLipEditorLogic();
     TLipEditorLogic(const TLipEditorLogic&) = delete;
     TLipEditorLogic& operator=(const TLipEditorLogic&) = delete;
@@ -72,6 +75,22 @@ public:
     void WindowActivated();
     // Before the window closes: false keeps it open (the user cancelled).
     bool CloseQuery();
+
+    // ---- The talking head ----
+    // File > Game Folder...: the game's folder or a mod's data folder, remembered.
+    void actGameFolderExecute();
+    // Empty: none (the schematic mouth).
+    void SetGameFolder(const std::string& Folder);
+    // One of the panel's choices ("3 elder"), a stem or a number; empty: the head of the LIP file's speech folder.
+    void SetHead(const std::string& Choice);
+    void SetHeadMood(THeadMood Mood);
+    // 1 or 2.
+    void SetHeadScale(int32_t Scale);
+    // File > Export Preview Frames...: PNG frames at 25 a second and the sound as WAV in a chosen folder.
+    void actExportPreviewExecute();
+    // The head as the game shows it at the playhead (the cursor while stopped); empty without a head.
+    [[nodiscard]] TRgbImage HeadImageNow() const;
+    [[nodiscard]] const THeadPreview& HeadPreview() const { return *FHeadPreview; }
 
     // ---- Edits ----
     void actUndoExecute();
@@ -176,8 +195,13 @@ private:
     [[nodiscard]] TEditorMarks Marks() const;
     [[nodiscard]] std::optional<TTimeRange> SelectionRange() const;
     void StopPlayback();
+    void UpdateHeadPanel();
 
     ILipEditorView& FView;
+    IMainFormSettings* FSettings;
+    std::unique_ptr<THeadPreview> FHeadPreview;
+    std::string FHeadChoice;
+    int32_t FHeadScale = 1;
     std::unique_ptr<TLipDocument> FDocument;
     std::unique_ptr<TLipEditHistory> FHistory;
     std::unique_ptr<TAudioBuffer> FRecording;

@@ -61,6 +61,18 @@ inline constexpr const char* DialogueRead = "Dialogue file %s: %d lines with spe
 inline constexpr const char* TextFromDialogue = "%s, dialog text from %s {%d}";
 inline constexpr const char* NoLineInDialogue = "%s - %s has no line for %s";
 
+inline constexpr const char* GameFolderTitle = "Game Folder (with master.dat, or a mod's data folder)";
+inline constexpr const char* GameFolderSet = "Game folder: %s";
+inline constexpr const char* GameFolderCleared = "No game folder: the schematic mouth shows.";
+inline constexpr const char* HeadProblemsHeading = "In the game:";
+inline constexpr const char* ExportPreviewTitle = "Export Preview Frames";
+inline constexpr const char* ExportFolderSuffix = " frames";
+inline constexpr const char* PreviewExported =
+    "Wrote %d frames (%d a second) and %s to %s.\r\n\r\nA video of them with ffmpeg:\r\n%s";
+inline constexpr const char* PreviewExportedStatus = "Exported %d preview frames to %s";
+inline constexpr const char* ErrorExportingPreview = "Error exporting the preview frames: %s";
+inline constexpr int PreviewFps = 25;
+
 inline constexpr const char* UndoDone = "Undo: %s";
 inline constexpr const char* RedoDone = "Redo: %s";
 inline constexpr const char* SegmentStatus = "Segment %d of %d: %s, %.3f - %.3f s (frame %d: %s)";

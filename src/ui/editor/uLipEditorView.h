@@ -13,12 +13,15 @@
 // - keys while the time axis has the focus: KeyDown(), as TEditorKeyPress;
 // - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();
 // - the language choice (kLanguages by LanguageName) is read and set through Language()/SetLanguage();
-// - a timer of 30 Hz or more while SetPlaybackTimerActive(true): PlaybackTick().
+// - a timer of 30 Hz or more while SetPlaybackTimerActive(true): PlaybackTick();
+// - the talking head's choices: SetHead/SetHeadMood/SetHeadScale; its pane draws HeadImageNow().
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "analysis/uLanguage.h"
+#include "gamedata/uTalkingHead.h"
 #include "ui/uMainFormView.h"
 
 namespace quorvane {
@@ -29,7 +32,9 @@ enum TEditorPane : uint8_t {
     epRuler,
     epTrack,
     epMouth,
+    epHead,
 };
+inline constexpr int32_t EditorPaneCount = epHead + 1;
 
 // Commands whose enabled state the logic decides (menu entries and buttons).
 enum TEditorAction : uint8_t {
@@ -47,8 +52,24 @@ enum TEditorAction : uint8_t {
     eaZoomIn,
     eaZoomOut,
     eaFit,
+    eaExportPreview,
 };
-inline constexpr int32_t EditorActionCount = eaFit + 1;
+inline constexpr int32_t EditorActionCount = eaExportPreview + 1;
+
+// The talking-head panel as the logic wants it shown.
+struct THeadPanel {
+    // "3 elder" per head of the game's list; Chosen is one of them, or empty: found from the LIP file's folder.
+    std::vector<std::string> Choices;
+    std::string Chosen;
+    THeadMood Mood = THeadMood::hmNeutral;
+    int32_t Scale = 1;
+    // The head's picture replaces the schematic mouth; Width x Height is its size on screen.
+    bool HasHead = false;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    // The head shown, or why there is none; then what would go wrong in the game.
+    std::string Text;
+};
 
 enum TUnsavedAnswer : uint8_t {
     uaSave,
@@ -82,6 +103,7 @@ public:
     virtual void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) = 0;
     // While playing, the window calls PlaybackTick at least 30 times a second.
     virtual void SetPlaybackTimerActive(bool Active) = 0;
+    virtual void SetHeadPanel(const THeadPanel& Panel) = 0;
 
     // ---- Dialogs: modal ----
     virtual void ShowErrorBox(const std::string& Message) = 0;
@@ -94,6 +116,8 @@ public:
     virtual bool AskSaveAnyway(const std::string& Message) = 0;
     virtual bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
     virtual bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) = 0;
+    // A folder: Request.FileName is the one proposed, Request.Filter unused.
+    virtual bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) = 0;
 
     // Not called by the logic today: the window closes itself once CloseQuery() allows it.
     virtual void CloseWindow() = 0;

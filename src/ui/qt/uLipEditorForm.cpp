@@ -32,6 +32,7 @@
 #include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
+#include "ui/qt/uMainForm.h"
 #include "ui/qt/uPaintBox.h"
 #include "ui/uOptionText.h"
 
@@ -137,7 +138,9 @@ TfrmLipEditor::TfrmLipEditor(QWidget* AOwner) : QMainWindow(AOwner) {
 
     BuildMenus();
     BuildClient();
-    FLogic = std::make_unique<TLipEditorLogic>(*this, *FClock);
+    // The game folder sits in the user's Quorvane.ini with the main window's settings.
+    FSettings = std::make_unique<TQtMainFormSettings>();
+    FLogic = std::make_unique<TLipEditorLogic>(*this, *FClock, FSettings.get());
     ConnectPanes();
     setMinimumSize(760, 520);
     resize(1100, 640);
@@ -169,6 +172,15 @@ void TfrmLipEditor::BuildMenus() {
     FOpenLipAction = AddAction(File, "actOpenLip", "Open &LIP...", "Ctrl+O");
     On(FOpenLipAction, &TLipEditorLogic::actOpenLipExecute);
     On(AddAction(File, "actDialogueFile", "&Dialogue File...", ""), &TLipEditorLogic::actDialogueFileExecute);
+    File->addSeparator();
+    On(AddAction(File, "actGameFolder", "&Game Folder...", ""), &TLipEditorLogic::actGameFolderExecute);
+    FActions[eaExportPreview] = AddAction(File, "actExportPreview", "&Export Preview Frames...", "");
+    connect(FActions[eaExportPreview], &QAction::triggered, this, [this] {
+        // Hundreds of PNG files are written on this thread.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Guarded([this] { FLogic->actExportPreviewExecute(); });
+        QApplication::restoreOverrideCursor();
+    });
     File->addSeparator();
     FActions[eaSave] = AddAction(File, "actSave", "&Save", "Ctrl+S");
     On(FActions[eaSave], &TLipEditorLogic::actSaveExecute);
@@ -279,6 +291,20 @@ void TfrmLipEditor::BuildClient() {
     Mouth->setObjectName(QStringLiteral("pbEditorMouth"));
     Mouth->setFixedSize(MouthSize, MouthSize);
     MouthLayout->addWidget(Mouth);
+    // The game's own head takes the schematic mouth's place once there is one.
+    auto* Head = new TPaintBox(MouthBox);
+    Head->setObjectName(QStringLiteral("pbEditorHead"));
+    Head->setFixedSize(HeadAreaWidth, HeadAreaHeight);
+    Head->hide();
+    MouthLayout->addWidget(Head);
+    FPanes[epHead] = Head;
+    FHeadInfo = new QLabel(MouthBox);
+    FHeadInfo->setObjectName(QStringLiteral("lblHeadInfo"));
+    FHeadInfo->setWordWrap(true);
+    FHeadInfo->setTextFormat(Qt::PlainText);
+    FHeadInfo->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    FHeadInfo->setFixedWidth(MouthSize);
+    MouthLayout->addWidget(FHeadInfo);
     // What the track's colours mean: the nine head frames.
     auto* Legend = new QGridLayout;
     Legend->setContentsMargins(0, 8, 0, 0);
@@ -298,6 +324,7 @@ void TfrmLipEditor::BuildClient() {
     MouthLayout->addLayout(Legend);
     MouthLayout->addStretch(1);
     FPanes[epMouth] = Mouth;
+    FMouthBox = MouthBox;
     Top->addWidget(MouthBox, 0);
     Rows->addLayout(Top, 1);
 
@@ -319,6 +346,7 @@ void TfrmLipEditor::BuildClient() {
     FPlayButton->setFocusPolicy(Qt::NoFocus);  // Space stays the editor's key
     connect(FPlayButton, &QPushButton::clicked, FActions[eaPlayPause], &QAction::trigger);
     Bottom->addWidget(FPlayButton);
+    BuildHeadChoices(Client, Bottom);
     Bottom->addStretch(1);
     Rows->addLayout(Bottom);
     // A row of its own: the line of dialogue needs the width.
@@ -358,6 +386,50 @@ void TfrmLipEditor::BuildClient() {
     connect(FScrollBar, &QScrollBar::valueChanged, this,
             [this](int Position) { Guarded([&] { FLogic->ScrollBarMoved(Position); }); });
     connect(FCodeList, &QComboBox::activated, this, &TfrmLipEditor::CodeChosen);
+}
+
+void TfrmLipEditor::BuildHeadChoices(QWidget* Client, QBoxLayout* Row) {
+    auto* Folder = new QPushButton(QStringLiteral("Game Folder..."), Client);
+    Folder->setObjectName(QStringLiteral("btnGameFolder"));
+    Folder->setFocusPolicy(Qt::NoFocus);
+    Folder->setToolTip(
+        QStringLiteral("The game's folder (with master.dat) or a mod's data folder, for its talking heads"));
+    connect(Folder, &QPushButton::clicked, findChild<QAction*>(QStringLiteral("actGameFolder")), &QAction::trigger);
+    Row->addSpacing(8);
+    Row->addWidget(Folder);
+    const auto AddList = [&](const char* Caption, const char* Name) {
+        auto* Label = new QLabel(QString::fromUtf8(Caption), Client);
+        Row->addWidget(Label);
+        auto* List = new QComboBox(Client);
+        List->setObjectName(QString::fromUtf8(Name));
+        Label->setBuddy(List);
+        Row->addWidget(List);
+        return List;
+    };
+    FHeadList = AddList("&Head:", "cmbHead");
+    FHeadList->setMinimumWidth(130);
+    FHeadList->setMaxVisibleItems(24);
+    connect(FHeadList, &QComboBox::activated, this, [this](int Index) {
+        // The first entry: the head of the LIP file's speech folder.
+        Guarded([&] { FLogic->SetHead(Index <= 0 ? std::string() : S(FHeadList->itemText(Index))); });
+        FPanes[epTrack]->setFocus();
+    });
+    FMoodList = AddList("&Mood:", "cmbMood");
+    FMoodList->addItem(QStringLiteral("Good"), static_cast<int>(THeadMood::hmGood));
+    FMoodList->addItem(QStringLiteral("Neutral"), static_cast<int>(THeadMood::hmNeutral));
+    FMoodList->addItem(QStringLiteral("Bad"), static_cast<int>(THeadMood::hmBad));
+    FMoodList->setCurrentIndex(1);
+    connect(FMoodList, &QComboBox::activated, this, [this](int Index) {
+        Guarded([&] { FLogic->SetHeadMood(static_cast<THeadMood>(FMoodList->itemData(Index).toInt())); });
+        FPanes[epTrack]->setFocus();
+    });
+    FScaleList = AddList("Si&ze:", "cmbHeadScale");
+    FScaleList->addItem(QStringLiteral("1x"), 1);
+    FScaleList->addItem(QStringLiteral("2x"), 2);
+    connect(FScaleList, &QComboBox::activated, this, [this](int Index) {
+        Guarded([&] { FLogic->SetHeadScale(FScaleList->itemData(Index).toInt()); });
+        FPanes[epTrack]->setFocus();
+    });
 }
 
 void TfrmLipEditor::BuildCodeList() {
@@ -416,6 +488,19 @@ void TfrmLipEditor::ConnectPanes() {
     Paint(epRuler, &TLipEditorLogic::PaintRuler);
     Paint(epTrack, &TLipEditorLogic::PaintTrack);
     Paint(epMouth, &TLipEditorLogic::PaintMouth);
+    FPanes[epHead]->OnPaint = [this](QPainter& Canvas) {
+        if (!FLogic) return;
+        TRgbImage Image;
+        try {
+            Image = FLogic->HeadImageNow();
+        } catch (const std::exception&) {
+            // As the other panes: nothing rather than a box in every repaint.
+        }
+        Canvas.fillRect(FPanes[epHead]->rect(), Qt::black);
+        if (Image.Pixels.empty()) return;
+        const QImage Picture(Image.Pixels.data(), Image.Width, Image.Height, Image.Width * 3, QImage::Format_RGB888);
+        Canvas.drawImage(0, 0, Picture);
+    };
 
     const auto Wheel = [this](int Delta, Qt::KeyboardModifiers Keys, int X) {
         Guarded([&] { FLogic->MouseWheel(Delta, (Keys & Qt::ControlModifier) != 0, X); });
@@ -599,6 +684,31 @@ void TfrmLipEditor::SetPlaybackTimerActive(bool Active) {
         FPlaybackTimer->stop();
 }
 
+void TfrmLipEditor::SetHeadPanel(const THeadPanel& Panel) {
+    {
+        const QSignalBlocker Quiet(FHeadList);
+        FHeadList->clear();
+        FHeadList->addItem(QStringLiteral("(from the speech folder)"));
+        for (const std::string& Choice : Panel.Choices) FHeadList->addItem(Q(Choice));
+        FHeadList->setCurrentIndex(std::max(FHeadList->findText(Q(Panel.Chosen)), 0));
+    }
+    {
+        const QSignalBlocker Quiet(FMoodList);
+        FMoodList->setCurrentIndex(FMoodList->findData(static_cast<int>(Panel.Mood)));
+    }
+    {
+        const QSignalBlocker Quiet(FScaleList);
+        FScaleList->setCurrentIndex(std::max(FScaleList->findData(Panel.Scale), 0));
+    }
+    TPaintBox* Head = FPanes[epHead];
+    if (Panel.HasHead) Head->setFixedSize(Panel.Width, Panel.Height);
+    Head->setVisible(Panel.HasHead);
+    FPanes[epMouth]->setVisible(!Panel.HasHead);
+    FMouthBox->setTitle(Panel.HasHead ? QStringLiteral("Talking Head") : QStringLiteral("Mouth"));
+    FHeadInfo->setFixedWidth(Panel.HasHead ? Panel.Width : MouthSize);
+    FHeadInfo->setText(FromCrLf(Panel.Text));
+}
+
 void TfrmLipEditor::ShowErrorBox(const std::string& Message) {
     QMessageBox Box(QMessageBox::Critical, QStringLiteral("Error"), FromCrLf(Message), QMessageBox::Ok, this);
     Box.setTextFormat(Qt::PlainText);
@@ -609,6 +719,8 @@ void TfrmLipEditor::ShowMessageBox(const std::string& Message) {
     QMessageBox Box(QMessageBox::Information, QString::fromUtf8(editortexts::Title), FromCrLf(Message), QMessageBox::Ok,
                     this);
     Box.setTextFormat(Qt::PlainText);
+    // A command in it is copied from here.
+    Box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     Box.exec();
 }
 
@@ -666,6 +778,13 @@ bool TfrmLipEditor::ExecuteSaveDialog(const TFileDialogRequest& Request, std::st
         QFileDialog::getSaveFileName(this, Q(Request.Title), Q(Request.FileName), Q(ToNameFilterList(Request.Filter)));
     if (Chosen.isEmpty()) return false;
     FileName = S(Chosen);
+    return true;
+}
+
+bool TfrmLipEditor::ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) {
+    const QString Chosen = QFileDialog::getExistingDirectory(this, Q(Request.Title), Q(Request.FileName));
+    if (Chosen.isEmpty()) return false;
+    Folder = S(QDir::toNativeSeparators(Chosen));
     return true;
 }
 

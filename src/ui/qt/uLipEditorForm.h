@@ -12,9 +12,12 @@
 #include "ui/editor/uLipEditorLogic.h"
 #include "ui/editor/uLipEditorView.h"
 #include "ui/qt/uAudioPlayback.h"
+#include "ui/uMainFormSettings.h"
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -73,6 +76,7 @@ public:
     void Repaint(TEditorPane Pane) override;
     void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) override;
     void SetPlaybackTimerActive(bool Active) override;
+    void SetHeadPanel(const THeadPanel& Panel) override;
     void ShowErrorBox(const std::string& Message) override;
     void ShowMessageBox(const std::string& Message) override;
     TUnsavedAnswer AskUnsavedChanges(const std::string& Question) override;
@@ -80,6 +84,7 @@ public:
     bool AskSaveAnyway(const std::string& Message) override;
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
+    bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) override;
     void CloseWindow() override;
 
 protected:
@@ -100,12 +105,20 @@ private:
     void Guarded(THandler&& Handler);
     QAction* AddAction(QMenu* Menu, const char* Name, const char* Caption, const char* Keys);
     void CodeChosen(int Index);
+    // The head, mood and size choices, beside the code list.
+    void BuildHeadChoices(QWidget* Client, QBoxLayout* Row);
 
     std::unique_ptr<TAudioPlayback> FOutput;
     std::unique_ptr<TQtPlaybackClock> FClock;
+    std::unique_ptr<IMainFormSettings> FSettings;
     std::unique_ptr<TLipEditorLogic> FLogic;
     std::array<QAction*, EditorActionCount> FActions{};
-    std::array<TPaintBox*, 4> FPanes{};
+    std::array<TPaintBox*, EditorPaneCount> FPanes{};
+    QGroupBox* FMouthBox = nullptr;
+    QLabel* FHeadInfo = nullptr;
+    QComboBox* FHeadList = nullptr;
+    QComboBox* FMoodList = nullptr;
+    QComboBox* FScaleList = nullptr;
     QAction* FCloseAction = nullptr;
     QAction* FOpenRecordingAction = nullptr;
     QAction* FOpenLipAction = nullptr;

@@ -75,6 +75,7 @@ public:
         ScrollPosition = Position;
     }
     void SetPlaybackTimerActive(bool Active) override { TimerActive = Active; }
+    void SetHeadPanel(const THeadPanel& Panel) override { HeadPanels.push_back(Panel); }
 
     void ShowErrorBox(const std::string& Message) override { ErrorBoxes.push_back(Message); }
     void ShowMessageBox(const std::string& Message) override { MessageBoxes.push_back(Message); }
@@ -99,6 +100,9 @@ public:
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override {
         return Answer(Request, FileName);
     }
+    bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) override {
+        return Answer(Request, Folder);
+    }
     void CloseWindow() override { Closed = true; }
 
     [[nodiscard]] std::string Status() const { return StatusHistory.empty() ? "" : StatusHistory.back(); }
@@ -117,6 +121,7 @@ public:
     int32_t ScrollPage = 0;
     int32_t ScrollPosition = 0;
     bool TimerActive = false;
+    std::vector<THeadPanel> HeadPanels;
     std::vector<std::string> ErrorBoxes;
     std::vector<std::string> Questions;
     std::deque<TUnsavedAnswer> UnsavedAnswers;

@@ -1,6 +1,7 @@
 // The Lip Editor window on the offscreen platform: opened with files, edited
 // with mouse and keys, saved, its questions answered by the test, played
-// without an audio device, and opened from the main window.
+// without an audio device, opened from the main window, and showing a
+// synthetic game's talking head.
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include "UiTestFiles.h"
 #include "base/DelphiFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "support/GameDataBytes.h"
 #include "support/ScriptedAnswers.h"
 #include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uLipEditorTexts.h"
@@ -72,6 +75,9 @@ public:
     }
     bool ExecuteSaveDialog(const TFileDialogRequest& /*Request*/, std::string& FileName) override {
         return Answer(FileName);
+    }
+    bool ExecuteFolderDialog(const TFileDialogRequest& /*Request*/, std::string& Folder) override {
+        return Answer(Folder);
     }
 
     QString Status() const { return statusBar()->currentMessage(); }
@@ -197,6 +203,8 @@ private slots:
     void theUnsavedQuestionHasKeyboardLetters();
     void showsTheCursorTimeAndTheCodesWholeNames();
     void generatesInTheChosenLanguageWithItsWarnings();
+    void showsTheGamesHeadAtThePlayheadAndExportsFrames_data();
+    void showsTheGamesHeadAtThePlayheadAndExportsFrames();
 
 private:
     QTemporaryDir FSettingsDir;
@@ -224,8 +232,8 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
         std::vector<QString> Entries;
     } Menus[] = {
         {"&File",
-         {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Dialogue File...", "&Save\tCtrl+S",
-          "Save &As...\tCtrl+Shift+S", "&Close"}},
+         {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Dialogue File...", "&Game Folder...",
+          "&Export Preview Frames...", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
           "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "&Generate from Dialog Text"}},
@@ -862,4 +870,121 @@ void LipEditorQtTest::generatesInTheChosenLanguageWithItsWarnings() {
 }
 
 QTEST_MAIN(LipEditorQtTest)
+namespace {
+
+QColor HeadColor(int Frame) {
+    return QColor(test::PaletteChannel(test::HeadIndex(Frame), 0) << 2,
+                  test::PaletteChannel(test::HeadIndex(Frame), 1) << 2,
+                  test::PaletteChannel(test::HeadIndex(Frame), 2) << 2);
+}
+
+// The colour in the middle of the head's mouth as the pane shows it.
+QColor HeadPaneColor(TfrmLipEditor& Form, int Scale = 1) {
+    return Form.Pane(epHead)->grab().toImage().pixelColor(194 * Scale, 125 * Scale);
+}
+
+}  // namespace
+
+void LipEditorQtTest::showsTheGamesHeadAtThePlayheadAndExportsFrames_data() {
+    QTest::addColumn<int>("Layout");
+    QTest::newRow("Fallout 1 archives") << static_cast<int>(test::TGameLayout::Fallout1Archives);
+    QTest::newRow("Fallout 2 archives") << static_cast<int>(test::TGameLayout::Fallout2Archives);
+    QTest::newRow("a mod's loose data") << static_cast<int>(test::TGameLayout::LooseData);
+}
+
+void LipEditorQtTest::showsTheGamesHeadAtThePlayheadAndExportsFrames() {
+    QFETCH(int, Layout);
+    TTempFolder Folder;
+    const std::string Game = Folder.Path("game");
+    test::WriteGameFolder(test::Utf8Path(Game), static_cast<test::TGameLayout>(Layout));
+    // Frames 0 to 8 in turn, 0.2 seconds each, in the head's speech folder.
+    std::vector<uint32_t> Markers;
+    for (uint32_t I = 0; I <= 9; ++I) Markers.push_back(I * 8820);
+    const std::string Lip = Folder.Write("data/sound/speech/tester/LINE.LIP",
+                                         test::GameLipV2Bytes({0, 2, 19, 1, 23, 25, 17, 8, 9}, Markers, "LINE"));
+    const std::string Wav =
+        Folder.Write("data/sound/speech/tester/LINE.wav", WavBytes({.Data = Pcm16(SpeechLikeSamples(22050, 1.8))}));
+
+    // No game: the schematic mouth, and how to point at the game.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"), QStringLiteral("Quorvane"))
+        .remove(QStringLiteral("EditorGameFolder"));
+    auto Form = std::make_unique<TScriptedEditor>();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    auto* Info = Form->findChild<QLabel*>(QStringLiteral("lblHeadInfo"));
+    auto* Mouth = Form->findChild<QGroupBox*>(QStringLiteral("gbMouth"));
+    QVERIFY(Info && Mouth);
+    QCOMPARE(Info->text(), QString::fromUtf8(HeadPreviewNoGameText));
+    QVERIFY(Form->Pane(epMouth)->isVisible());
+    QVERIFY(!Form->Pane(epHead)->isVisible());
+    QVERIFY(!Form->Action(eaExportPreview)->isEnabled());
+
+    // File > Game Folder..., then the LIP file of sound\speech\tester\ with its recording.
+    Form->Answers = {Game};
+    Form->Find("actGameFolder")->trigger();
+    QCOMPARE(Form->Status(), QStringLiteral("Game folder: ") + QString::fromStdString(Game));
+    QVERIFY(Form->Logic().OpenFiles(Wav, Lip));
+    QVERIFY(Form->Errors.empty());
+    QCOMPARE(Info->text(), QStringLiteral("Head 1 tester, neutral mood"));
+    QCOMPARE(Mouth->title(), QStringLiteral("Talking Head"));
+    QVERIFY(!Form->Pane(epMouth)->isVisible());
+    QVERIFY(Form->Pane(epHead)->isVisible());
+    QCOMPARE(Form->Pane(epHead)->size(), QSize(388, 200));
+    auto* Heads = Form->findChild<QComboBox*>(QStringLiteral("cmbHead"));
+    QStringList Choices;
+    for (int I = 0; I < Heads->count(); ++I) Choices << Heads->itemText(I);
+    QCOMPARE(Choices, (QStringList{QStringLiteral("(from the speech folder)"), QStringLiteral("0 reser"),
+                                   QStringLiteral("1 tester")}));
+
+    // At the cursor: a click on the ruler at 0.7 s shows frame 3.
+    TPaintBox* Ruler = Form->Pane(epRuler);
+    QTest::mouseClick(Ruler, Qt::LeftButton, Qt::NoModifier, QPoint(Form->Logic().Viewport().TimeToX(0.7), 5));
+    QCOMPARE(HeadPaneColor(*Form), HeadColor(3));
+    // Played (silently without a device), the head moves on with the playhead; played out, the cursor's frame
+    // shows again.
+    TPaintBox* Track = Form->Pane(epTrack);
+    Track->setFocus();
+    Key(Track, Qt::Key_Space);
+    QVERIFY(Form->Logic().Playback().Playing());
+    QTRY_COMPARE_WITH_TIMEOUT(HeadPaneColor(*Form), HeadColor(6), 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form->Logic().Playback().Playing(), 4000);
+    QCOMPARE(HeadPaneColor(*Form), HeadColor(3));
+
+    // Mood and size from their lists, by keyboard.
+    auto* Mood = Form->findChild<QComboBox*>(QStringLiteral("cmbMood"));
+    Mood->setFocus();
+    Key(Mood, Qt::Key_Down);
+    QCOMPARE(Info->text(), QStringLiteral("Head 1 tester, bad mood"));
+    auto* Scale = Form->findChild<QComboBox*>(QStringLiteral("cmbHeadScale"));
+    Scale->setFocus();
+    Key(Scale, Qt::Key_Down);
+    QCOMPARE(Form->Pane(epHead)->size(), QSize(776, 400));
+    QTest::mouseClick(Ruler, Qt::LeftButton, Qt::NoModifier, QPoint(Form->Logic().Viewport().TimeToX(0.3), 5));
+    QCOMPARE(HeadPaneColor(*Form, 2), HeadColor(1));
+
+    // File > Export Preview Frames...
+    const std::string Out = Folder.Path("frames");
+    Form->Answers = {Out};
+    QVERIFY(Form->Action(eaExportPreview)->isEnabled());
+    Form->Action(eaExportPreview)->trigger();
+    QVERIFY(Form->Errors.empty());
+    QCOMPARE(Form->Messages.size(), size_t{1});
+    QVERIFY(QString::fromStdString(Form->Messages[0])
+                .startsWith(QStringLiteral("Wrote 47 frames (25 a second) and LINE.wav to ") +
+                            QString::fromStdString(Out)));
+    QVERIFY(QString::fromStdString(Form->Messages[0]).contains(QStringLiteral("\r\nffmpeg -framerate 25 -i ")));
+    QVERIFY(QFile::exists(QString::fromStdString(Out + "/00046.png")));
+    QVERIFY(QFile::exists(QString::fromStdString(Out + "/LINE.wav")));
+    QImage Last(QString::fromStdString(Out + "/00046.png"));
+    QCOMPARE(Last.size(), QSize(776, 400));
+
+    // The folder is remembered: the next editor knows the game's heads.
+    Form = std::make_unique<TScriptedEditor>();
+    Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+    QCOMPARE(Form->findChild<QComboBox*>(QStringLiteral("cmbHead"))->count(), 3);
+    QCOMPARE(Form->findChild<QLabel*>(QStringLiteral("lblHeadInfo"))->text(),
+             QStringLiteral("Choose a head: the LIP file is not in a sound\\speech\\<head>\\ folder"));
+}
+
 #include "LipEditorQtTest.moc"
