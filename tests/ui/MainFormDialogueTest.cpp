@@ -4,6 +4,7 @@
 
 #include "DialogueFiles.h"
 #include "MainFormFixture.h"
+#include "base/Platform.h"
 #include "engine/uGenerateJob.h"
 
 namespace quorvane::testing {
@@ -49,7 +50,7 @@ TEST_F(MainFormDialogue, QueuesEachLineWithItsTextAndNamesWhatCannotBeMade) {
     ASSERT_EQ(View.TextQuestions.size(), 1u);
     EXPECT_EQ(View.TextQuestions[0].first,
               "The talking head's name as art/heads/heads.lst lists it (e.g. elder).\r\nThe pairs go to " +
-                  Dir.Path("data/sound/speech"));
+                  PathToUtf8(PathFromUtf8(Dir.Path("data")) / "sound" / "speech"));
 
     EXPECT_THAT(View.BatchItems, ElementsAre("gen_1.wav -> GEN_1.LIP: Hello, youngster.",
                                              "GEN_2.wav -> GEN_2.LIP: Keep your water close."));
