@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Exceptions.h"
+#include "base/Platform.h"
 #include "dialog/uDialogHead.h"
 #include "support/GameDataBytes.h"
 #include "support/TempDir.h"
@@ -21,7 +22,8 @@ TEST(DialogHeadTest, StemsFromTheLooseListInAGameFolder) {
     const std::string Game = Dir.Path().string();
     EXPECT_EQ(HeadStemFromGame(Game, 3), "elder");
     EXPECT_EQ(HeadStemFromGame(Game, 1), "mrcus");
-    const std::string Found = PathIgnoringCase(Game, {"data", "art", "heads", "heads.lst"});
+    // Named as the folder spells it, also where names ignore case.
+    const std::string Found = PathToUtf8(Dir.Path() / "DATA" / "Art" / "HEADS" / "HEADS.LST");
     EXPECT_THAT([&] { (void)HeadStemFromGame(Game, 2); },
                 test::ThrowsExactly<Exception>("Head 2 has no name in " + Found));
     EXPECT_THAT([&] { (void)HeadStemFromGame(Game, 4); },
