@@ -10,6 +10,7 @@
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
+#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
 #include "base/FileIdentity.h"
 #include "base/Platform.h"
@@ -345,7 +346,10 @@ int RunDialog(const TDialogArgs& A, std::ostream& Out, std::ostream& Err, bool T
         Report["unnamedRecordings"] = Plan.Unnamed;
         Report["textOnly"] = Plan.TextOnly;
         try {
-            SaveTextFile(A.Report, Report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n");
+            // JSON is UTF-8 on every system, never the ANSI code page of text files.
+            const std::string Json =
+                Report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+            SaveBytesAtomically(A.Report, std::vector<uint8_t>(Json.begin(), Json.end()));
         } catch (const std::exception& E) {
             Err << "error: " << E.what() << '\n';
             return ExitFailure;
