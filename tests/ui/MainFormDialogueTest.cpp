@@ -54,7 +54,8 @@ TEST_F(MainFormDialogue, QueuesEachLineWithItsTextAndNamesWhatCannotBeMade) {
 
     EXPECT_THAT(View.BatchItems, ElementsAre("gen_1.wav -> GEN_1.LIP: Hello, youngster.",
                                              "GEN_2.wav -> GEN_2.LIP: Keep your water close."));
-    const std::string Summary = "Dialogue test.msg -> " + Dir.Path("data/sound/speech/elder") +
+    const std::string Summary = "Dialogue test.msg -> " +
+                                PathToUtf8(PathFromUtf8(Dir.Path("data")) / "sound" / "speech" / "elder") +
                                 ": 2 queued, 1 without recording, 1 refused, 1 recordings no line names, 1 text only";
     EXPECT_EQ(View.Status(), Summary);
     ASSERT_EQ(View.MessageBoxes.size(), 1u);
