@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +47,24 @@ struct TRun {
     std::string Out;
     std::string Err;
 };
+
+// Waits until a thread of Pid blocks in opening a FIFO for writing (its reader
+// has not come yet); false when /proc does not tell within a while.
+bool WaitForFifoWriter(pid_t Pid) {
+    const fs::path Tasks = fs::path("/proc") / std::to_string(Pid) / "task";
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < Deadline) {
+        std::error_code Ec;
+        for (const fs::directory_entry& Task : fs::directory_iterator(Tasks, Ec)) {
+            std::ifstream Wchan(Task.path() / "wchan");
+            std::string Where;
+            if ((Wchan >> Where) && (Where == "wait_for_partner" || Where == "fifo_open")) return true;
+        }
+        if (Ec) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
 
 std::string Quote(const std::string& Arg) {
     std::string Q = "'";
@@ -356,6 +375,11 @@ TEST_F(CliSavingTest, CtrlCInABatchFinishesTheRunningItemAndStartsNoOther) {
         const int Unblock = ::open(Capture.File("pipe").c_str(), O_WRONLY | O_NONBLOCK);
         if (Unblock >= 0) ::close(Unblock);
     });
+    // Ctrl+C while item 1 waits to write a.lip, so that a loaded machine cannot
+    // let item 2 start first. Where the kernel does not say what a thread waits
+    // on, it comes right after item 1 got its reader.
+    const bool Waiting = WaitForFifoWriter(Pid);
+    if (Waiting) ::kill(Pid, SIGINT);
     // Opens once the tool opens the pipe to write a.lip: item 1 is committing.
     const int Pipe = ::open(Dir.File("a.lip").c_str(), O_RDONLY);
     {
@@ -365,7 +389,7 @@ TEST_F(CliSavingTest, CtrlCInABatchFinishesTheRunningItemAndStartsNoOther) {
     Opened.notify_one();
     Watchdog.join();
     ASSERT_GE(Pipe, 0);
-    ::kill(Pid, SIGINT);
+    if (!Waiting) ::kill(Pid, SIGINT);
     TBytes Lip;
     uint8_t Buffer[4096];
     for (ssize_t Got; (Got = ::read(Pipe, Buffer, sizeof Buffer)) > 0;) Lip.insert(Lip.end(), Buffer, Buffer + Got);
