@@ -120,7 +120,7 @@ int RunPreview(const TPreviewArgs& Args, std::ostream& Out, std::ostream& Err) {
 
         const TPreviewExportResult R = ExportPreview(
             Talking, Timeline, Sound.Samples, Sound.Rate, Args.Output, PathToUtf8(PathFromUtf8(Args.LipFile).stem()),
-            {Args.Fps, Args.Scale, Args.IgnoreOffsets}, [] { return CancelRequested(); });
+            {Args.Fps, Args.Scale, Args.IgnoreOffsets}, [](uint64_t, uint64_t) { return CancelRequested(); });
         for (const std::string& P : Problems) Err << "warning: " << P << '\n';
         Out << R.Command << '\n';
         return ExitSuccess;

@@ -28,7 +28,8 @@ uint64_t PreviewFrameCount(const TLipTimeline& Lip, uint64_t PositionsPerSecond,
 
 TPreviewExportResult ExportPreview(const TTalkingHead& Head, const TLipTimeline& Lip,
                                    const std::vector<int16_t>& Samples, uint32_t Rate, const std::string& Folder,
-                                   const std::string& Name, const TPreviewExport& Options, bool (*Cancelled)()) {
+                                   const std::string& Name, const TPreviewExport& Options,
+                                   const TPreviewExportCancel& Cancelled) {
     const uint64_t PerSecond = uint64_t{Rate} * 2;
     const fs::path Root = PathFromUtf8(Folder);
     std::error_code Ec;
@@ -37,7 +38,7 @@ TPreviewExportResult ExportPreview(const TTalkingHead& Head, const TLipTimeline&
     TPreviewExportResult R;
     const uint64_t Count = PreviewFrameCount(Lip, PerSecond, Options.Fps);
     for (uint64_t K = 0; K < Count; ++K) {
-        if (Cancelled && Cancelled()) throw Exception(Format("Interrupted after %d of %d frames", {K, Count}));
+        if (Cancelled && Cancelled(K, Count)) throw Exception(Format("Interrupted after %d of %d frames", {K, Count}));
         const uint64_t Position = K * PerSecond / static_cast<uint64_t>(Options.Fps);
         const std::string Number = std::to_string(K);
         std::string File(Number.size() < 5 ? 5 - Number.size() : 0, '0');

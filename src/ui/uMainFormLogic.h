@@ -82,6 +82,8 @@ public:
     // The dialogue file imported last in this session (empty: none), and the language it was read in.
     [[nodiscard]] const std::string& ImportedDialogueFile() const { return FDialogueFile; }
     [[nodiscard]] TLanguage ImportedDialogueLanguage() const { return FDialogueLanguage; }
+    // The head stem the import was asked for.
+    [[nodiscard]] const std::string& ImportedDialogueHead() const { return FDialogueHead; }
     // File > Recent files, entry Index (newest first).
     void RecentFileClick(int32_t Index);
 

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "gamedata/uGameFolder.h"
+#include "gamedata/uPreviewExport.h"
 #include "gamedata/uTalkingHead.h"
 #include "support/GameDataBytes.h"
 #include "support/Throws.h"
@@ -151,6 +153,30 @@ TEST(TalkingHead, ProblemsTheGameWouldHaveAreNamed) {
     const THeadEntry Nobody{2, "nobody", 0};
     EXPECT_THAT([&] { TTalkingHead H(Game, Nobody, THeadMood::hmGood); },
                 ThrowsExactly<EGameDataError>("art\\heads\\nobodygp.frm is not in the game data of " + Game.Folder()));
+}
+
+TEST(PreviewExport, StopsBeforeTheFrameItIsToldToAndKeepsTheFramesWritten) {
+    TTempDir Dir;
+    WriteGameFolder(Dir.Path() / "game", TGameLayout::LooseData);
+    TGameFolder Game(Utf8Text(Dir.Path() / "game"));
+    const TTalkingHead Head(Game, THeadEntry{1, "tester", 1}, THeadMood::hmNeutral);
+    // One second at 10 frames a second: frames at 0 to 1 s, and the closed mouth after the last marker.
+    const TLipTimeline Lip = Timeline({1, 23, 0}, {0, 14700, 29400, 44100});
+    const std::string Out = Utf8Text(Dir.Path() / "out");
+    std::vector<std::pair<uint64_t, uint64_t>> Asked;
+    EXPECT_THAT(
+        [&] {
+            (void)ExportPreview(Head, Lip, std::vector<int16_t>(22050, 0), 22050, Out, "LINE", {10, 1, false},
+                                [&](uint64_t Written, uint64_t Count) {
+                                    Asked.emplace_back(Written, Count);
+                                    return Written == 3;
+                                });
+        },
+        ThrowsExactly<Exception>("Interrupted after 3 of 12 frames"));
+    EXPECT_EQ(Asked, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 12}, {1, 12}, {2, 12}, {3, 12}}));
+    EXPECT_TRUE(std::filesystem::exists(Dir.Path() / "out" / "00002.png"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "out" / "00003.png"));
+    EXPECT_FALSE(std::filesystem::exists(Dir.Path() / "out" / "LINE.wav"));
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ TEST_F(MainFormDialogue, QueuesEachLineWithItsTextAndNamesWhatCannotBeMade) {
                                         "(shorten it to 8 characters)\r\nno line names: gen_2_take1.wav\r\n");
     EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
     EXPECT_EQ(Form->ImportedDialogueFile(), File);
+    // The Lip Editor shows this head for the dialogue's lines.
+    EXPECT_EQ(Form->ImportedDialogueHead(), "elder");
 }
 
 TEST_F(MainFormDialogue, ProcessBatchMakesTheGamesPairsFromEachLinesTextAsTheAlignedModeDoes) {

@@ -89,8 +89,9 @@ void THeadPreview::SetHead(const std::string& StemOrNumber) {
     LoadHead();
 }
 
-void THeadPreview::SetLipFile(const std::string& LipFile) {
+void THeadPreview::SetLipFile(const std::string& LipFile, const std::string& DialogueHead) {
     FLipFile = LipFile;
+    FDialogueHead = DialogueHead;
     if (FChosenHead.empty()) LoadHead();
 }
 
@@ -100,16 +101,27 @@ void THeadPreview::SetMood(THeadMood Mood) {
 }
 
 void THeadPreview::LoadHead() {
-    FHead.reset();
-    if (!FGame) return;
+    if (!FGame) {
+        FHead.reset();
+        return;
+    }
     FGameError.clear();
-    const std::string Wanted = FChosenHead.empty() ? HeadOfSpeechFolder(FLipFile) : FChosenHead;
-    if (Wanted.empty()) return;
+    std::string Wanted = FChosenHead.empty() ? HeadOfSpeechFolder(FLipFile) : FChosenHead;
+    // Where the game looks decides first; a dialogue's head serves a LIP file kept elsewhere.
+    if (Wanted.empty()) Wanted = FDialogueHead;
+    if (Wanted.empty()) {
+        FHead.reset();
+        return;
+    }
     const THeadEntry* Entry = FindHead(FHeads, Wanted);
     if (!Entry) {
+        FHead.reset();
         FGameError = Format("No head \"%s\" in %s", {Wanted, HeadListPath});
         return;
     }
+    // The same art again (another LIP file of the head): nothing to read.
+    if (FHead && FHead->Head().Number == Entry->Number && FHead->Mood() == FMood) return;
+    FHead.reset();
     try {
         FHead = std::make_unique<TTalkingHead>(*FGame, *Entry, FMood);
     } catch (const Exception& E) {
@@ -147,11 +159,29 @@ std::vector<std::string> THeadPreview::Problems(const TLipTrack& Track, const st
     return All;
 }
 
+TPreviewExportResult TPreviewExportJob::Run(const TPreviewExportCancel& Cancelled) const {
+    return ExportPreview(*Head, Lip, Samples, Rate, Folder, Name, Options, Cancelled);
+}
+
 TPreviewExportResult THeadPreview::Export(const TLipTrack& Track, const TAudioBuffer& Recording,
-                                          const std::string& Folder, const std::string& Name, int32_t Fps) const {
+                                          const std::string& Folder, const std::string& Name, int32_t Fps,
+                                          const TPreviewExportCancel& Cancelled) const {
+    return ExportJob(Track, Recording, Folder, Name, Fps)->Run(Cancelled);
+}
+
+std::unique_ptr<TPreviewExportJob> THeadPreview::ExportJob(const TLipTrack& Track, const TAudioBuffer& Recording,
+                                                           const std::string& Folder, const std::string& Name,
+                                                           int32_t Fps) const {
     if (!FHead) throw Exception(StatusText());
-    return ExportPreview(*FHead, TimelineOfTrack(Track), SpeechSamplesFor(Recording), 22050, Folder, Name,
-                         {Fps, FScale, FIgnoreOffsets});
+    auto Job = std::make_unique<TPreviewExportJob>();
+    Job->Head = std::make_unique<TTalkingHead>(*FHead);
+    Job->Lip = TimelineOfTrack(Track);
+    Job->Samples = SpeechSamplesFor(Recording);
+    Job->Folder = Folder;
+    Job->Name = Name;
+    Job->Options = {Fps, FScale, FIgnoreOffsets};
+    Job->FrameCount = PreviewFrameCount(Job->Lip, uint64_t{Job->Rate} * 2, Fps);
+    return Job;
 }
 
 }  // namespace quorvane

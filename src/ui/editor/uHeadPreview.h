@@ -27,6 +27,21 @@ inline constexpr const char* HeadPreviewNoGameText =
 // The game's markers of a track: each segment's start and code, then the end.
 [[nodiscard]] TLipTimeline TimelineOfTrack(const TLipTrack& Track);
 
+// An export that owns all it reads: the editor may change the head, the
+// track or the recording while it runs on a worker.
+struct TPreviewExportJob {
+    std::unique_ptr<TTalkingHead> Head;
+    TLipTimeline Lip;
+    std::vector<int16_t> Samples;  // as the game plays them
+    uint32_t Rate = 22050;
+    std::string Folder;
+    std::string Name;
+    TPreviewExport Options;
+    uint64_t FrameCount = 0;
+
+    [[nodiscard]] TPreviewExportResult Run(const TPreviewExportCancel& Cancelled = {}) const;
+};
+
 class THeadPreview {
 public:
     THeadPreview();
@@ -40,12 +55,16 @@ public:
     [[nodiscard]] const std::string& GameFolder() const { return FGameFolder; }
     // "3 elder" per head of heads.lst, in its order (blank lines left out).
     [[nodiscard]] std::vector<std::string> HeadChoices() const;
-    // A stem or number; empty: the head whose speech folder holds the LIP file.
+    // A stem or number; empty: the head whose speech folder holds the LIP file,
+    // else the head of the dialogue the LIP file is a line of.
     void SetHead(const std::string& StemOrNumber);
-    void SetLipFile(const std::string& LipFile);
+    // DialogueHead: the head of the dialogue the LIP file is a line of (empty: none known).
+    void SetLipFile(const std::string& LipFile, const std::string& DialogueHead = {});
     void SetMood(THeadMood Mood);
     [[nodiscard]] THeadMood Mood() const { return FMood; }
+    // Every frame drawn without the art's running x offset.
     void SetIgnoreOffsets(bool Value) { FIgnoreOffsets = Value; }
+    [[nodiscard]] bool IgnoreOffsets() const { return FIgnoreOffsets; }
     void SetScale(int32_t Value) { FScale = Value; }
 
     // A head's art is loaded: the panel draws it instead of the schematic mouth.
@@ -61,7 +80,13 @@ public:
                                                     const std::string& AcmBeside = {}) const;
     // Frames at Fps and the recording (as the game plays it) as Folder/<Name>.wav.
     [[nodiscard]] TPreviewExportResult Export(const TLipTrack& Track, const TAudioBuffer& Recording,
-                                              const std::string& Folder, const std::string& Name, int32_t Fps) const;
+                                              const std::string& Folder, const std::string& Name, int32_t Fps,
+                                              const TPreviewExportCancel& Cancelled = {}) const;
+    // The same export with its own copies of the head, the track and the sound,
+    // to run on a worker while the editor goes on. Needs HasHead.
+    [[nodiscard]] std::unique_ptr<TPreviewExportJob> ExportJob(const TLipTrack& Track, const TAudioBuffer& Recording,
+                                                               const std::string& Folder, const std::string& Name,
+                                                               int32_t Fps) const;
 
 private:
     void LoadHead();
@@ -72,6 +97,7 @@ private:
     std::vector<THeadEntry> FHeads;
     std::string FChosenHead;
     std::string FLipFile;
+    std::string FDialogueHead;
     THeadMood FMood = THeadMood::hmNeutral;
     bool FIgnoreOffsets = false;
     int32_t FScale = 1;

@@ -56,6 +56,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
             "%s is not a LIP file: it begins neither with \"LIP\" (LIP V1) nor with the version number 2 (LIP V2)",
             {FileName}));
 
+    std::string AcmName = Format == lfV1 ? std::string() : CharArrayToString(V2->Header().ACMFileName);
     std::unique_ptr<TFalloutLipFileV2> Loaded;
     bool Converted = true;
     // A LIP V1 file knows its length; the others end with their last frame.
@@ -74,6 +75,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
     FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
     FFileName = FileName;
     FConverted = Converted;
+    FAcmName = std::move(AcmName);
     FLoadedTrack = FTrack;
     FLoaded = Converted ? nullptr : std::move(Loaded);
     SetEnd(RecordingEnd);
@@ -83,6 +85,7 @@ void TLipDocument::NewForRecording(TLipPosition RecordingEnd) {
     FTrack = TLipTrack{{TLipSegment{0, RestCode}}, std::max<TLipPosition>(RecordingEnd, 0)};
     FFileName.clear();
     FDiskBytes.clear();
+    FAcmName.clear();
     FConverted = false;
     FLoaded.reset();
     FLoadedTrack = TLipTrack{};
@@ -140,6 +143,7 @@ void TLipDocument::SaveToFile(const std::string& FileName) {
     FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
     FFileName = FileName;
     FConverted = false;
+    FAcmName = CharArrayToString(Lip->Header().ACMFileName);
     FLoadedTrack = FTrack;
     FLoaded = std::move(Lip);
 }

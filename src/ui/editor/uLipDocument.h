@@ -106,6 +106,9 @@ public:
     [[nodiscard]] const std::string& FileName() const { return FFileName; }
     // True when a file was loaded but not in the game's V2 form (LIP V1, little-endian V2).
     [[nodiscard]] bool Converted() const { return FConverted; }
+    // The sound the file names in its ACM name field, as loaded or saved last
+    // (what the game opens); empty without a file or for a LIP V1 file.
+    [[nodiscard]] const std::string& AcmName() const { return FAcmName; }
     // A file is named and the track is not what it holds (converted, fitted to the recording, edited).
     [[nodiscard]] bool DiffersFromFile() const { return !FFileName.empty() && (!FLoaded || FTrack != FLoadedTrack); }
 
@@ -113,6 +116,7 @@ private:
     TLipTrack FTrack;
     std::string FFileName;
     bool FConverted = false;
+    std::string FAcmName;
     // The game-form file as loaded and its track: saved byte for byte while unchanged.
     std::unique_ptr<TFalloutLipFileV2> FLoaded;
     TLipTrack FLoadedTrack;

@@ -1,18 +1,25 @@
 #include "ui/editor/uLipEditorLogic.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "analysis/uAlignedLipSync.h"
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "base/DelphiFormat.h"
+#include "base/FileIdentity.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/StringUtils.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uRecordingPipeline.h"
+#include "gamedata/uGameFolder.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
 
@@ -60,6 +67,24 @@ std::string OneLine(const std::string& Text) {
             Out += ' ';
     }
     return Out;
+}
+
+// The ACM file beside the LIP file, without extension: the recording when it
+// is an ACM file there, else the one of the LIP file's name (any case); empty
+// when there is none.
+std::string AcmBesideLip(const std::string& LipFile, const std::string& Recording) {
+    if (LipFile.empty()) return {};
+    const auto FolderOf = [](const std::filesystem::path& P) {
+        return P.has_parent_path() ? P.parent_path() : std::filesystem::path(".");
+    };
+    const std::filesystem::path Lip = PathFromUtf8(LipFile);
+    const std::filesystem::path Folder = FolderOf(Lip);
+    if (!Recording.empty() && LowerExtension(Recording) == ".acm") {
+        const std::filesystem::path Acm = PathFromUtf8(Recording);
+        if (SameFile(PathToUtf8(FolderOf(Acm)), PathToUtf8(Folder))) return PathToUtf8(Acm.stem());
+    }
+    const std::string Own = FindLooseFile(PathToUtf8(Folder), PathToUtf8(Lip.stem()) + ".acm");
+    return Own.empty() ? std::string() : PathToUtf8(PathFromUtf8(Own).stem());
 }
 
 std::string JoinProblems(const std::vector<std::string>& Problems) {
@@ -154,15 +179,19 @@ void TLipEditorLogic::actDialogueFileExecute() {
     SetStatus(Status);
 }
 
-bool TLipEditorLogic::UseDialogueFile(const std::string& MsgFile, TLanguage Language) {
+bool TLipEditorLogic::UseDialogueFile(const std::string& MsgFile, TLanguage Language, const std::string& Head) {
     try {
         FDialogue = ReadDialogueFile(MsgFile, Language);
-        FDialogueFile = MsgFile;
-        return true;
     } catch (const std::exception& E) {
         ShowError(Format(editortexts::ErrorReadingDialogue, {E.what()}));
         return false;
     }
+    if (!Head.empty() || FDialogueFile.empty() || !SameFile(MsgFile, FDialogueFile)) FDialogueHead = Head;
+    FDialogueFile = MsgFile;
+    UpdateHeadSource();
+    UpdateHeadPanel();
+    UpdateActions();
+    return true;
 }
 
 const TMsgEntry* TLipEditorLogic::FillDialogTextFromDialogue() {
@@ -246,6 +275,13 @@ bool TLipEditorLogic::actSaveAsExecute() {
 }
 
 bool TLipEditorLogic::CloseQuery() {
+    // The export's loop runs below this call: the window closes when it has stopped.
+    if (FExporting) {
+        FCloseAfterExport = true;
+        FStopExport = true;
+        SetStatus(editortexts::ClosingAfterExport);
+        return false;
+    }
     if (!MaySwitch()) return false;
     StopPlayback();
     return true;
@@ -352,7 +388,6 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
     }
     if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
         Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FDialogueFile), Entry->Number});
-    FHeadPreview->SetLipFile(FileName);
     AfterOpen();
     SetStatus(WithLengthDifference(Status));
     return true;
@@ -361,6 +396,7 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
 void TLipEditorLogic::AfterOpen() {
     FViewport.SetDuration(AxisDuration());
     FViewport.Fit();
+    UpdateHeadSource();
     UpdateAll();
     UpdateHeadPanel();
 }
@@ -394,6 +430,9 @@ bool TLipEditorLogic::SaveTo(const std::string& FileName) {
         FDocument->SaveToFile(FileName);
         FHistory->MarkSaved();
         UpdateTitle();
+        // Another name or folder: another head or ACM file, and the sound the file names may have changed.
+        UpdateHeadSource();
+        UpdateHeadPanel();
         UpdateActions();
         SetStatus(Format(editortexts::Saved, {FileName}));
         return true;
@@ -557,6 +596,18 @@ void TLipEditorLogic::SetHeadScale(int32_t Scale) {
     UpdateHeadPanel();
 }
 
+void TLipEditorLogic::SetHeadIgnoreOffsets(bool Ignore) {
+    FHeadPreview->SetIgnoreOffsets(Ignore);
+    UpdateHeadPanel();
+}
+
+void TLipEditorLogic::UpdateHeadSource() {
+    const std::string& Lip = FDocument->FileName();
+    const bool Line = FDialogue && !FDialogueHead.empty() && !Lip.empty() && DialogueEntryForLip(*FDialogue, Lip);
+    FHeadPreview->SetLipFile(Lip, Line ? FDialogueHead : std::string());
+    FAcmBeside = AcmBesideLip(Lip, FRecordingFileName);
+}
+
 TRgbImage TLipEditorLogic::HeadImageNow() const {
     if (!FHeadPreview->HasHead() || FDocument->Empty()) return {};
     return FHeadPreview->FrameAt(FDocument->Track(), FPlayback.Playhead());
@@ -568,6 +619,7 @@ void TLipEditorLogic::UpdateHeadPanel() {
     Panel.Chosen = FHeadChoice;
     Panel.Mood = FHeadPreview->Mood();
     Panel.Scale = FHeadScale;
+    Panel.IgnoreOffsets = FHeadPreview->IgnoreOffsets();
     Panel.HasHead = FHeadPreview->HasHead();
     if (Panel.HasHead) {
         Panel.Width = HeadAreaWidth * FHeadScale;
@@ -575,7 +627,8 @@ void TLipEditorLogic::UpdateHeadPanel() {
     }
     Panel.Text = FHeadPreview->StatusText();
     if (Panel.HasHead && !FDocument->Empty()) {
-        const std::vector<std::string> Problems = FHeadPreview->Problems(FDocument->Track());
+        const std::vector<std::string> Problems =
+            FHeadPreview->Problems(FDocument->Track(), FDocument->AcmName(), FAcmBeside);
         if (!Problems.empty()) Panel.Text += std::string("\r\n") + editortexts::HeadProblemsHeading;
         for (const std::string& P : Problems) Panel.Text += "\r\n- " + P;
     }
@@ -584,6 +637,7 @@ void TLipEditorLogic::UpdateHeadPanel() {
 }
 
 void TLipEditorLogic::actExportPreviewExecute() {
+    if (FExporting) return;
     if (!FRecording) {
         SetStatus(editortexts::NoRecording);
         return;
@@ -601,15 +655,99 @@ void TLipEditorLogic::actExportPreviewExecute() {
     if (!FView.ExecuteFolderDialog(Request, Folder)) return;
     StopPlayback();
     try {
-        const TPreviewExportResult R =
-            FHeadPreview->Export(FDocument->Track(), *FRecording, Folder, Name, editortexts::PreviewFps);
-        const auto Frames = static_cast<int64_t>(R.FrameCount);
-        SetStatus(Format(editortexts::PreviewExportedStatus, {Frames, Folder}));
-        FView.ShowMessageBox(Format(editortexts::PreviewExported,
-                                    {Frames, editortexts::PreviewFps, ExtractFileName(R.WavFile), Folder, R.Command}));
+        const std::unique_ptr<TPreviewExportJob> Job =
+            FHeadPreview->ExportJob(FDocument->Track(), *FRecording, Folder, Name, editortexts::PreviewFps);
+        if (const std::optional<TPreviewExportResult> R = RunExport(*Job)) {
+            const auto Frames = static_cast<int64_t>(R->FrameCount);
+            SetStatus(Format(editortexts::PreviewExportedStatus, {Frames, Folder}));
+            // Closing: no box to wait for.
+            if (!FCloseAfterExport)
+                FView.ShowMessageBox(
+                    Format(editortexts::PreviewExported,
+                           {Frames, editortexts::PreviewFps, ExtractFileName(R->WavFile), Folder, R->Command}));
+        }
     } catch (const std::exception& E) {
         ShowError(Format(editortexts::ErrorExportingPreview, {E.what()}));
     }
+    if (FCloseAfterExport) {
+        FCloseAfterExport = false;
+        if (CloseQuery()) FView.CloseWindow();
+    }
+}
+
+std::optional<TPreviewExportResult> TLipEditorLogic::RunExport(const TPreviewExportJob& Job) {
+    struct TShared {
+        std::mutex Lock;
+        std::condition_variable Signal;
+        uint64_t Written = 0;
+        bool Done = false;
+        TPreviewExportResult Result;
+        std::exception_ptr Error;
+    } Shared;
+    const auto ShowProgress = [&](uint64_t Written) {
+        if (FStopExport) return;
+        SetStatus(Format(editortexts::ExportingPreview,
+                         {static_cast<int64_t>(Written), static_cast<int64_t>(Job.FrameCount), Job.Folder}));
+    };
+    FExporting = true;
+    FStopExport = false;
+    UpdateActions();
+    ShowProgress(0);
+    // The window shows that it exports before the first frame: a stop asked for at once writes none.
+    FView.ProcessPendingEvents();
+    {
+        // Left by an exception, the thread is asked to stop before it is joined.
+        std::jthread Worker([&](const std::stop_token& Abandoned) {
+            try {
+                TPreviewExportResult R = Job.Run([&](uint64_t Written, uint64_t) {
+                    const std::lock_guard Lock(Shared.Lock);
+                    Shared.Written = Written;
+                    return FStopExport.load() || Abandoned.stop_requested();
+                });
+                const std::lock_guard Lock(Shared.Lock);
+                Shared.Result = std::move(R);
+            } catch (...) {
+                const std::lock_guard Lock(Shared.Lock);
+                Shared.Error = std::current_exception();
+            }
+            const std::lock_guard Lock(Shared.Lock);
+            Shared.Done = true;
+            Shared.Signal.notify_one();
+        });
+        try {
+            uint64_t Shown = 0;
+            std::unique_lock Lock(Shared.Lock);
+            while (!Shared.Done) {
+                const uint64_t Written = Shared.Written;
+                Lock.unlock();
+                if (Written != Shown) ShowProgress(Shown = Written);
+                FView.ProcessPendingEvents();
+                Lock.lock();
+                Shared.Signal.wait_for(Lock, std::chrono::milliseconds(20), [&] { return Shared.Done; });
+            }
+        } catch (...) {
+            Worker.request_stop();
+            Worker.join();
+            FExporting = false;
+            FStopExport = false;
+            UpdateActions();
+            throw;
+        }
+    }  // joins
+    FExporting = false;
+    UpdateActions();
+    const bool Stopped = FStopExport.exchange(false);
+    if (!Shared.Error) return std::move(Shared.Result);
+    if (!Stopped) std::rethrow_exception(Shared.Error);
+    SetStatus(Format(editortexts::PreviewExportStopped,
+                     {static_cast<int64_t>(Shared.Written), static_cast<int64_t>(Job.FrameCount), Job.Folder}));
+    return std::nullopt;
+}
+
+void TLipEditorLogic::actStopExportExecute() {
+    if (!FExporting || FStopExport) return;
+    FStopExport = true;
+    SetStatus(editortexts::StoppingExport);
 }
 
 // ---- View ----
@@ -931,7 +1069,8 @@ void TLipEditorLogic::UpdateActions() {
     FView.SetActionEnabled(eaZoomIn, Axis);
     FView.SetActionEnabled(eaZoomOut, Axis);
     FView.SetActionEnabled(eaFit, Axis);
-    FView.SetActionEnabled(eaExportPreview, FRecording != nullptr && Track && FHeadPreview->HasHead());
+    FView.SetActionEnabled(eaExportPreview, FRecording != nullptr && Track && FHeadPreview->HasHead() && !FExporting);
+    FView.SetActionEnabled(eaStopExport, FExporting);
 }
 
 void TLipEditorLogic::UpdateScrollBar() {

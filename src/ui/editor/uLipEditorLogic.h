@@ -4,6 +4,7 @@
 // view, playback, texts and every command's flow. It speaks to the window
 // through ILipEditorView and hears time from an IPlaybackClock.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,8 +68,11 @@ public:
     // audio field (GEN_1.LIP for {Gen_1}) then takes that line's text into the Dialog Text field.
     void actDialogueFileExecute();
     // False (the error shown) when it cannot be read or the game could not load it; the one used before stays.
-    bool UseDialogueFile(const std::string& MsgFile, TLanguage Language);
+    // Head: the head that speaks its lines, when known (the main window's import asks for it); empty keeps the
+    // one known for the same file. A LIP file named as one of its lines then shows that head.
+    bool UseDialogueFile(const std::string& MsgFile, TLanguage Language, const std::string& Head = {});
     [[nodiscard]] const std::string& DialogueFile() const { return FDialogueFile; }
+    [[nodiscard]] const std::string& DialogueHead() const { return FDialogueHead; }
     bool actSaveAsExecute();
     // The window became the active one: a LIP file changed on disk since it was
     // opened or saved is asked about (reload / keep mine).
@@ -86,8 +90,14 @@ public:
     void SetHeadMood(THeadMood Mood);
     // 1 or 2.
     void SetHeadScale(int32_t Scale);
-    // File > Export Preview Frames...: PNG frames at 25 a second and the sound as WAV in a chosen folder.
+    // Every frame drawn without the art's running x offsets, on screen and in the export.
+    void SetHeadIgnoreOffsets(bool Ignore);
+    // File > Export Preview Frames...: PNG frames at 25 a second and the sound as WAV in a chosen folder,
+    // written on a worker while the window goes on (ProcessPendingEvents); returns when it is done.
     void actExportPreviewExecute();
+    // File > Stop Export: the export stops before its next frame.
+    void actStopExportExecute();
+    [[nodiscard]] bool Exporting() const { return FExporting; }
     // The head as the game shows it at the playhead (the cursor while stopped); empty without a head.
     [[nodiscard]] TRgbImage HeadImageNow() const;
     [[nodiscard]] const THeadPreview& HeadPreview() const { return *FHeadPreview; }
@@ -195,7 +205,12 @@ private:
     [[nodiscard]] TEditorMarks Marks() const;
     [[nodiscard]] std::optional<TTimeRange> SelectionRange() const;
     void StopPlayback();
+    // The LIP file's head (its speech folder, else its dialogue's head) and the ACM file beside it.
+    void UpdateHeadSource();
     void UpdateHeadPanel();
+    // Runs the job on a worker, showing its progress, while the window handles its events (as the main
+    // window's batch runs); raises what the export raised. Nothing when it was stopped (the status says so).
+    [[nodiscard]] std::optional<TPreviewExportResult> RunExport(const TPreviewExportJob& Job);
 
     ILipEditorView& FView;
     IMainFormSettings* FSettings;
@@ -221,6 +236,14 @@ private:
     std::string FCursorTime;
     std::unique_ptr<TMsgFile> FDialogue;
     std::string FDialogueFile;
+    std::string FDialogueHead;
+    // The ACM file beside the open LIP file, without extension; empty: none.
+    std::string FAcmBeside;
+    bool FExporting = false;
+    // Set on the window's thread, read by the export's worker.
+    std::atomic<bool> FStopExport{false};
+    // The window was asked to close while exporting: it closes once the export has stopped.
+    bool FCloseAfterExport = false;
 };
 
 }  // namespace quorvane

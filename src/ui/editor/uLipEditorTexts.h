@@ -71,6 +71,11 @@ inline constexpr const char* PreviewExported =
     "Wrote %d frames (%d a second) and %s to %s.\r\n\r\nA video of them with ffmpeg:\r\n%s";
 inline constexpr const char* PreviewExportedStatus = "Exported %d preview frames to %s";
 inline constexpr const char* ErrorExportingPreview = "Error exporting the preview frames: %s";
+inline constexpr const char* ExportingPreview =
+    "Exporting preview frames: %d of %d written to %s (File > Stop Export stops it)";
+inline constexpr const char* StoppingExport = "Stopping the export after the frame being written...";
+inline constexpr const char* PreviewExportStopped = "Export stopped: %d of %d preview frames written to %s, no sound";
+inline constexpr const char* ClosingAfterExport = "The window closes once the export has stopped.";
 inline constexpr int PreviewFps = 25;
 
 inline constexpr const char* UndoDone = "Undo: %s";

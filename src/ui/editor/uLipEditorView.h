@@ -14,7 +14,9 @@
 // - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();
 // - the language choice (kLanguages by LanguageName) is read and set through Language()/SetLanguage();
 // - a timer of 30 Hz or more while SetPlaybackTimerActive(true): PlaybackTick();
-// - the talking head's choices: SetHead/SetHeadMood/SetHeadScale; its pane draws HeadImageNow().
+// - the talking head's choices: SetHead/SetHeadMood/SetHeadScale/SetHeadIgnoreOffsets; its pane draws
+//   HeadImageNow();
+// - while the preview export runs: ProcessPendingEvents() now and then, and the stop command.
 
 #include <cstdint>
 #include <string>
@@ -53,8 +55,9 @@ enum TEditorAction : uint8_t {
     eaZoomOut,
     eaFit,
     eaExportPreview,
+    eaStopExport,
 };
-inline constexpr int32_t EditorActionCount = eaExportPreview + 1;
+inline constexpr int32_t EditorActionCount = eaStopExport + 1;
 
 // The talking-head panel as the logic wants it shown.
 struct THeadPanel {
@@ -63,6 +66,7 @@ struct THeadPanel {
     std::string Chosen;
     THeadMood Mood = THeadMood::hmNeutral;
     int32_t Scale = 1;
+    bool IgnoreOffsets = false;
     // The head's picture replaces the schematic mouth; Width x Height is its size on screen.
     bool HasHead = false;
     int32_t Width = 0;
@@ -103,6 +107,9 @@ public:
     virtual void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) = 0;
     // While playing, the window calls PlaybackTick at least 30 times a second.
     virtual void SetPlaybackTimerActive(bool Active) = 0;
+    // Handles the window's waiting events while a worker runs: the window stays
+    // usable, and may call back into the logic (the stop command among others).
+    virtual void ProcessPendingEvents() = 0;
     virtual void SetHeadPanel(const THeadPanel& Panel) = 0;
 
     // ---- Dialogs: modal ----

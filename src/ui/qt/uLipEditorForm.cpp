@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -174,13 +175,12 @@ void TfrmLipEditor::BuildMenus() {
     On(AddAction(File, "actDialogueFile", "&Dialogue File...", ""), &TLipEditorLogic::actDialogueFileExecute);
     File->addSeparator();
     On(AddAction(File, "actGameFolder", "&Game Folder...", ""), &TLipEditorLogic::actGameFolderExecute);
+    // The frames are written on a worker: the window goes on meanwhile, and Stop Export ends it.
     FActions[eaExportPreview] = AddAction(File, "actExportPreview", "&Export Preview Frames...", "");
-    connect(FActions[eaExportPreview], &QAction::triggered, this, [this] {
-        // Hundreds of PNG files are written on this thread.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        Guarded([this] { FLogic->actExportPreviewExecute(); });
-        QApplication::restoreOverrideCursor();
-    });
+    On(FActions[eaExportPreview], &TLipEditorLogic::actExportPreviewExecute);
+    FActions[eaStopExport] = AddAction(File, "actStopExport", "S&top Export", "");
+    FActions[eaStopExport]->setEnabled(false);
+    On(FActions[eaStopExport], &TLipEditorLogic::actStopExportExecute);
     File->addSeparator();
     FActions[eaSave] = AddAction(File, "actSave", "&Save", "Ctrl+S");
     On(FActions[eaSave], &TLipEditorLogic::actSaveExecute);
@@ -382,6 +382,13 @@ void TfrmLipEditor::BuildClient() {
     FCursorTime->setObjectName(QStringLiteral("lblCursorTime"));
     FCursorTime->setToolTip(QStringLiteral("The cursor's time"));
     statusBar()->addPermanentWidget(FCursorTime);
+    // Beside the export's progress while it runs.
+    FStopButton = new QPushButton(QStringLiteral("Stop Export"), statusBar());
+    FStopButton->setObjectName(QStringLiteral("btnStopExport"));
+    FStopButton->setFocusPolicy(Qt::NoFocus);
+    FStopButton->setVisible(false);
+    connect(FStopButton, &QPushButton::clicked, FActions[eaStopExport], &QAction::trigger);
+    statusBar()->addPermanentWidget(FStopButton);
 
     connect(FScrollBar, &QScrollBar::valueChanged, this,
             [this](int Position) { Guarded([&] { FLogic->ScrollBarMoved(Position); }); });
@@ -430,6 +437,13 @@ void TfrmLipEditor::BuildHeadChoices(QWidget* Client, QBoxLayout* Row) {
         Guarded([&] { FLogic->SetHeadScale(FScaleList->itemData(Index).toInt()); });
         FPanes[epTrack]->setFocus();
     });
+    FIgnoreOffsets = new QCheckBox(QStringLiteral("Ignore &X Offsets"), Client);
+    FIgnoreOffsets->setObjectName(QStringLiteral("chkIgnoreOffsets"));
+    FIgnoreOffsets->setToolTip(
+        QStringLiteral("Draws every frame centred, without the art's x offsets the game adds up (a drifting head)"));
+    connect(FIgnoreOffsets, &QCheckBox::toggled, this,
+            [this](bool Checked) { Guarded([&] { FLogic->SetHeadIgnoreOffsets(Checked); }); });
+    Row->addWidget(FIgnoreOffsets);
 }
 
 void TfrmLipEditor::BuildCodeList() {
@@ -554,9 +568,9 @@ void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const s
     Guarded([&] { FLogic->OpenFiles(RecordingFile, LipFile, Text); });
 }
 
-void TfrmLipEditor::UseImportedDialogue(const std::string& MsgFile, TLanguage Language) {
-    if (MsgFile.empty() || MsgFile == FLogic->DialogueFile()) return;
-    Guarded([&] { (void)FLogic->UseDialogueFile(MsgFile, Language); });
+void TfrmLipEditor::UseImportedDialogue(const std::string& MsgFile, TLanguage Language, const std::string& Head) {
+    if (MsgFile.empty() || (MsgFile == FLogic->DialogueFile() && Head == FLogic->DialogueHead())) return;
+    Guarded([&] { (void)FLogic->UseDialogueFile(MsgFile, Language, Head); });
 }
 
 // ---- Events ----
@@ -640,6 +654,7 @@ void TfrmLipEditor::SetActionEnabled(TEditorAction Id, bool Enabled) {
     if (Id == eaSetCode) FCodeList->setEnabled(Enabled);
     if (Id == eaGenerate) FGenerateButton->setEnabled(Enabled);
     if (Id == eaPlayPause) FPlayButton->setEnabled(Enabled);
+    if (Id == eaStopExport) FStopButton->setVisible(Enabled);
 }
 
 void TfrmLipEditor::SetSelectedCode(int32_t Code) {
@@ -700,6 +715,10 @@ void TfrmLipEditor::SetHeadPanel(const THeadPanel& Panel) {
         const QSignalBlocker Quiet(FScaleList);
         FScaleList->setCurrentIndex(std::max(FScaleList->findData(Panel.Scale), 0));
     }
+    {
+        const QSignalBlocker Quiet(FIgnoreOffsets);
+        FIgnoreOffsets->setChecked(Panel.IgnoreOffsets);
+    }
     TPaintBox* Head = FPanes[epHead];
     if (Panel.HasHead) Head->setFixedSize(Panel.Width, Panel.Height);
     Head->setVisible(Panel.HasHead);
@@ -708,6 +727,8 @@ void TfrmLipEditor::SetHeadPanel(const THeadPanel& Panel) {
     FHeadInfo->setFixedWidth(Panel.HasHead ? Panel.Width : MouthSize);
     FHeadInfo->setText(FromCrLf(Panel.Text));
 }
+
+void TfrmLipEditor::ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TfrmLipEditor::ShowErrorBox(const std::string& Message) {
     QMessageBox Box(QMessageBox::Critical, QStringLiteral("Error"), FromCrLf(Message), QMessageBox::Ok, this);

@@ -16,6 +16,7 @@
 
 class QAction;
 class QBoxLayout;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -59,8 +60,9 @@ public:
     // the main window's Dialog Text and Language.
     void OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile,
                             const TMainWindowText& Text = {});
-    // The dialogue imported in the main window (empty: none); read again only when it is another file.
-    void UseImportedDialogue(const std::string& MsgFile, TLanguage Language);
+    // The dialogue imported in the main window (empty: none) and the head that speaks it; read again only when
+    // it is another file or another head.
+    void UseImportedDialogue(const std::string& MsgFile, TLanguage Language, const std::string& Head = {});
 
     // ---- ILipEditorView ----
     void SetTitle(const std::string& Title) override;
@@ -76,6 +78,7 @@ public:
     void Repaint(TEditorPane Pane) override;
     void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) override;
     void SetPlaybackTimerActive(bool Active) override;
+    void ProcessPendingEvents() override;
     void SetHeadPanel(const THeadPanel& Panel) override;
     void ShowErrorBox(const std::string& Message) override;
     void ShowMessageBox(const std::string& Message) override;
@@ -105,7 +108,7 @@ private:
     void Guarded(THandler&& Handler);
     QAction* AddAction(QMenu* Menu, const char* Name, const char* Caption, const char* Keys);
     void CodeChosen(int Index);
-    // The head, mood and size choices, beside the code list.
+    // The head, mood, size and offset choices, beside the code list.
     void BuildHeadChoices(QWidget* Client, QBoxLayout* Row);
 
     std::unique_ptr<TAudioPlayback> FOutput;
@@ -119,6 +122,8 @@ private:
     QComboBox* FHeadList = nullptr;
     QComboBox* FMoodList = nullptr;
     QComboBox* FScaleList = nullptr;
+    QCheckBox* FIgnoreOffsets = nullptr;
+    QPushButton* FStopButton = nullptr;
     QAction* FCloseAction = nullptr;
     QAction* FOpenRecordingAction = nullptr;
     QAction* FOpenLipAction = nullptr;

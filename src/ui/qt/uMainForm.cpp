@@ -463,8 +463,9 @@ void TfrmMain::actLipEditorExecute() {
             FLipEditor->setAttribute(Qt::WA_DeleteOnClose);
         }
         // Its Dialog Text and Language too: the editor's Generate reads the line as this window would.
-        // And the dialogue imported here: a line's LIP file finds its text in it.
-        FLipEditor->UseImportedDialogue(FLogic->ImportedDialogueFile(), FLogic->ImportedDialogueLanguage());
+        // And the dialogue imported here: a line's LIP file finds its text in it, and its head.
+        FLipEditor->UseImportedDialogue(FLogic->ImportedDialogueFile(), FLogic->ImportedDialogueLanguage(),
+                                        FLogic->ImportedDialogueHead());
         FLipEditor->OpenFromMainWindow(Recording, Lip, {Text(memDialogText), FLogic->SelectedLanguage()});
     });
 }

@@ -3,6 +3,7 @@
 // A scripted stand-in for the Lip Editor's window and a clock the test winds.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -76,6 +77,10 @@ public:
     }
     void SetPlaybackTimerActive(bool Active) override { TimerActive = Active; }
     void SetHeadPanel(const THeadPanel& Panel) override { HeadPanels.push_back(Panel); }
+    void ProcessPendingEvents() override {
+        ++PendingEventCalls;
+        if (WhilePending) WhilePending();
+    }
 
     void ShowErrorBox(const std::string& Message) override { ErrorBoxes.push_back(Message); }
     void ShowMessageBox(const std::string& Message) override { MessageBoxes.push_back(Message); }
@@ -122,6 +127,9 @@ public:
     int32_t ScrollPosition = 0;
     bool TimerActive = false;
     std::vector<THeadPanel> HeadPanels;
+    // What the user does while a worker runs (the window's events).
+    std::function<void()> WhilePending;
+    int PendingEventCalls = 0;
     std::vector<std::string> ErrorBoxes;
     std::vector<std::string> Questions;
     std::deque<TUnsavedAnswer> UnsavedAnswers;

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
@@ -33,6 +34,7 @@
 #include <memory>
 #include <optional>
 
+#include "DialogueFiles.h"
 #include "UiTestFiles.h"
 #include "base/DelphiFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
@@ -205,6 +207,7 @@ private slots:
     void generatesInTheChosenLanguageWithItsWarnings();
     void showsTheGamesHeadAtThePlayheadAndExportsFrames_data();
     void showsTheGamesHeadAtThePlayheadAndExportsFrames();
+    void showsTheHeadOfTheMainWindowsDialogueForItsLines();
 
 private:
     QTemporaryDir FSettingsDir;
@@ -233,7 +236,7 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
     } Menus[] = {
         {"&File",
          {"Open &Recording...", "Open &LIP...\tCtrl+O", "&Dialogue File...", "&Game Folder...",
-          "&Export Preview Frames...", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
+          "&Export Preview Frames...", "S&top Export", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
           "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "&Generate from Dialog Text"}},
@@ -962,11 +965,27 @@ void LipEditorQtTest::showsTheGamesHeadAtThePlayheadAndExportsFrames() {
     QTest::mouseClick(Ruler, Qt::LeftButton, Qt::NoModifier, QPoint(Form->Logic().Viewport().TimeToX(0.3), 5));
     QCOMPARE(HeadPaneColor(*Form, 2), HeadColor(1));
 
-    // File > Export Preview Frames...
+    // File > Export Preview Frames..., written on a worker: the window answers its events meanwhile and offers
+    // to stop it.
     const std::string Out = Folder.Path("frames");
     Form->Answers = {Out};
     QVERIFY(Form->Action(eaExportPreview)->isEnabled());
+    auto* Stop = Form->findChild<QPushButton*>(QStringLiteral("btnStopExport"));
+    QVERIFY(Stop && !Stop->isVisible());
+    QVERIFY(!Form->Action(eaStopExport)->isEnabled());
+    QString During;
+    bool StopOffered = false;
+    QTimer::singleShot(0, Form.get(), [&] {
+        During = Form->Status();
+        StopOffered =
+            Stop->isVisible() && Form->Action(eaStopExport)->isEnabled() && !Form->Action(eaExportPreview)->isEnabled();
+    });
     Form->Action(eaExportPreview)->trigger();
+    QCOMPARE(During, QStringLiteral("Exporting preview frames: 0 of 47 written to ") + QString::fromStdString(Out) +
+                         QStringLiteral(" (File > Stop Export stops it)"));
+    QVERIFY(StopOffered);
+    QVERIFY(!Stop->isVisible());
+    QCOMPARE(Form->Status(), QStringLiteral("Exported 47 preview frames to ") + QString::fromStdString(Out));
     QVERIFY(Form->Errors.empty());
     QCOMPARE(Form->Messages.size(), size_t{1});
     QVERIFY(QString::fromStdString(Form->Messages[0])
@@ -977,6 +996,33 @@ void LipEditorQtTest::showsTheGamesHeadAtThePlayheadAndExportsFrames() {
     QVERIFY(QFile::exists(QString::fromStdString(Out + "/LINE.wav")));
     QImage Last(QString::fromStdString(Out + "/00046.png"));
     QCOMPARE(Last.size(), QSize(776, 400));
+    // The Stop Export button ends the next one before its first frame.
+    const std::string Stopped = Folder.Path("stopped");
+    Form->Answers = {Stopped};
+    QTimer::singleShot(0, Stop, [Stop] { QTest::mouseClick(Stop, Qt::LeftButton); });
+    Form->Action(eaExportPreview)->trigger();
+    QCOMPARE(Form->Status(), QStringLiteral("Export stopped: 0 of 47 preview frames written to ") +
+                                 QString::fromStdString(Stopped) + QStringLiteral(", no sound"));
+    QVERIFY(!QFile::exists(QString::fromStdString(Stopped + "/00000.png")));
+    QCOMPARE(Form->Messages.size(), size_t{1});
+
+    // Art whose frames move the head on: Ignore X Offsets draws it centred again.
+    const std::string Drifting = Folder.Path("drifting");
+    test::WriteGameFolder(test::Utf8Path(Drifting), test::TGameLayout::LooseData, test::SyntheticHeadFiles(9, 20));
+    Form->Answers = {Drifting};
+    Form->Find("actGameFolder")->trigger();
+    QTest::mouseClick(Ruler, Qt::LeftButton, Qt::NoModifier, QPoint(Form->Logic().Viewport().TimeToX(0.7), 5));
+    QCOMPARE(HeadPaneColor(*Form, 2), QColor(Qt::black));
+    auto* Ignore = Form->findChild<QCheckBox*>(QStringLiteral("chkIgnoreOffsets"));
+    QVERIFY(Ignore && !Ignore->isChecked());
+    QCOMPARE(Ignore->text(), QStringLiteral("Ignore &X Offsets"));
+    QTest::mouseClick(Ignore, Qt::LeftButton);
+    QVERIFY(Form->Logic().HeadPreview().IgnoreOffsets());
+    QCOMPARE(HeadPaneColor(*Form, 2), HeadColor(3));
+    QTest::mouseClick(Ignore, Qt::LeftButton);
+    QCOMPARE(HeadPaneColor(*Form, 2), QColor(Qt::black));
+    Form->Answers = {Game};
+    Form->Find("actGameFolder")->trigger();
 
     // The folder is remembered: the next editor knows the game's heads.
     Form = std::make_unique<TScriptedEditor>();
@@ -985,6 +1031,40 @@ void LipEditorQtTest::showsTheGamesHeadAtThePlayheadAndExportsFrames() {
     QCOMPARE(Form->findChild<QComboBox*>(QStringLiteral("cmbHead"))->count(), 3);
     QCOMPARE(Form->findChild<QLabel*>(QStringLiteral("lblHeadInfo"))->text(),
              QStringLiteral("Choose a head: the LIP file is not in a sound\\speech\\<head>\\ folder"));
+}
+
+void LipEditorQtTest::showsTheHeadOfTheMainWindowsDialogueForItsLines() {
+    TTempFolder Folder;
+    const std::string Game = Folder.Path("game");
+    test::WriteGameFolder(test::Utf8Path(Game), test::TGameLayout::Fallout2Archives);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvane"), QStringLiteral("Quorvane"))
+        .setValue(QStringLiteral("EditorGameFolder"), QString::fromStdString(Game));
+    const std::string Dialogue = EnglishDialogue();
+    const std::string Msg = Folder.Write("data/text/english/dialog/test.msg", TBytes(Dialogue.begin(), Dialogue.end()));
+    (void)Folder.Write("rec/gen_1.wav", WavBytes({.Data = Pcm16(SpeechLikeSamples(22050, 1.0))}));
+    // Line {106}'s LIP file kept outside the speech folder.
+    const std::string Lip =
+        Folder.Write("work/GEN_1.LIP", test::GameLipV2Bytes({0, 2, 0}, {0, 8820, 22050, 44100}, "GEN_1"));
+
+    // The import's summary is kept rather than shown.
+    struct TQuietMain : TMainWithScriptedEditor {
+        void ShowMessageBox(const std::string& Message) override { Messages.push_back(Message); }
+        std::vector<std::string> Messages;
+    } Main;
+    Main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Main));
+    Main.Logic().ImportDialogue(Msg, Folder.Path("rec"), Folder.Path("data"), "TESTER");
+    QCOMPARE(Main.Messages.size(), size_t{1});
+    Main.Logic().LoadLipFile(Lip);
+    Main.findChild<QAction*>(QStringLiteral("actLipEditor"))->trigger();
+    auto* Editor = dynamic_cast<TScriptedEditor*>(Main.LipEditor());
+    QVERIFY(Editor);
+    QCOMPARE(Editor->Logic().DialogueHead(), std::string("TESTER"));
+    QCOMPARE(Editor->findChild<QLabel*>(QStringLiteral("lblHeadInfo"))->text(),
+             QStringLiteral("Head 1 tester, neutral mood"));
+    QVERIFY(Editor->Pane(epHead)->isVisible());
+    QVERIFY(Editor->Errors.empty());
+    QVERIFY(Main.close());
 }
 
 #include "LipEditorQtTest.moc"
