@@ -42,8 +42,9 @@ CLI::App* AddWordsCommand(CLI::App& App, TWordsArgs& Args) {
 std::string WordsToTsv(const std::vector<TWordSpan>& Words) {
     std::string Text;
     for (const TWordSpan& W : Words)
-        Text += (W.Placed ? Format("%.3f\t%.3f", {W.StartSeconds, W.EndSeconds}) : std::string("\t")) + '\t' + W.Text +
-                '\n';
+        Text += (W.Placed ? Format("%.3f\t%.3f\t", {W.StartSeconds, W.EndSeconds}, InvariantFormatSettings())
+                          : std::string("\t\t")) +
+                W.Text + '\n';
     return Text;
 }
 

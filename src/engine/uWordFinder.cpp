@@ -24,8 +24,9 @@ constexpr double kSameFrame = 0.3;
 constexpr double kBothVowels = 0.6;
 constexpr double kBothConsonants = 0.9;
 constexpr double kOtherKind = 2.0;
-// A sound on the same phoneme as the one before it: a writer merges equal
-// neighbours (the "k k" of "book keeper") into one phoneme.
+// A sound on the same phoneme as the equal sound before it: a writer merges
+// equal neighbours (the "k k" of "book keeper", "the a-" of "the ancestors")
+// into one phoneme.
 constexpr double kSharedPhoneme = 0.3;
 // Lines align in full; longer texts within a band around the diagonal.
 constexpr size_t kMinBand = 256;
@@ -93,7 +94,7 @@ std::vector<std::ptrdiff_t> AlignSounds(const std::vector<uint8_t>& Sounds, cons
                 const double S = Substitution(Sounds[I - 1], Track[J - 1].Code);
                 Offer(T, BackTook[I][J - L], Prev(PrevTook, J - 1) + S, 0);
                 Offer(T, BackTook[I][J - L], Prev(PrevOther, J - 1) + S, 1);
-                if (I > 1 && FrameOf(Sounds[I - 1]) >= 0 && FrameOf(Sounds[I - 1]) == FrameOf(Sounds[I - 2]))
+                if (I > 1 && Sounds[I - 1] == Sounds[I - 2])
                     Offer(T, BackTook[I][J - L], Prev(PrevTook, J) + S + kSharedPhoneme, 2);
             }
             Offer(O, BackOther[I][J - L], Prev(PrevTook, J) + kMissingSound, 0);
