@@ -70,6 +70,13 @@ std::vector<std::ptrdiff_t> AlignSounds(const std::vector<uint8_t>& Sounds, cons
         return J >= PrevLo && J - PrevLo < Row.size() ? Row[J - PrevLo] : Inf;
     };
     auto Extra = [&](size_t J) { return Track[J].Code == kRestCode ? 0.0 : kExtraPhoneme; };
+    // The first of equal costs wins: the steps are offered in the order of their numbers.
+    auto Offer = [](double& Best, uint8_t& Back, double Cost, uint8_t Step) {
+        if (Cost < Best) {
+            Best = Cost;
+            Back = Step;
+        }
+    };
     for (size_t I = 0; I <= N; ++I) {
         const size_t L = Lo(I), H = Hi(I);
         Took.assign(H - L + 1, Inf);
@@ -84,12 +91,6 @@ std::vector<std::ptrdiff_t> AlignSounds(const std::vector<uint8_t>& Sounds, cons
                 BackOther[I][J - L] = 3;
                 continue;
             }
-            auto Offer = [](double& Best, uint8_t& Back, double Cost, uint8_t Step) {
-                if (Cost < Best) {
-                    Best = Cost;
-                    Back = Step;
-                }
-            };
             if (J > 0 && Track[J - 1].Code != kRestCode) {
                 const double S = Substitution(Sounds[I - 1], Track[J - 1].Code);
                 Offer(T, BackTook[I][J - L], Prev(PrevTook, J - 1) + S, 0);

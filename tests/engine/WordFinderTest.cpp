@@ -144,7 +144,7 @@ TEST(FindWords, TheTextIsReadAsTheAlignedModeReadsIt) {
     EXPECT_EQ(German.Words.size(), 5u);
     const TFoundWords Accented = FindWords("M\xC3\xB8p", lgEnglish, Track);
     EXPECT_EQ(Accented.Warnings, ReadDialogText("M\xC3\xB8p", lgEnglish).Warnings);
-    EXPECT_THAT(Accented.Warnings, testing::Not(IsEmpty()));
+    EXPECT_THAT(Accented.Warnings, ::testing::Not(IsEmpty()));
     ExpectWords(Accented.Words, {{"M\xC3\xB8p", 100, 300}}, "accented");
 }
 
