@@ -559,15 +559,22 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, std::st
 }
 
 TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words) {
-    TPhonemeSegmentArray Out{{0.0, 0}};
-    if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return Out;
+    return GenerateAligned(Buffer, Words).Segments;
+}
+
+TAlignedLipSync GenerateAligned(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words) {
+    TAlignedLipSync Result;
+    for (const TSpokenWord& W : Words) Result.Words.push_back(TWordSpan{W.Written.empty() ? W.Text : W.Written});
+    TPhonemeSegmentArray& Out = Result.Segments;
+    Out.push_back({0.0, 0});
+    if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return Result;
     const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
     const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
     // One pass over the samples serves the stretches and the placement.
     const TFrameFeatures All = Features(Buffer, Hop, 0, Frames);
     const std::vector<double>& Loudness = All.Loudness;
     const std::vector<TSpeechStretch> Stretches = DetectSpeechStretches(Loudness);
-    if (Stretches.empty()) return Out;
+    if (Stretches.empty()) return Result;
     const double VoiceLevel = Percentile(Loudness, 0.95);
     std::vector<TGroup> Groups(Stretches.size());
     auto FrameOf = [&](double Seconds) {
@@ -599,25 +606,48 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
                 if (W > Groups[S].First && Words[W - 1].PauseAfter && !Words[W].Sounds.empty())
                     AfterPunctuation[At] = true;
             std::vector<size_t>& Starts = Placements[S].Starts;
+            // Where each sound's time ends: the next sound's start, a rest, the stretch's end.
+            std::vector<double> SoundStart(Sounds.size()), SoundEnd(Sounds.size(), St.End);
             for (size_t K = 0; K < Sounds.size(); ++K) {
+                std::optional<double> RestStart;
                 if (AfterPunctuation[K])
-                    if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts))
-                        Out.push_back({St.Start + static_cast<double>(*Rest) * kFrameSeconds, 0});
+                    if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts)) {
+                        RestStart = St.Start + static_cast<double>(*Rest) * kFrameSeconds;
+                        Out.push_back({*RestStart, 0});
+                    }
                 uint8_t Code = Sounds[K].Code;
                 if (Sounds[K].SoundClass == scVowel) {
                     const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();
                     Code = GradeVowel(Sounds[K], VowelLevel(F, Starts[K], End) - VoiceLevel);
                 }
                 Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Code});
+                SoundStart[K] = Out.back().Start;
+                if (K > 0) SoundEnd[K - 1] = RestStart.value_or(SoundStart[K]);
+            }
+            for (size_t W = Groups[S].First, At = 0; W < Groups[S].Last; At += Words[W++].Sounds.size()) {
+                if (Words[W].Sounds.empty()) continue;
+                TWordSpan& Span = Result.Words[W];
+                Span.StartSeconds = SoundStart[At];
+                Span.EndSeconds = SoundEnd[At + Words[W].Sounds.size() - 1];
+                Span.Placed = Span.EndSeconds > Span.StartSeconds;
             }
         }
         Out.push_back({St.End, 0});
+    }
+    for (TWordSpan& Span : Result.Words) {
+        if (!Span.Placed) {
+            Span.StartSeconds = Span.EndSeconds = 0;
+            continue;
+        }
+        Span.Start = std::llround(Span.StartSeconds * Buffer.SampleRate());
+        Span.End = std::llround(Span.EndSeconds * Buffer.SampleRate());
     }
     // Equal neighbours are one phoneme.
     TPhonemeSegmentArray Merged;
     for (const auto& Seg : Out)
         if (Merged.empty() || Merged.back().Code != Seg.Code) Merged.push_back(Seg);
-    return Merged;
+    Out = std::move(Merged);
+    return Result;
 }
 
 }  // namespace quorvane

@@ -17,6 +17,7 @@ class TAudioBuffer;
 struct TPhonemeSegment {
     double Start = 0;
     uint8_t Code = 0;
+    friend bool operator==(const TPhonemeSegment&, const TPhonemeSegment&) = default;
 };
 using TPhonemeSegmentArray = std::vector<TPhonemeSegment>;
 
@@ -39,9 +40,33 @@ struct TSpeechSound {
 };
 
 struct TSpokenWord {
-    std::string Text;
+    std::string Text;  // folded, as the spelling rules read it
     std::vector<TSpeechSound> Sounds;
     bool PauseAfter = false;  // punctuation follows: a pause is welcome here
+    // As the line writes it ("Don't"); a number's words as spelt ("forty").
+    std::string Written;
+};
+
+// A word of a line on a lip track: from its first sound's start to its last
+// sound's end, in samples at the rate of the track (or recording) it was
+// found on, and in seconds. A word none of whose sounds is there is not
+// placed and has no time.
+struct TWordSpan {
+    std::string Text;  // as the line writes it
+    bool Placed = false;
+    int64_t Start = 0;
+    int64_t End = 0;
+    double StartSeconds = 0;
+    double EndSeconds = 0;
+    friend bool operator==(const TWordSpan&, const TWordSpan&) = default;
+};
+
+// What the aligned generation made: the phonemes, and every word of the text
+// where it put it (its sounds from the first one's start until the next
+// sound or rest begins), in samples of the recording.
+struct TAlignedLipSync {
+    TPhonemeSegmentArray Segments;
+    std::vector<TWordSpan> Words;
 };
 
 // Voice stretches from the loudness, with hysteresis, short pauses bridged,
@@ -58,5 +83,7 @@ struct TSpokenWord {
 // The same for words already read (see ReadDialogText in uLanguageRules.h).
 [[nodiscard]] TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer,
                                                            const std::vector<TSpokenWord>& Words);
+// The same with the words' placement.
+[[nodiscard]] TAlignedLipSync GenerateAligned(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words);
 
 }  // namespace quorvane

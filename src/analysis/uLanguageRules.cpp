@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "analysis/uLanguageTables.h"
 #include "analysis/uTextFolding.h"
@@ -305,9 +306,15 @@ bool IsSeparator(char32_t C) {
 
 class TLineReader {
 public:
-    explicit TLineReader(const TCompiledLanguage& L) : FL(L) {}
+    // Line: the text as written, which the positions given to Letter index.
+    explicit TLineReader(const TCompiledLanguage& L, const std::u32string* Line = nullptr) : FL(L), FLine(Line) {}
 
-    void Letter(char32_t C) {
+    // At: where the letter stands in the line; npos for letters spelt by the reader.
+    void Letter(char32_t C, size_t At = std::u32string::npos) {
+        if (At != std::u32string::npos) {
+            if (FFirst == std::u32string::npos) FFirst = At;
+            FEnd = At + 1;
+        }
         if (FL.Alphabet.find(C) != std::u32string::npos) {
             FWord.push_back(C);
             return;
@@ -320,8 +327,11 @@ public:
     }
 
     void Flush() {
+        const size_t First = std::exchange(FFirst, std::u32string::npos);
         if (FWord.empty()) return;
-        TSpokenWord W{EncodeUtf8(FWord), ReadWord(FL, FWord), false};
+        const std::string Spelt = EncodeUtf8(FWord);
+        TSpokenWord W{Spelt, ReadWord(FL, FWord), false,
+                      FLine && First != std::u32string::npos ? EncodeUtf8(FLine->substr(First, FEnd - First)) : Spelt};
         if (!W.Sounds.empty()) FWords.push_back(std::move(W));
         FWord.clear();
     }
@@ -365,7 +375,9 @@ public:
 
 private:
     const TCompiledLanguage& FL;
+    const std::u32string* FLine;
     std::u32string FWord;
+    size_t FFirst = std::u32string::npos, FEnd = 0;  // the word's letters in the line
     std::vector<TSpokenWord> FWords;
     std::vector<std::pair<char32_t, std::u32string>> FUnknown;
 };
@@ -484,8 +496,9 @@ TTextReading ReadDialogText(std::string_view Text, TLanguage Language) {
     TTextReading Out;
     Out.Language = Language == lgAuto ? DetectLanguage(Text) : Language;
     const TCompiledLanguage& L = Compiled(Out.Language);
-    TLineReader Reader(L);
-    const std::u32string Folded = FoldCase(DecodeText(Text));
+    const std::u32string Line = DecodeText(Text);
+    TLineReader Reader(L, &Line);
+    const std::u32string Folded = FoldCase(Line);
     for (size_t I = 0; I < Folded.size(); ++I) {
         const char32_t C = Folded[I];
         if (IsDigit(C)) {
@@ -509,7 +522,7 @@ TTextReading ReadDialogText(std::string_view Text, TLanguage Language) {
         } else if (C == U'&') {
             Reader.Say(L.Table->Ampersand);
         } else if (IsLetter(C)) {
-            Reader.Letter(C);
+            Reader.Letter(C, I);
         } else if (IsApostrophe(C)) {
             continue;  // don't -> dont
         } else if (IsPause(C)) {

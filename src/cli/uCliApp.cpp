@@ -23,6 +23,7 @@
 #include "cli/uDialogCommand.h"
 #include "cli/uFrameExport.h"
 #include "cli/uPreviewCommand.h"
+#include "cli/uWordsCommand.h"
 #include "engine/uBatch.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
@@ -468,6 +469,8 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     CLI::App* DialogCmd = AddDialogCommand(App, Dialog);
     TPreviewArgs Preview;
     CLI::App* PreviewCmd = AddPreviewCommand(App, Preview);
+    TWordsArgs Words;
+    CLI::App* WordsCmd = AddWordsCommand(App, Words);
 
     std::vector<const char*> Argv;
     Argv.reserve(Args.size());
@@ -495,6 +498,7 @@ int RunCli(const std::vector<std::string>& Args, std::ostream& Out, std::ostream
     if (MsgCheckCmd->parsed()) return RunMsgCheck(MsgCheck, Out, Err);
     if (DialogCmd->parsed()) return RunDialog(Dialog, Out, Err, StdErrIsTerminal);
     if (PreviewCmd->parsed()) return RunPreview(Preview, Out, Err);
+    if (WordsCmd->parsed()) return RunWords(Words, Out, Err);
     return RunInfo(InfoFile, Out, Err);
 }
 

@@ -42,6 +42,7 @@ void MarkFailed(TLipGenResult& Result, const std::string& Message) {
     Result.ProcessingTime = 0;
     Result.Warnings.clear();
     Result.Language = lgAuto;
+    Result.Words.clear();
 }
 
 // The game's speech files are found by DOS-style names.
@@ -404,9 +405,10 @@ TLipGenResult TLipGenerator::RunBufferGeneration(TAtomicSaveSet& Outputs, const 
                 LogDebug("Dialog text language: " + std::string(LanguageName(Reading.Language)));
             }
             // Timed phonemes go straight into the file: no frame grid in between.
-            const TPhonemeSegmentArray Segments = GenerateAlignedSegments(Buffer, Reading.Words);
+            TAlignedLipSync Aligned = GenerateAligned(Buffer, Reading.Words);
             DoProgress(80, "Saving LIP V2...");
-            FLipFileV2->FromPhonemeSegments(Segments, AcmNameForOutput(OutputLip), Buffer.Duration());
+            FLipFileV2->FromPhonemeSegments(Aligned.Segments, AcmNameForOutput(OutputLip), Buffer.Duration());
+            Result.Words = std::move(Aligned.Words);
             Generated = FLipFileV2->PhonemeCount();
         } else {
             const TLipFrameArray Frames = GenerateStandardFrames(Buffer, FOptions.DialogText);

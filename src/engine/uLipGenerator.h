@@ -98,6 +98,9 @@ struct TLipGenResult {
     TLanguage Language = lgAuto;
     // Nothing was written because a cancel was requested (see CancelRequested).
     bool Interrupted = false;
+    // The aligned mode's placement of the dialogue text's words, in samples of
+    // the recording as generated; empty in the standard mode.
+    std::vector<TWordSpan> Words;
 };
 
 using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -68,6 +69,16 @@ TEST(TextToSpokenWords, WordsPunctuationAndCase) {
     EXPECT_TRUE(Words[5].PauseAfter);
     EXPECT_FALSE(Words[6].PauseAfter);
     EXPECT_TRUE(TextToSpokenWords(" -- ?").empty());
+}
+
+// The words as the line writes them, for showing; numbers as their words.
+TEST(TextToSpokenWords, WordsKeepTheirWrittenForm) {
+    std::vector<std::string> Written;
+    for (const TSpokenWord& W :
+         ReadDialogText("\xE2\x80\x9C'Don't go, \xC3\x84RGER!' 42 dogs' well-known", lgEnglish).Words)
+        Written.push_back(W.Written);
+    EXPECT_EQ(Written,
+              (std::vector<std::string>{"Don't", "go", "\xC3\x84RGER", "forty", "two", "dogs", "well", "known"}));
 }
 
 std::vector<double> Loudness(std::initializer_list<std::pair<double, int>> Runs) {
@@ -168,7 +179,7 @@ TEST(GenerateAlignedSegments, AShortSilenceAtPunctuationRests) {
 TEST(GenerateAlignedSegments, WordsWithoutSoundsTakeNoTime) {
     std::vector<TSpokenWord> Words = ReadDialogText("Mama, papa.", lgEnglish).Words;
     ASSERT_EQ(Words.size(), 2u);
-    Words.insert(Words.begin(), TSpokenWord{"", {}, false});
+    Words.insert(Words.begin(), TSpokenWord{"", {}, false, ""});
     const auto Buffer = Bursts({{0.3, 0.8}, {0.9, 1.4}}, 1.7);
     const auto Segs = GenerateAlignedSegments(*Buffer, Words);
     const auto Plain = GenerateAlignedSegments(*Buffer, "Mama, papa.");
@@ -316,6 +327,56 @@ TEST(GenerateAlignedSegments, AWordCrossesThePauseWhereItsSoundsAre) {
     EXPECT_EQ(CodeAt(Segs, 1.35)->Code, 0);
     EXPECT_EQ(CodeAt(Segs, 1.55)->Code, 27);  // s
     EXPECT_EQ(CodeAt(Segs, 1.85)->Code, 27);
+}
+
+// The placement of each word: from its first sound until the next sound, a
+// rest at punctuation or the end of its stretch of voice.
+TEST(GenerateAligned, EachWordIsPlacedWhereItsSoundsAre) {
+    struct TCase {
+        const char* Name;
+        std::unique_ptr<TAudioBuffer> Buffer;
+        const char* Text;
+        std::vector<std::pair<double, double>> Spans;  // seconds
+    } const Cases[] = {
+        {"a word on each stretch", Bursts({{0.3, 0.8}, {1.3, 1.8}}, 2.1), "Mama. Papa.", {{0.3, 0.8}, {1.3, 1.8}}},
+        {"a rest at the comma parts them",
+         Bursts({{0.3, 0.8}, {0.9, 1.4}}, 1.7),
+         "Mama, papa.",
+         {{0.3, 0.8}, {0.9, 1.4}}},
+    };
+    for (const TCase& C : Cases) {
+        const std::vector<TSpokenWord> Words = ReadDialogText(C.Text, lgEnglish).Words;
+        const TAlignedLipSync A = GenerateAligned(*C.Buffer, Words);
+        EXPECT_EQ(A.Segments, GenerateAlignedSegments(*C.Buffer, Words)) << C.Name;
+        ASSERT_EQ(A.Words.size(), C.Spans.size()) << C.Name;
+        for (size_t K = 0; K < C.Spans.size(); ++K) {
+            const TWordSpan& W = A.Words[K];
+            EXPECT_EQ(W.Text, Words[K].Written) << C.Name;
+            EXPECT_TRUE(W.Placed) << C.Name << " " << K;
+            EXPECT_NEAR(W.StartSeconds, C.Spans[K].first, 0.03) << C.Name << " " << K;
+            EXPECT_NEAR(W.EndSeconds, C.Spans[K].second, 0.02) << C.Name << " " << K;
+            EXPECT_EQ(W.Start, std::llround(W.StartSeconds * 22050)) << C.Name << " " << K;
+            EXPECT_EQ(W.End, std::llround(W.EndSeconds * 22050)) << C.Name << " " << K;
+            // Where a word starts, a phoneme of the file starts.
+            EXPECT_TRUE(std::any_of(A.Segments.begin(), A.Segments.end(),
+                                    [&](const TPhonemeSegment& S) { return S.Start == W.StartSeconds; }))
+                << C.Name << " " << K;
+        }
+        EXPECT_LE(A.Words[0].EndSeconds, A.Words[1].StartSeconds) << C.Name;
+    }
+}
+
+TEST(GenerateAligned, WordsWithoutVoiceOrSoundsAreNotPlaced) {
+    std::vector<TSpokenWord> Words = ReadDialogText("Hello there", lgEnglish).Words;
+    Words.insert(Words.begin() + 1, TSpokenWord{"", {}, false, "&"});
+    const auto Silent = BufferOf(std::vector<double>(22050, 0.0), 22050);
+    for (const TWordSpan& W : GenerateAligned(*Silent, Words).Words) EXPECT_EQ(W, TWordSpan{W.Text}) << W.Text;
+    const TAlignedLipSync Voiced = GenerateAligned(*Bursts({{0.2, 0.9}}, 1.0), Words);
+    ASSERT_EQ(Voiced.Words.size(), 3u);
+    EXPECT_TRUE(Voiced.Words[0].Placed);
+    EXPECT_EQ(Voiced.Words[1], TWordSpan{"&"});
+    EXPECT_TRUE(Voiced.Words[2].Placed);
+    EXPECT_EQ(Voiced.Words[0].EndSeconds, Voiced.Words[2].StartSeconds);
 }
 
 TEST(GenerateAlignedSegments, SilenceAndEmptyBuffersRest) {

@@ -126,6 +126,9 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
         {{"batch", "a.wav", "--acm", "--acm-step", "nan"}, "error: --acm-step: Value nan is not a finite number"},
         {{"convert", "a.wav", "b.acm", "--bits", "nan"}, "error: --bits: Value nan is not a finite number"},
         {{"convert", "a.wav", "b.acm", "--step", "-inf"}, "error: --step: Value -inf is not a finite number"},
+        {{"words", "a.lip"}, "error: words: one of --text or --text-file is required"},
+        {{"words", "--text", "x"}, "error: LIP is required"},
+        {{"words", "a.lip", "--text", "x", "--text-file", "y"}, "error: --text excludes --text-file"},
     };
     for (const TCase& C : Cases) {
         const TRun R = Run(C.Args);
@@ -138,18 +141,14 @@ TEST_F(CliTest, UsageErrorsExitWithTwoAndAShortMessage) {
 TEST_F(CliTest, HelpOnEveryLevelAndTheVersion) {
     const TRun Top = Run({"--help"});
     EXPECT_EQ(Top.Code, 0);
-    for (const char* Sub : {"generate", "batch", "frames", "validate", "compare", "export", "info"})
+    for (const char* Sub : {"generate", "batch", "frames", "validate", "compare", "export", "info", "words"})
         EXPECT_THAT(Top.Out, ContainsRegex(std::string("\n  ") + Sub + " +[A-Z]")) << Sub;
     struct TCase {
         const char* Sub;
         const char* Mentions;
-    } const Cases[] = {{"generate", "--text-file"},
-                       {"batch", "--report"},
-                       {"frames", "--format"},
-                       {"validate", "FILE"},
-                       {"compare", "B"},
-                       {"export", "--hex"},
-                       {"info", "INPUT"}};
+    } const Cases[] = {{"generate", "--text-file"}, {"batch", "--report"},   {"frames", "--format"},
+                       {"validate", "FILE"},        {"compare", "B"},        {"export", "--hex"},
+                       {"info", "INPUT"},           {"words", "--text-file"}};
     for (const TCase& C : Cases) {
         const TRun R = Run({C.Sub, "--help"});
         EXPECT_EQ(R.Code, 0) << C.Sub;
@@ -464,7 +463,9 @@ TEST_F(CliTest, EveryCommandNamesAMissingFileOrAFolder) {
                                                         {"generate", "voice.wav", "--text-file", "@"},
                                                         {"frames", "voice.wav", "--text-file", "@"},
                                                         {"compare", "@", "good.lip"},
-                                                        {"compare", "good.lip", "@"}}) {
+                                                        {"compare", "good.lip", "@"},
+                                                        {"words", "@", "--text", "Go"},
+                                                        {"words", "good.lip", "--text-file", "@"}}) {
             std::vector<std::string> Args = Command;
             std::replace(Args.begin(), Args.end(), std::string("@"), std::string(P.Path));
             const TRun R = Run(Args);
