@@ -11,16 +11,10 @@
 #include "base/PathRules.h"
 #include "base/Rounding.h"
 #include "base/Streams.h"
-#include "base/StringUtils.h"
 
 namespace quorvane {
 
 namespace {
-
-bool HasAcmExtension(const std::string& FileName) {
-    const std::string Name = ExtractFileName(FileName);
-    return Name.size() > 4 && LowerCaseAscii(Name.substr(Name.size() - 4)) == ".acm";
-}
 
 TRecording LoadAcm(const std::string& FileName) {
     const TAcmDecoder Decoder = TAcmDecoder::FromFile(FileName);
@@ -67,7 +61,7 @@ TRecording LoadWav(const std::string& FileName) {
 }  // namespace
 
 bool IsAcmRecording(const std::string& FileName) {
-    if (!FileExists(FileName)) return HasAcmExtension(FileName);
+    if (!FileExists(FileName)) return HasFileExt(FileName, ".acm");
     try {
         TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
         uint8_t Head[4] = {};
@@ -81,7 +75,7 @@ bool IsAcmRecording(const std::string& FileName) {
     } catch (const std::exception&) {
         // The load that follows reports why the file cannot be read.
     }
-    return HasAcmExtension(FileName);
+    return HasFileExt(FileName, ".acm");
 }
 
 TRecording LoadRecording(const std::string& FileName) {

@@ -49,12 +49,6 @@ constexpr struct {
 } KeptBoxes[] = {
     {chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}, {chkWriteAcm, KeyWriteAcm}};
 
-std::string FileExtension(const std::string& FileName) {
-    const std::string Name = ExtractFileName(FileName);
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? "" : LowerCaseAscii(Name.substr(Dot));
-}
-
 std::string FileKey(const std::string& FileName) {
     std::error_code Ec;
     const std::filesystem::path Canonical = std::filesystem::weakly_canonical(PathFromUtf8(FileName), Ec);
@@ -148,9 +142,7 @@ void TMainFormLogic::SaveOptions() {
 }
 
 void TMainFormLogic::AddRecentFile(const std::string& FileName) {
-    const std::string Extension = FileExtension(FileName);
-    if (Extension != texts::WavExtension && Extension != texts::LipExtension && Extension != texts::AcmExtension)
-        return;
+    if (!IsRecordingFileName(FileName) && !IsLipFileName(FileName)) return;
     std::erase(FRecentFiles, FileName);
     FRecentFiles.insert(FRecentFiles.begin(), FileName);
     if (FRecentFiles.size() > MaxRecentFiles) FRecentFiles.resize(MaxRecentFiles);
@@ -454,10 +446,9 @@ void TMainFormLogic::FilesDropped(const std::vector<std::string>& FileNames) {
 }
 
 void TMainFormLogic::LoadByExtension(const std::string& FileName) {
-    const std::string Extension = FileExtension(FileName);
-    if (Extension == texts::WavExtension || Extension == texts::AcmExtension)
+    if (IsRecordingFileName(FileName))
         LoadWavFile(FileName);
-    else if (Extension == texts::LipExtension)
+    else if (IsLipFileName(FileName))
         LoadLipFile(FileName);
 }
 

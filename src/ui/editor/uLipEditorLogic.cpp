@@ -23,12 +23,6 @@ namespace {
 constexpr int32_t WheelNotch = 120;
 constexpr const char* KeyEditorGameFolder = "EditorGameFolder";
 
-std::string LowerExtension(const std::string& FileName) {
-    const std::string Name = ExtractFileName(FileName);
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? std::string() : LowerCaseAscii(Name.substr(Dot));
-}
-
 // The recording of the same name in the LIP file's folder (.wav before .acm,
 // any case); empty when there is none.
 std::string RecordingBeside(const std::string& LipFile) {
@@ -41,7 +35,7 @@ std::string RecordingBeside(const std::string& LipFile) {
         if (!It->is_regular_file(Ec)) continue;
         const std::string Name = PathToUtf8(It->path().filename());
         if (LowerCaseAscii(PathToUtf8(It->path().stem())) != Stem) continue;
-        const std::string Ext = LowerExtension(Name);
+        const std::string Ext = LowerFileExt(Name);
         if (Ext == ".wav") return PathToUtf8(It->path());
         if (Ext == ".acm" && Found.empty()) Found = PathToUtf8(It->path());
     }
@@ -182,8 +176,7 @@ void TLipEditorLogic::FilesDropped(const std::vector<std::string>& FileNames) {
     std::string Recording;
     std::string Lip;
     for (const std::string& F : FileNames) {
-        const std::string Ext = LowerExtension(F);
-        if (Ext == ".lip")
+        if (IsLipFileName(F))
             Lip = F;
         else if (!F.empty())
             Recording = F;
