@@ -26,4 +26,9 @@ namespace quorvane {
 // Whether A and B name one file (by FileIdentityKey).
 [[nodiscard]] bool SameFile(const std::string& A, const std::string& B);
 
+// The recording of the LIP file's name in its folder, its name and extension
+// in any case: NAME.wav before NAME.acm, and of several spellings the one
+// closest to the LIP file's; empty when there is none.
+[[nodiscard]] std::string RecordingBesideLip(const std::string& LipFile);
+
 }  // namespace quorvane

@@ -376,16 +376,13 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
         std::string Status = FLipFileV2 ? Format(texts::LoadedLipV2, {FileName, FLipFileV2->PhonemeCount()})
                                         : Format(texts::LoadedLipV1, {FileName, FLipFile->FrameCount()});
         if (LoadRecordingBeside && !FRecording) {
-            for (const char* Extension : {".wav", ".WAV", ".acm", ".ACM"}) {
-                const std::string Wav = ChangeFileExt(FileName, Extension);
-                if (!FileExists(Wav)) continue;
+            if (const std::string Wav = RecordingBesideLip(FileName); !Wav.empty()) {
                 LoadWavFile(Wav);
                 if (!FRecording) return;  // its failure is reported
                 // Output LIP stays the LIP file, whatever the case of its extension.
                 FView.SetText(edtOutputFile, FileName);
                 UpdateLipInfo();
                 Status = Format(texts::WithRecording, {Status, ExtractFileName(Wav)});
-                break;
             }
         }
         SetStatusWithNotice(Status);
