@@ -113,10 +113,15 @@ bool FolderIgnoresCase(const fs::path& Folder) {
 #endif
 }
 
-std::string FileIdentityKey(const std::string& FileName) {
+namespace {
+
+fs::path LinkTarget(const std::string& FileName) {
     fs::path Target;
     if (!FollowLinks(PathFromUtf8(FileName), Target)) Target = PathFromUtf8(FileName);
-    if (const auto Id = IdentityOf(Target)) return "file " + *Id;
+    return Target;
+}
+
+std::string NameKey(const fs::path& Target) {
     std::error_code Ec;
     fs::path Full = fs::absolute(Target, Ec);
     if (Ec) Full = Target;
@@ -132,6 +137,16 @@ std::string FileIdentityKey(const std::string& FileName) {
     return "path " + PathToUtf8(Full);
 #endif
 }
+
+}  // namespace
+
+std::string FileIdentityKey(const std::string& FileName) {
+    const fs::path Target = LinkTarget(FileName);
+    if (const auto Id = IdentityOf(Target)) return "file " + *Id;
+    return NameKey(Target);
+}
+
+std::string FileNameKey(const std::string& FileName) { return NameKey(LinkTarget(FileName)); }
 
 bool SameFile(const std::string& A, const std::string& B) { return FileIdentityKey(A) == FileIdentityKey(B); }
 

@@ -23,6 +23,12 @@ namespace quorvane {
 // folded where the folder ignores case); else its absolute, normalised path.
 [[nodiscard]] std::string FileIdentityKey(const std::string& FileName);
 
+// A text equal for every spelling of one name: links in its last part
+// followed, its folder's identity and the name (case folded where the folder
+// ignores case); else its absolute, normalised path. Unlike FileIdentityKey
+// it stays the same when the file is replaced by a new one of that name.
+[[nodiscard]] std::string FileNameKey(const std::string& FileName);
+
 // Whether A and B name one file (by FileIdentityKey).
 [[nodiscard]] bool SameFile(const std::string& A, const std::string& B);
 

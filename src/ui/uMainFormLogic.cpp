@@ -49,12 +49,6 @@ constexpr struct {
 } KeptBoxes[] = {
     {chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}, {chkWriteAcm, KeyWriteAcm}};
 
-std::string FileKey(const std::string& FileName) {
-    std::error_code Ec;
-    const std::filesystem::path Canonical = std::filesystem::weakly_canonical(PathFromUtf8(FileName), Ec);
-    return Ec ? FileName : PathToUtf8(Canonical);
-}
-
 // With Write ACM the pair is named as the game looks it up, in Output LIP's
 // folder, as the command line's --acm names it (voice.wav -> VOICE.LIP).
 std::string LipToWrite(const std::string& OutputLip, bool WriteAcm) {
@@ -484,7 +478,7 @@ std::vector<std::string> TMainFormLogic::ForeignFiles(const std::vector<std::str
     std::vector<std::string> Foreign;
     std::set<std::string> Seen;
     for (const std::string& File : Files)
-        if (FileExists(File) && !FWrittenFiles.contains(FileKey(File)) && Seen.insert(FileKey(File)).second)
+        if (FileExists(File) && !FWrittenFiles.contains(FileNameKey(File)) && Seen.insert(FileNameKey(File)).second)
             Foreign.push_back(File);
     return Foreign;
 }
@@ -503,7 +497,7 @@ std::string TMainFormLogic::ReplaceQuestionFor(const std::vector<std::string>& F
     return Format(texts::ReplaceManyQuestion, {static_cast<int32_t>(Foreign.size()), TrimRight(JoinLines(Names))});
 }
 
-void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileKey(FileName)); }
+void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileNameKey(FileName)); }
 
 TLanguage TMainFormLogic::SelectedLanguage() const {
     return LanguageFromText(FView.Text(cmbLanguage)).value_or(lgAuto);
@@ -603,7 +597,8 @@ void TMainFormLogic::btnAddToBatchClick() {
 bool TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string& OutputFile) {
     const std::string Entry = Format(texts::BatchEntry, {ExtractFileName(InputFile), ExtractFileName(OutputFile)});
     for (const TBatchEntry& Queued : FBatchEntries)
-        if (FileKey(Queued.InputFile) == FileKey(InputFile) && FileKey(Queued.OutputFile) == FileKey(OutputFile)) {
+        if (FileNameKey(Queued.InputFile) == FileNameKey(InputFile) &&
+            FileNameKey(Queued.OutputFile) == FileNameKey(OutputFile)) {
             SetStatus(Format(texts::AlreadyInBatch, {Entry}));
             return false;
         }
@@ -654,9 +649,9 @@ void TMainFormLogic::ImportDialogue(const std::string& MsgFile, const std::strin
     if (FSettings) FSettings->WriteText(KeyDialogueHead, Head);
     // A dialogue imported again replaces its lines: their texts may have changed.
     std::set<std::string> Outputs;
-    for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileKey(Item.LipFile));
+    for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileNameKey(Item.LipFile));
     for (int32_t I = static_cast<int32_t>(FBatchEntries.size()) - 1; I >= 0; --I)
-        if (Outputs.contains(FileKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
+        if (Outputs.contains(FileNameKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
             FView.DeleteItem(lbBatchList, I);
             FBatchEntries.erase(FBatchEntries.begin() + I);
         }

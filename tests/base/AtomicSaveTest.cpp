@@ -264,6 +264,19 @@ TEST(FileIdentityTest, CaseIsIgnoredOnWindows) {
 
 #endif
 
+// The main window knows the files it wrote by name: each save replaces the file.
+TEST(FileIdentityTest, ANameKeepsItsKeyWhenItsFileIsReplaced) {
+    TTempDir Dir;
+    const std::string Wav = Dir.Write("voice.wav", Bytes("RIFF"));
+    const std::string Name = FileNameKey(Wav);
+    const std::string Identity = FileIdentityKey(Wav);
+    EXPECT_EQ(FileNameKey(test::Utf8Text(Dir.Path() / "." / "voice.wav")), Name);
+    fs::rename(Dir.Write("new.wav", Bytes("RIFF new")), Wav);
+    EXPECT_EQ(FileNameKey(Wav), Name);
+    EXPECT_NE(FileIdentityKey(Wav), Identity);
+    EXPECT_NE(FileNameKey(Dir.File("new.wav")), Name);
+}
+
 // The main window and the editor open a LIP file with the recording of its name beside it.
 TEST(FileIdentityTest, TheRecordingBesideALipFile) {
     TTempDir Dir;
