@@ -10,6 +10,7 @@
 #include "audio/uRecordingLimits.h"
 #include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
+#include "base/Exceptions.h"
 #include "base/Streams.h"
 
 namespace quorvane {
@@ -135,10 +136,12 @@ TAcmDecoder::TAcmDecoder(std::vector<uint8_t> Bytes, std::string Name)
 
 TAcmDecoder TAcmDecoder::FromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw EAcmError(Format("File not found: %s", {FileName}));
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    std::vector<uint8_t> Bytes(static_cast<size_t>(Stream.Size()));
-    if (Stream.Read(Bytes.data(), static_cast<int64_t>(Bytes.size())) != static_cast<int64_t>(Bytes.size()))
+    std::vector<uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBytes(FileName);
+    } catch (const EFReadError&) {
         throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
+    }
     return TAcmDecoder(std::move(Bytes), FileName);
 }
 

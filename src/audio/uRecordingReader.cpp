@@ -35,11 +35,7 @@ TRecording LoadAcm(const std::string& FileName) {
                    "file is timed at 22050 Hz.",
                    {static_cast<int32_t>(HeaderRate)}));
     // Kept for a copy: re-encoding a game file would only lose quality.
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    R.AcmBytes.resize(static_cast<size_t>(Stream.Size()));
-    if (Stream.Read(R.AcmBytes.data(), static_cast<int64_t>(R.AcmBytes.size())) !=
-        static_cast<int64_t>(R.AcmBytes.size()))
-        throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
+    R.AcmBytes = Decoder.Bytes();
     return R;
 }
 

@@ -68,14 +68,14 @@ void CheckFileToRead(const std::string& FileName) {
 
 std::string LoadTextFile(const std::string& FileName) {
     CheckFileToRead(FileName);
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    const int64_t Size = Stream.Size();
-    if (Size > MaxTextFileBytes)
+    std::vector<uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBytes(FileName, MaxTextFileBytes);
+    } catch (const EFTooLargeError& E) {
         throw ETextReadError(Format("%s is too large for a text file: %s bytes; at most %s are read",
-                                    {FileName, std::to_string(Size), std::to_string(MaxTextFileBytes)}));
-    std::string Bytes(static_cast<size_t>(Size), '\0');
-    Bytes.resize(static_cast<size_t>(std::max<int64_t>(0, Stream.Read(Bytes.data(), Size))));
-    return TextFromBytes(Bytes, FileName);
+                                    {FileName, std::to_string(E.Size()), std::to_string(MaxTextFileBytes)}));
+    }
+    return TextFromBytes(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()), FileName);
 }
 
 std::string TextFromBytes(std::string_view Bytes, const std::string& FileName) {

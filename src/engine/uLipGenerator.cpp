@@ -547,9 +547,7 @@ struct TComparedLip {
 TComparedLip CompareEntries(const std::string& FileName, TLipFormat Kind, const TFalloutLipFile& V1,
                             const TFalloutLipFileV2& V2) {
     TComparedLip C;
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    C.Bytes.resize(static_cast<size_t>(Stream.Size()));
-    C.Bytes.resize(static_cast<size_t>(Stream.Read(C.Bytes.data(), static_cast<int64_t>(C.Bytes.size()))));
+    C.Bytes = ReadFileBytes(FileName);
     const TLipFrameArray Frames = Kind == lfV2 ? V2.ToLipFrames() : V1.ToLipFrames();
     for (size_t I = 0; I < Frames.size(); ++I) {
         C.Starts.push_back(Frames[I].Time);
