@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -69,12 +68,6 @@ private:
     std::vector<uint8_t> FData;
     int64_t FPosition = 0;
 };
-
-// Writes a file through a temporary file in the same folder and a rename, so
-// a failure never leaves a damaged file where a good one stood: the one-file
-// TAtomicSaveSet (base/AtomicSave.h), every write checked. The writer's
-// exception propagates after the temporary file is removed.
-void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer);
 
 // Every byte of a file. Raises EFOpenError when it cannot be opened,
 // EFTooLargeError when it holds more than MaxSize bytes (before anything is

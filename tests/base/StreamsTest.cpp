@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/AtomicSave.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "support/Throws.h"
