@@ -8,7 +8,9 @@
 #include "audio/uAcmBits.h"
 #include "audio/uAcmSynthesis.h"
 #include "audio/uRecordingLimits.h"
+#include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
+#include "base/Exceptions.h"
 #include "base/Streams.h"
 
 namespace quorvane {
@@ -125,12 +127,6 @@ private:
     int32_t FStep = 0;
 };
 
-uint32_t Le(const uint8_t* P, int Bytes) {
-    uint32_t V = 0;
-    for (int I = Bytes - 1; I >= 0; --I) V = (V << 8) | P[I];
-    return V;
-}
-
 }  // namespace
 
 TAcmDecoder::TAcmDecoder(std::vector<uint8_t> Bytes, std::string Name)
@@ -140,10 +136,12 @@ TAcmDecoder::TAcmDecoder(std::vector<uint8_t> Bytes, std::string Name)
 
 TAcmDecoder TAcmDecoder::FromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw EAcmError(Format("File not found: %s", {FileName}));
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    std::vector<uint8_t> Bytes(static_cast<size_t>(Stream.Size()));
-    if (Stream.Read(Bytes.data(), static_cast<int64_t>(Bytes.size())) != static_cast<int64_t>(Bytes.size()))
+    std::vector<uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBytes(FileName);
+    } catch (const EFReadError&) {
         throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
+    }
     return TAcmDecoder(std::move(Bytes), FileName);
 }
 
@@ -157,10 +155,10 @@ void TAcmDecoder::ReadHeader() {
         Fail("an ACM inside a WAVC wrapper, which the game does not play");
     if (FBytes.size() < AcmHeaderSize) Fail("shorter than the 14-byte header");
     if (std::memcmp(B, AcmSignature, 4) != 0) Fail("no ACM signature (97 28 03 01)");
-    FHeader.SampleCount = Le(B + 4, 4);
-    FHeader.Channels = static_cast<uint16_t>(Le(B + 8, 2));
-    FHeader.SampleRate = static_cast<uint16_t>(Le(B + 10, 2));
-    const uint32_t Packing = Le(B + 12, 2);
+    FHeader.SampleCount = GetU32(B + 4, boLittleEndian);
+    FHeader.Channels = GetU16(B + 8, boLittleEndian);
+    FHeader.SampleRate = GetU16(B + 10, boLittleEndian);
+    const uint32_t Packing = GetU16(B + 12, boLittleEndian);
     FHeader.Levels = static_cast<int32_t>(Packing & 15);
     FHeader.Rows = static_cast<int32_t>(Packing >> 4);
 

@@ -39,6 +39,7 @@ public:
 
     [[nodiscard]] const TAcmHeader& Header() const { return FHeader; }
     [[nodiscard]] const std::string& Name() const { return FName; }
+    [[nodiscard]] const std::vector<uint8_t>& Bytes() const { return FBytes; }
     // Exactly Header().SampleCount samples. CodedBits, when given, receives the
     // number of bits the blocks took after the header.
     [[nodiscard]] std::vector<int16_t> Decode(uint64_t* CodedBits = nullptr) const;

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
+#include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
 #include "base/Exceptions.h"
 
@@ -81,7 +81,7 @@ void TAudioBuffer::LoadFrom16BitPCM(const uint8_t* Buffer, int32_t BufferSize, i
     std::vector<int16_t, TUninitialisedAllocator<int16_t>> Data(static_cast<size_t>(N));
     for (int32_t I = 0; I < N; ++I) {
         const size_t At = 2 * static_cast<size_t>(I);
-        Data[static_cast<size_t>(I)] = static_cast<int16_t>(static_cast<uint16_t>(Buffer[At] | (Buffer[At + 1] << 8)));
+        Data[static_cast<size_t>(I)] = static_cast<int16_t>(GetU16(Buffer + At, boLittleEndian));
     }
     ClearStorage();
     F16 = std::move(Data);
@@ -144,17 +144,8 @@ namespace {
 // One sample of the source, in [-1, 1].
 double DecodeSample(const uint8_t* P, int32_t Bits, bool IsFloat) {
     if (IsFloat) {
-        double V;
-        if (Bits == 32) {
-            float F;
-            const uint32_t U = P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24);
-            std::memcpy(&F, &U, 4);
-            V = F;
-        } else {
-            uint64_t U = 0;
-            for (int I = 7; I >= 0; --I) U = (U << 8) | P[I];
-            std::memcpy(&V, &U, 8);
-        }
+        const double V = Bits == 32 ? std::bit_cast<float>(GetU32(P, boLittleEndian))
+                                    : std::bit_cast<double>(GetU64(P, boLittleEndian));
         if (std::isnan(V)) return 0;
         return std::clamp(V, -1.0, 1.0);
     }
@@ -162,14 +153,13 @@ double DecodeSample(const uint8_t* P, int32_t Bits, bool IsFloat) {
         case 8:
             return (static_cast<int32_t>(P[0]) - 128) / 128.0;
         case 16:
-            return static_cast<int16_t>(static_cast<uint16_t>(P[0] | (P[1] << 8))) / 32768.0;
+            return static_cast<int16_t>(GetU16(P, boLittleEndian)) / 32768.0;
         case 24: {
             const auto U = static_cast<uint32_t>(P[0] << 8 | P[1] << 16 | static_cast<uint32_t>(P[2]) << 24);
             return (static_cast<int32_t>(U) >> 8) / 8388608.0;
         }
         default:
-            return static_cast<int32_t>(P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24)) /
-                   2147483648.0;
+            return static_cast<int32_t>(GetU32(P, boLittleEndian)) / 2147483648.0;
     }
 }
 

@@ -11,16 +11,10 @@
 #include "base/PathRules.h"
 #include "base/Rounding.h"
 #include "base/Streams.h"
-#include "base/StringUtils.h"
 
 namespace quorvane {
 
 namespace {
-
-bool HasAcmExtension(const std::string& FileName) {
-    const std::string Name = ExtractFileName(FileName);
-    return Name.size() > 4 && LowerCaseAscii(Name.substr(Name.size() - 4)) == ".acm";
-}
 
 TRecording LoadAcm(const std::string& FileName) {
     const TAcmDecoder Decoder = TAcmDecoder::FromFile(FileName);
@@ -41,11 +35,7 @@ TRecording LoadAcm(const std::string& FileName) {
                    "file is timed at 22050 Hz.",
                    {static_cast<int32_t>(HeaderRate)}));
     // Kept for a copy: re-encoding a game file would only lose quality.
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    R.AcmBytes.resize(static_cast<size_t>(Stream.Size()));
-    if (Stream.Read(R.AcmBytes.data(), static_cast<int64_t>(R.AcmBytes.size())) !=
-        static_cast<int64_t>(R.AcmBytes.size()))
-        throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
+    R.AcmBytes = Decoder.Bytes();
     return R;
 }
 
@@ -67,7 +57,7 @@ TRecording LoadWav(const std::string& FileName) {
 }  // namespace
 
 bool IsAcmRecording(const std::string& FileName) {
-    if (!FileExists(FileName)) return HasAcmExtension(FileName);
+    if (!FileExists(FileName)) return HasFileExt(FileName, ".acm");
     try {
         TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
         uint8_t Head[4] = {};
@@ -81,7 +71,7 @@ bool IsAcmRecording(const std::string& FileName) {
     } catch (const std::exception&) {
         // The load that follows reports why the file cannot be read.
     }
-    return HasAcmExtension(FileName);
+    return HasFileExt(FileName, ".acm");
 }
 
 TRecording LoadRecording(const std::string& FileName) {

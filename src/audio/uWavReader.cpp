@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/uRecordingLimits.h"
+#include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Rounding.h"
@@ -25,10 +26,6 @@ constexpr int64_t FmtBytesRead = 40;
 constexpr uint8_t SubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                        0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-uint16_t Le16(const uint8_t* P) { return static_cast<uint16_t>(P[0] | (P[1] << 8)); }
-uint32_t Le32(const uint8_t* P) { return Le16(P) | (static_cast<uint32_t>(Le16(P + 2)) << 16); }
-uint64_t Le64(const uint8_t* P) { return Le32(P) | (static_cast<uint64_t>(Le32(P + 4)) << 32); }
-
 bool IdIs(const void* P, const char* Id) { return std::memcmp(P, Id, 4) == 0; }
 
 bool IsChunkId(const uint8_t* P) {
@@ -44,18 +41,18 @@ std::string IdText(const uint8_t* P) {
 TWavHeader RawHeader(const uint8_t* B) {
     TWavHeader H{};
     std::memcpy(H.RiffId, B, 4);
-    H.FileSize = Le32(B + 4);
+    H.FileSize = GetU32(B + 4, boLittleEndian);
     std::memcpy(H.WaveId, B + 8, 4);
     std::memcpy(H.FmtId, B + 12, 4);
-    H.FmtSize = Le32(B + 16);
-    H.AudioFormat = Le16(B + 20);
-    H.NumChannels = Le16(B + 22);
-    H.SampleRate = Le32(B + 24);
-    H.ByteRate = Le32(B + 28);
-    H.BlockAlign = Le16(B + 32);
-    H.BitsPerSample = Le16(B + 34);
+    H.FmtSize = GetU32(B + 16, boLittleEndian);
+    H.AudioFormat = GetU16(B + 20, boLittleEndian);
+    H.NumChannels = GetU16(B + 22, boLittleEndian);
+    H.SampleRate = GetU32(B + 24, boLittleEndian);
+    H.ByteRate = GetU32(B + 28, boLittleEndian);
+    H.BlockAlign = GetU16(B + 32, boLittleEndian);
+    H.BitsPerSample = GetU16(B + 34, boLittleEndian);
     std::memcpy(H.DataId, B + 36, 4);
-    H.DataSize = Le32(B + 40);
+    H.DataSize = GetU32(B + 40, boLittleEndian);
     return H;
 }
 
@@ -334,7 +331,7 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
     while (End - Pos >= 8) {
         uint8_t Chunk[8];
         if (Reader.ReadAt(Pos, Chunk, 8) < 8) break;
-        const uint32_t Size = Le32(Chunk + 4);
+        const uint32_t Size = GetU32(Chunk + 4, boLittleEndian);
         const int64_t Body = Pos + 8;
 
         if (IdIs(Chunk, "data")) {
@@ -347,7 +344,8 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
                     uint8_t Next[8];
                     if (Reader.ReadAt(After, Next, 8) < 8) break;
                     FmtFollows = IdIs(Next, "fmt ");
-                    After += 8 + static_cast<int64_t>(Le32(Next + 4)) + (Le32(Next + 4) % 2);
+                    After += 8 + static_cast<int64_t>(GetU32(Next + 4, boLittleEndian)) +
+                             (GetU32(Next + 4, boLittleEndian) % 2);
                 }
                 FProblem =
                     FmtFollows
@@ -383,12 +381,12 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
             }
             std::memcpy(FHeader.FmtId, "fmt ", 4);
             FHeader.FmtSize = Size;
-            FHeader.AudioFormat = Le16(Fmt);
-            FHeader.NumChannels = Le16(Fmt + 2);
-            FHeader.SampleRate = Le32(Fmt + 4);
-            FHeader.ByteRate = Le32(Fmt + 8);
-            FHeader.BlockAlign = Le16(Fmt + 12);
-            FHeader.BitsPerSample = Le16(Fmt + 14);
+            FHeader.AudioFormat = GetU16(Fmt, boLittleEndian);
+            FHeader.NumChannels = GetU16(Fmt + 2, boLittleEndian);
+            FHeader.SampleRate = GetU32(Fmt + 4, boLittleEndian);
+            FHeader.ByteRate = GetU32(Fmt + 8, boLittleEndian);
+            FHeader.BlockAlign = GetU16(Fmt + 12, boLittleEndian);
+            FHeader.BitsPerSample = GetU16(Fmt + 14, boLittleEndian);
             FFormatTag = FHeader.AudioFormat;
             if (FFormatTag == TagExtensible) {
                 if (Size < FmtBytesRead) {
@@ -398,13 +396,14 @@ void TWavReader::WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_
                     return;
                 }
                 // The container's bits decide the layout; fewer valid bits are simply quieter.
-                if (std::memcmp(Fmt + 26, SubFormatTail, sizeof SubFormatTail) == 0) FFormatTag = Le16(Fmt + 24);
+                if (std::memcmp(Fmt + 26, SubFormatTail, sizeof SubFormatTail) == 0)
+                    FFormatTag = GetU16(Fmt + 24, boLittleEndian);
             }
         } else if (IdIs(Chunk, "ds64") && Wide && Size >= 16) {
             uint8_t Ds64[16];
             if (Reader.ReadAt(Body, Ds64, 16) == 16) {
                 HasDs64 = true;
-                Ds64DataSize = Le64(Ds64 + 8);
+                Ds64DataSize = GetU64(Ds64 + 8, boLittleEndian);
             }
         }
         int64_t Next = Body + Size;

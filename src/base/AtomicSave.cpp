@@ -370,7 +370,7 @@ void SaveBytesAtomically(const std::string& FileName, const std::vector<uint8_t>
     Set.Commit();
 }
 
-void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer) {
+void SaveFileAtomically(const std::string& FileName, const TStreamWriter& Writer) {
     TAtomicSaveSet Set;
     Set.Add(FileName, Writer);
     Set.Commit();

@@ -69,7 +69,9 @@ private:
     std::vector<TEntry> FEntries;
 };
 
-// One file of bytes saved as above: the one-file TAtomicSaveSet.
+// One file saved as above: the one-file TAtomicSaveSet. The writer's
+// exception propagates after the temporary file is removed.
+void SaveFileAtomically(const std::string& FileName, const TStreamWriter& Writer);
 void SaveBytesAtomically(const std::string& FileName, const std::vector<uint8_t>& Bytes);
 
 }  // namespace quorvane

@@ -21,6 +21,11 @@ enum TByteOrder : uint8_t {
     return Order == boBigEndian ? (B0 << 24) | (B1 << 16) | (B2 << 8) | B3 : B0 | (B1 << 8) | (B2 << 16) | (B3 << 24);
 }
 
+[[nodiscard]] constexpr uint64_t GetU64(const uint8_t* P, TByteOrder Order) {
+    const uint64_t First = GetU32(P, Order), Second = GetU32(P + 4, Order);
+    return Order == boBigEndian ? (First << 32) | Second : First | (Second << 32);
+}
+
 constexpr void PutU16(uint8_t* P, uint16_t V, TByteOrder Order) {
     for (int I = 0; I < 2; ++I) P[I] = static_cast<uint8_t>(V >> (Order == boBigEndian ? 8 * (1 - I) : 8 * I));
 }

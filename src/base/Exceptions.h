@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -42,6 +43,22 @@ public:
 class EFCreateError : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A file that gave fewer bytes than it holds.
+class EFReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A file larger than its reader takes; Size is what it holds.
+class EFTooLargeError : public Exception {
+public:
+    EFTooLargeError(std::string Message, int64_t Size) : Exception(std::move(Message)), FSize(Size) {}
+    [[nodiscard]] int64_t Size() const noexcept { return FSize; }
+
+private:
+    int64_t FSize;
 };
 
 // A format string that does not match its arguments.

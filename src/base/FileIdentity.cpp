@@ -1,7 +1,9 @@
 #include "base/FileIdentity.h"
 
 #include <optional>
+#include <tuple>
 
+#include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/StringUtils.h"
 
@@ -111,10 +113,15 @@ bool FolderIgnoresCase(const fs::path& Folder) {
 #endif
 }
 
-std::string FileIdentityKey(const std::string& FileName) {
+namespace {
+
+fs::path LinkTarget(const std::string& FileName) {
     fs::path Target;
     if (!FollowLinks(PathFromUtf8(FileName), Target)) Target = PathFromUtf8(FileName);
-    if (const auto Id = IdentityOf(Target)) return "file " + *Id;
+    return Target;
+}
+
+std::string NameKey(const fs::path& Target) {
     std::error_code Ec;
     fs::path Full = fs::absolute(Target, Ec);
     if (Ec) Full = Target;
@@ -131,6 +138,39 @@ std::string FileIdentityKey(const std::string& FileName) {
 #endif
 }
 
+}  // namespace
+
+std::string FileIdentityKey(const std::string& FileName) {
+    const fs::path Target = LinkTarget(FileName);
+    if (const auto Id = IdentityOf(Target)) return "file " + *Id;
+    return NameKey(Target);
+}
+
+std::string FileNameKey(const std::string& FileName) { return NameKey(LinkTarget(FileName)); }
+
 bool SameFile(const std::string& A, const std::string& B) { return FileIdentityKey(A) == FileIdentityKey(B); }
+
+std::string RecordingBesideLip(const std::string& LipFile) {
+    const fs::path Lip = PathFromUtf8(LipFile);
+    const std::string Stem = PathToUtf8(Lip.stem());
+    const fs::path Folder = Lip.has_parent_path() ? Lip.parent_path() : fs::path(".");
+    // WAV first; then the stem as the LIP file spells it; then a lower-case extension.
+    using TRank = std::tuple<bool, bool, bool, std::string>;
+    std::optional<TRank> Best;
+    std::error_code Ec;
+    for (fs::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec)) {
+        const std::string Name = PathToUtf8(It->path().filename());
+        const std::string Ext = LowerFileExt(Name);
+        std::error_code FileEc;
+        if (!IsRecordingFileName(Name) || !It->is_regular_file(FileEc)) continue;
+        const std::string NameStem = Name.substr(0, Name.size() - Ext.size());
+        if (LowerCaseAscii(NameStem) != LowerCaseAscii(Stem)) continue;
+        const TRank Rank{Ext == ".acm", NameStem != Stem, Name.substr(NameStem.size()) != Ext, Name};
+        if (!Best || Rank < *Best) Best = Rank;
+    }
+    if (!Best) return {};
+    return Lip.has_parent_path() ? PathToUtf8(Lip.parent_path() / PathFromUtf8(std::get<3>(*Best)))
+                                 : std::get<3>(*Best);
+}
 
 }  // namespace quorvane

@@ -23,7 +23,18 @@ namespace quorvane {
 // folded where the folder ignores case); else its absolute, normalised path.
 [[nodiscard]] std::string FileIdentityKey(const std::string& FileName);
 
+// A text equal for every spelling of one name: links in its last part
+// followed, its folder's identity and the name (case folded where the folder
+// ignores case); else its absolute, normalised path. Unlike FileIdentityKey
+// it stays the same when the file is replaced by a new one of that name.
+[[nodiscard]] std::string FileNameKey(const std::string& FileName);
+
 // Whether A and B name one file (by FileIdentityKey).
 [[nodiscard]] bool SameFile(const std::string& A, const std::string& B);
+
+// The recording of the LIP file's name in its folder, its name and extension
+// in any case: NAME.wav before NAME.acm, and of several spellings the one
+// closest to the LIP file's; empty when there is none.
+[[nodiscard]] std::string RecordingBesideLip(const std::string& LipFile);
 
 }  // namespace quorvane

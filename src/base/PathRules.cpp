@@ -1,5 +1,7 @@
 #include "base/PathRules.h"
 
+#include "base/StringUtils.h"
+
 namespace quorvane {
 
 bool IsPathDelimiter(char C) {
@@ -22,5 +24,21 @@ std::string ChangeFileExt(std::string_view Path, std::string_view NewExt) {
     if (I > 0 && Path[I - 1] == '.') return std::string(Path.substr(0, I - 1)) + std::string(NewExt);
     return std::string(Path) + std::string(NewExt);
 }
+
+std::string LowerFileExt(std::string_view Path) {
+    const std::string Name = ExtractFileName(Path);
+    const size_t Dot = Name.rfind('.');
+    if (Dot == std::string::npos || Dot == 0 || Name == "..") return {};
+    return LowerCaseAscii(std::string_view(Name).substr(Dot));
+}
+
+bool HasFileExt(std::string_view Path, std::string_view Ext) { return LowerFileExt(Path) == LowerCaseAscii(Ext); }
+
+bool IsRecordingFileName(std::string_view Path) {
+    const std::string Ext = LowerFileExt(Path);
+    return Ext == ".wav" || Ext == ".acm";
+}
+
+bool IsLipFileName(std::string_view Path) { return HasFileExt(Path, ".lip"); }
 
 }  // namespace quorvane

@@ -13,6 +13,17 @@ namespace quorvane {
 // NewExt, or appends NewExt when the name part has no dot.
 [[nodiscard]] std::string ChangeFileExt(std::string_view Path, std::string_view NewExt);
 
+// The extension of the name part (from its last dot on) with its letters in
+// lower case; empty when the name has no dot or only a leading one: ".wav"
+// names a file without extension, as std::filesystem takes it.
+[[nodiscard]] std::string LowerFileExt(std::string_view Path);
+// Whether Path's extension is Ext (".wav"), letters compared without case.
+[[nodiscard]] bool HasFileExt(std::string_view Path, std::string_view Ext);
+
+// The files opened by their names: recordings (.wav, .acm) and LIP files.
+[[nodiscard]] bool IsRecordingFileName(std::string_view Path);
+[[nodiscard]] bool IsLipFileName(std::string_view Path);
+
 // Whether C ends a folder part of a path on this system.
 [[nodiscard]] bool IsPathDelimiter(char C);
 

@@ -1,9 +1,7 @@
 #include "base/Platform.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <mutex>
 
 #ifdef _WIN32
@@ -220,25 +218,5 @@ void RequestCancel() noexcept { CancelFlag.store(true); }
 bool CancelRequested() noexcept { return CancelFlag.load(); }
 
 void ClearCancel() noexcept { CancelFlag.store(false); }
-
-double NowAsDateTime() {
-    using namespace std::chrono;
-    const auto Now = system_clock::now();
-    const std::time_t T = system_clock::to_time_t(Now);
-    std::tm Local{};
-#ifdef _WIN32
-    localtime_s(&Local, &T);
-#else
-    localtime_r(&T, &Local);
-#endif
-    // Days from 1899-12-30 to the local calendar date, plus the local time of day.
-    const auto Day = year_month_day{year{Local.tm_year + 1900}, month{static_cast<unsigned>(Local.tm_mon + 1)},
-                                    day{static_cast<unsigned>(Local.tm_mday)}};
-    const auto Epoch = year_month_day{year{1899}, month{12}, day{30}};
-    const double Days = (sys_days{Day} - sys_days{Epoch}).count();
-    const auto SubSecond = duration_cast<microseconds>(Now.time_since_epoch()) % seconds(1);
-    const double Seconds = Local.tm_hour * 3600.0 + Local.tm_min * 60.0 + Local.tm_sec + SubSecond.count() / 1e6;
-    return Days + Seconds / 86400.0;
-}
 
 }  // namespace quorvane

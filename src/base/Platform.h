@@ -49,8 +49,4 @@ void RequestCancel() noexcept;
 // For a run that starts afresh (and for tests).
 void ClearCancel() noexcept;
 
-// The current local date and time as days since 1899-12-30 with the time of
-// day as fraction (the classic desktop date-time value).
-[[nodiscard]] double NowAsDateTime();
-
 }  // namespace quorvane

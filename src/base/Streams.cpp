@@ -164,6 +164,19 @@ int64_t TFileStream::Size() {
 
 #endif
 
+std::vector<uint8_t> ReadFileBytes(const std::string& FileName, int64_t MaxSize) {
+    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
+    const int64_t Size = std::max<int64_t>(Stream.Size(), 0);
+    if (Size > MaxSize)
+        throw EFTooLargeError("Cannot read file \"" + FileName + "\". It holds " + std::to_string(Size) +
+                                  " bytes; at most " + std::to_string(MaxSize) + " are read",
+                              Size);
+    std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
+    if (Stream.Read(Bytes.data(), static_cast<int64_t>(Bytes.size())) != static_cast<int64_t>(Bytes.size()))
+        throw EFReadError("Cannot read file \"" + FileName + "\".");
+    return Bytes;
+}
+
 int64_t TMemoryStream::Read(void* Buffer, int64_t Count) {
     if (Count <= 0 || FPosition >= Size()) return 0;
     const int64_t N = std::min(Count, Size() - FPosition);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -69,11 +69,12 @@ private:
     int64_t FPosition = 0;
 };
 
-// Writes a file through a temporary file in the same folder and a rename, so
-// a failure never leaves a damaged file where a good one stood: the one-file
-// TAtomicSaveSet (base/AtomicSave.h), every write checked. The writer's
-// exception propagates after the temporary file is removed.
-void SaveFileAtomically(const std::string& FileName, const std::function<void(TStream&)>& Writer);
+// Every byte of a file. Raises EFOpenError when it cannot be opened,
+// EFTooLargeError when it holds more than MaxSize bytes (before anything is
+// read), and EFReadError ("Cannot read file "NAME".") when fewer bytes come
+// than it holds.
+[[nodiscard]] std::vector<uint8_t> ReadFileBytes(const std::string& FileName,
+                                                 int64_t MaxSize = std::numeric_limits<int64_t>::max());
 
 // True when a regular (non-directory) file of that name exists.
 [[nodiscard]] bool FileExists(const std::string& FileName);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
@@ -24,11 +25,9 @@ std::string FromUtf16(std::string_view Body, bool BigEndian, const std::string& 
     if (Body.size() % 2 != 0)
         throw NotText(FileName, "it begins with a UTF-16 byte-order mark but holds an odd number of bytes");
     std::u16string Units(Body.size() / 2, u'\0');
-    for (size_t I = 0; I < Units.size(); ++I) {
-        const auto Hi = static_cast<unsigned char>(Body[2 * I + (BigEndian ? 0 : 1)]);
-        const auto Lo = static_cast<unsigned char>(Body[2 * I + (BigEndian ? 1 : 0)]);
-        Units[I] = static_cast<char16_t>(Hi << 8 | Lo);
-    }
+    const auto* Bytes = reinterpret_cast<const uint8_t*>(Body.data());
+    for (size_t I = 0; I < Units.size(); ++I)
+        Units[I] = static_cast<char16_t>(GetU16(Bytes + 2 * I, BigEndian ? boBigEndian : boLittleEndian));
     for (size_t I = 0; I < Units.size(); ++I) {
         const bool High = Units[I] >= 0xD800 && Units[I] <= 0xDBFF;
         const bool Low = Units[I] >= 0xDC00 && Units[I] <= 0xDFFF;
@@ -69,14 +68,14 @@ void CheckFileToRead(const std::string& FileName) {
 
 std::string LoadTextFile(const std::string& FileName) {
     CheckFileToRead(FileName);
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    const int64_t Size = Stream.Size();
-    if (Size > MaxTextFileBytes)
+    std::vector<uint8_t> Bytes;
+    try {
+        Bytes = ReadFileBytes(FileName, MaxTextFileBytes);
+    } catch (const EFTooLargeError& E) {
         throw ETextReadError(Format("%s is too large for a text file: %s bytes; at most %s are read",
-                                    {FileName, std::to_string(Size), std::to_string(MaxTextFileBytes)}));
-    std::string Bytes(static_cast<size_t>(Size), '\0');
-    Bytes.resize(static_cast<size_t>(std::max<int64_t>(0, Stream.Read(Bytes.data(), Size))));
-    return TextFromBytes(Bytes, FileName);
+                                    {FileName, std::to_string(E.Size()), std::to_string(MaxTextFileBytes)}));
+    }
+    return TextFromBytes(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()), FileName);
 }
 
 std::string TextFromBytes(std::string_view Bytes, const std::string& FileName) {

@@ -3,7 +3,6 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <new>
 #include <ostream>
 #include <vector>
@@ -13,23 +12,15 @@
 #include "audio/uRecordingReader.h"
 #include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
+#include "base/PathRules.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
-#include "base/StringUtils.h"
 #include "cli/uCliApp.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
 #include "engine/uRecordingPipeline.h"
 
 namespace quorvane {
-
-namespace {
-
-std::string Extension(const std::string& Path) {
-    return LowerCaseAscii(std::filesystem::path(Path).extension().string());
-}
-
-}  // namespace
 
 TAcmQualityOptions AddAcmQualityOptions(CLI::App& Cmd, double& Step, double& Bits, bool ShortNames) {
     TAcmQualityOptions Options;
@@ -63,8 +54,8 @@ CLI::App* AddConvertCommand(CLI::App& App, TConvertArgs& Args) {
 }
 
 int RunConvert(const TConvertArgs& Args, std::ostream& Out, std::ostream& Err) {
-    const std::string From = Extension(Args.Input);
-    const std::string To = Extension(Args.Output);
+    const std::string From = LowerFileExt(Args.Input);
+    const std::string To = LowerFileExt(Args.Output);
     // Converted to the end, then written only when no Ctrl+C came meanwhile.
     const auto Interrupted = [&] {
         if (!CancelRequested()) return false;

@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Extension(const std::string& Path) { return LowerCaseAscii(PathToUtf8(PathFromUtf8(Path).extension())); }
 std::string StemKey(const std::string& Path) { return LowerCaseAscii(PathToUtf8(PathFromUtf8(Path).stem())); }
 
 // The text's characters, not its bytes.
@@ -49,8 +48,7 @@ std::vector<std::string> ScanRecordings(const std::string& Folder, bool Recursiv
         std::error_code FileEc;
         if (!E.is_regular_file(FileEc)) return;
         const std::string Path = PathToUtf8(E.path());
-        const std::string Ext = Extension(Path);
-        if (Ext == ".wav" || Ext == ".acm") Found.push_back(Path);
+        if (IsRecordingFileName(Path)) Found.push_back(Path);
     };
     if (Recursive) {
         fs::recursive_directory_iterator It(Root, fs::directory_options::skip_permission_denied, Ec);
@@ -94,7 +92,7 @@ TDialogPlan PlanDialog(const TMsgFile& Msg, const std::vector<std::string>& Reco
     for (const std::string& R : Recordings) ByStem[StemKey(R)].push_back(R);
     for (auto& [Stem, Paths] : ByStem)
         std::stable_sort(Paths.begin(), Paths.end(),
-                         [](const std::string& A, const std::string& B) { return Extension(A) > Extension(B); });
+                         [](const std::string& A, const std::string& B) { return LowerFileExt(A) > LowerFileExt(B); });
 
     std::set<std::string> Named;
     std::map<std::string, size_t> ByName;  // NAME -> first line of it
@@ -121,7 +119,7 @@ TDialogPlan PlanDialog(const TMsgFile& Msg, const std::vector<std::string>& Reco
             L.AcmFile = PathToUtf8(PathFromUtf8(SpeechFolder) / PathFromUtf8(L.Name + ".ACM"));
             if (const auto Found = ByStem.find(Key); Found != ByStem.end()) {
                 const std::vector<std::string>& Paths = Found->second;
-                if (Paths.size() > 1 && Extension(Paths[0]) == Extension(Paths[1]))
+                if (Paths.size() > 1 && LowerFileExt(Paths[0]) == LowerFileExt(Paths[1]))
                     L.Refusal = Format("two recordings for it: %s and %s", {Paths[0], Paths[1]});
                 else
                     L.Recording = Paths[0];

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/DelphiFormat.h"
+#include "base/Exceptions.h"
 #include "base/Platform.h"
 #include "base/Streams.h"
 #include "base/TextFile.h"
@@ -172,14 +173,16 @@ const TMsgEntry* TMsgFile::Find(int32_t Number) const {
 
 void TMsgFile::LoadFromFile(const std::string& FileName, const TMsgReadOptions& Options) {
     CheckFileToRead(FileName);
-    TFileStream Stream(FileName, TFileMode::fmOpenRead);
-    const int64_t Size = Stream.Size();
-    // The game's own largest files are a few hundred kilobytes.
-    if (Size > MsgFileMaxBytes)
-        throw Exception(Format("%s is not a message file: %d bytes is far beyond any dialogue", {FileName, Size}));
-    std::string Bytes(static_cast<size_t>(Size), '\0');
-    if (Size > 0 && Stream.Read(Bytes.data(), Size) != Size) throw Exception(Format("Cannot read file %s", {FileName}));
-    LoadFromBytes(Bytes, Options);
+    std::vector<uint8_t> Bytes;
+    try {
+        // The game's own largest files are a few hundred kilobytes.
+        Bytes = ReadFileBytes(FileName, MsgFileMaxBytes);
+    } catch (const EFTooLargeError& E) {
+        throw Exception(Format("%s is not a message file: %d bytes is far beyond any dialogue", {FileName, E.Size()}));
+    } catch (const EFReadError&) {
+        throw Exception(Format("Cannot read file %s", {FileName}));
+    }
+    LoadFromBytes(std::string_view(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()), Options);
 }
 
 void TMsgFile::LoadFromBytes(std::string_view Bytes, const TMsgReadOptions& Options) {

@@ -25,11 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool HasExtension(const std::string& Path, const std::string& LowerExt) {
-    const std::string Name = ExtractFileName(Path);
-    return Name.size() > LowerExt.size() && LowerCaseAscii(Name.substr(Name.size() - LowerExt.size())) == LowerExt;
-}
-
 std::string ResolveFrom(const fs::path& Folder, const std::string& Path) {
     const fs::path P = PathFromUtf8(Path);
     return P.is_absolute() || Folder.empty() ? Path : PathToUtf8(Folder / P);
@@ -136,12 +131,12 @@ std::vector<TBatchItem> ScanBatchFolder(const std::string& Folder, bool Recursiv
     auto Consider = [&](const fs::directory_entry& Entry) {
         const std::string Path = PathToUtf8(Entry.path());
         if (!Entry.is_regular_file()) return;
-        if (HasExtension(Path, ".wav")) {
+        if (HasFileExt(Path, ".wav")) {
             Wavs.push_back(Path);
             WavStems.insert(LowerCaseAscii(ChangeFileExt(Path, "")));
             // And the ACM a game-ready run made from it (voice_take2.wav -> VOICE_TA.ACM).
             WavStems.insert(LowerCaseAscii(ChangeFileExt(GameLipPathFor(Path), "")));
-        } else if (HasExtension(Path, ".acm")) {
+        } else if (HasFileExt(Path, ".acm")) {
             Acms.push_back(Path);
         }
     };
@@ -195,7 +190,7 @@ std::vector<TBatchItem> CollectBatchItems(const std::vector<std::string>& Source
         std::error_code Ec;
         if (fs::is_directory(PathFromUtf8(Source), Ec))
             More = ScanBatchFolder(Source, Recursive, GameNames, Warnings);
-        else if (HasExtension(Source, ".tsv"))
+        else if (HasFileExt(Source, ".tsv"))
             More = ReadBatchList(Source, GameNames);
         else
             More.push_back(BatchItemForWav(Source, GameNames));

@@ -305,7 +305,7 @@ TLipGenResult TLipGenerator::Generate(const std::string& InputWav, const std::st
 
 TLipGenResult TLipGenerator::GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip) {
     TAtomicSaveSet Outputs;
-    TLipGenResult Result = RunBufferGeneration(Outputs, Buffer, OutputLip, NowAsDateTime());
+    TLipGenResult Result = RunBufferGeneration(Outputs, Buffer, OutputLip, std::chrono::steady_clock::now());
     CommitInto(Outputs, Result);
     return Result;
 }
@@ -325,7 +325,7 @@ TLipGenResult TLipGenerator::RunFileGeneration(TAtomicSaveSet& Outputs, const st
     TLipGenResult Result;
     Result.InputFile = InputWav;
     Result.OutputFile = OutputLip;
-    FProcessingStartTime = NowAsDateTime();
+    FProcessingStartTime = std::chrono::steady_clock::now();
     std::vector<uint8_t> AcmBytes;
     const std::string AcmFile = FOptions.WriteAcm ? AcmPathForLip(OutputLip) : std::string();
     // An ACM recording is its own game-ready ACM: kept as it is.
@@ -389,7 +389,8 @@ TLipGenResult TLipGenerator::RunFileGeneration(TAtomicSaveSet& Outputs, const st
 }
 
 TLipGenResult TLipGenerator::RunBufferGeneration(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer,
-                                                 const std::string& OutputLip, double StartTime) {
+                                                 const std::string& OutputLip,
+                                                 std::chrono::steady_clock::time_point StartTime) {
     LogDebug("Starting generation from buffer to: " + OutputLip);
     TLipGenResult Result;
     Result.OutputFile = OutputLip;
@@ -436,8 +437,7 @@ TLipGenResult TLipGenerator::RunBufferGeneration(TAtomicSaveSet& Outputs, const 
         Result.Success = true;
         Result.FrameCount = Generated;
         Result.Duration = FLipFileV2->GetDuration();
-        Result.ProcessingTime =
-            static_cast<double>(std::fabs(static_cast<long double>(NowAsDateTime()) - StartTime) * 86400.0L);
+        Result.ProcessingTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
         AddWarnings(Result, Buffer, OutputLip);
         Result.Language = Reading.Language;
         Result.Warnings.insert(Result.Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
@@ -549,9 +549,7 @@ struct TComparedLip {
 TComparedLip CompareEntries(const std::string& FileName, TLipFormat Kind, const TFalloutLipFile& V1,
                             const TFalloutLipFileV2& V2) {
     TComparedLip C;
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    C.Bytes.resize(static_cast<size_t>(Stream.Size()));
-    C.Bytes.resize(static_cast<size_t>(Stream.Read(C.Bytes.data(), static_cast<int64_t>(C.Bytes.size()))));
+    C.Bytes = ReadFileBytes(FileName);
     const TLipFrameArray Frames = Kind == lfV2 ? V2.ToLipFrames() : V1.ToLipFrames();
     for (size_t I = 0; I < Frames.size(); ++I) {
         C.Starts.push_back(Frames[I].Time);

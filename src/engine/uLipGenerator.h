@@ -3,6 +3,7 @@
 // The generation engine: a WAV recording (optionally with its dialogue text)
 // becomes a LIP V2 file the game can play; plus the file services around it.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -189,7 +190,7 @@ private:
     TLipGenResult RunFileGeneration(TAtomicSaveSet& Outputs, const std::string& InputWav, const std::string& OutputLip,
                                     const std::string* DialogText);
     TLipGenResult RunBufferGeneration(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer, const std::string& OutputLip,
-                                      double StartTime);
+                                      std::chrono::steady_clock::time_point StartTime);
     // Puts a generation's files in place; a failure fails the result.
     static void CommitInto(TAtomicSaveSet& Outputs, TLipGenResult& Result);
     void AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip);
@@ -205,7 +206,7 @@ private:
     std::unique_ptr<TAudioBuffer> FAudioBuffer;
     std::unique_ptr<TFalloutLipFile> FLipFile;
     std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
-    double FProcessingStartTime = 0;
+    std::chrono::steady_clock::time_point FProcessingStartTime;
     std::vector<uint8_t> FGeneratedLip;  // the bytes of the LIP file generated last
     std::string FGeneratedLipName;
 };

@@ -324,7 +324,7 @@ std::vector<uint8_t> TDatArchive::Read(const TDatEntry& Entry) {
             if (Entry.UnpackedSize > uint64_t{Entry.PackedSize} * 1032 + 64)
                 throw EGameDataError(Format("%s: %d bytes of zlib data cannot unpack to %d bytes",
                                             {What, Entry.PackedSize, Entry.UnpackedSize}));
-            if (In.size() < 2 || (In[0] & 0x0F) != 8 || ((In[0] << 8) | In[1]) % 31 != 0)
+            if (In.size() < 2 || (In[0] & 0x0F) != 8 || GetU16(In.data(), boBigEndian) % 31 != 0)
                 throw EGameDataError(What + ": the data does not start with a zlib header");
             // One byte more than the entry may have, so too long a stream shows.
             Out.resize(size_t{Entry.UnpackedSize} + 1);

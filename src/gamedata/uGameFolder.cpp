@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "base/DelphiFormat.h"
+#include "base/Exceptions.h"
 #include "base/Platform.h"
+#include "base/Streams.h"
 #include "base/StringUtils.h"
 
 namespace quorvane {
@@ -64,14 +66,14 @@ std::vector<uint8_t> Gunzip(const std::vector<uint8_t>& In, const std::string& F
 }
 
 std::vector<uint8_t> ReadLoose(const std::string& FileName) {
-    TFileStream S(FileName, TFileMode::fmOpenRead);
-    const int64_t Size = S.Size();
-    if (Size > int64_t{DatMaxEntrySize})
+    try {
+        return ReadFileBytes(FileName, DatMaxEntrySize);
+    } catch (const EFTooLargeError& E) {
         throw EGameDataError(
-            Format("%s: %d bytes, more than the %d a game file may have", {FileName, Size, DatMaxEntrySize}));
-    std::vector<uint8_t> Bytes(static_cast<size_t>(Size));
-    if (S.Read(Bytes.data(), Size) != Size) throw EGameDataError(FileName + ": cannot be read");
-    return Bytes;
+            Format("%s: %d bytes, more than the %d a game file may have", {FileName, E.Size(), DatMaxEntrySize}));
+    } catch (const EFReadError&) {
+        throw EGameDataError(FileName + ": cannot be read");
+    }
 }
 
 }  // namespace

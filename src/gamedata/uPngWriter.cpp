@@ -4,9 +4,9 @@
 
 #include <string_view>
 
+#include "base/AtomicSave.h"
 #include "base/ByteOrder.h"
 #include "base/Exceptions.h"
-#include "base/Streams.h"
 
 namespace quorvane {
 
@@ -57,9 +57,6 @@ std::vector<uint8_t> PngBytes(const TRgbImage& Image) {
     return Png;
 }
 
-void SavePng(const std::string& FileName, const TRgbImage& Image) {
-    const std::vector<uint8_t> Bytes = PngBytes(Image);
-    SaveFileAtomically(FileName, [&](TStream& S) { S.Write(Bytes.data(), static_cast<int64_t>(Bytes.size())); });
-}
+void SavePng(const std::string& FileName, const TRgbImage& Image) { SaveBytesAtomically(FileName, PngBytes(Image)); }
 
 }  // namespace quorvane

@@ -4,10 +4,10 @@
 #include <filesystem>
 
 #include "audio/uRecordingReader.h"
+#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
 #include "base/Exceptions.h"
 #include "base/Platform.h"
-#include "base/Streams.h"
 
 namespace quorvane {
 
@@ -49,8 +49,7 @@ TPreviewExportResult ExportPreview(const TTalkingHead& Head, const TLipTimeline&
     }
     fs::path Wav = Root / PathFromUtf8(Name);
     Wav += ".wav";
-    const std::vector<uint8_t> Bytes = MonoWavBytes(Samples, Rate);
-    SaveFileAtomically(PathToUtf8(Wav), [&](TStream& S) { S.Write(Bytes.data(), static_cast<int64_t>(Bytes.size())); });
+    SaveBytesAtomically(PathToUtf8(Wav), MonoWavBytes(Samples, Rate));
     R.WavFile = PathToUtf8(Wav);
     fs::path Video = Root / PathFromUtf8(Name);
     Video += ".mp4";

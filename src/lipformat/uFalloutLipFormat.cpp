@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/AtomicSave.h"
 #include "base/ByteOrder.h"
 #include "base/DelphiFormat.h"
 #include "base/Rounding.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/AtomicSave.h"
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "base/Rounding.h"

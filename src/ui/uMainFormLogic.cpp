@@ -49,18 +49,6 @@ constexpr struct {
 } KeptBoxes[] = {
     {chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}, {chkWriteAcm, KeyWriteAcm}};
 
-std::string FileExtension(const std::string& FileName) {
-    const std::string Name = ExtractFileName(FileName);
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? "" : LowerCaseAscii(Name.substr(Dot));
-}
-
-std::string FileKey(const std::string& FileName) {
-    std::error_code Ec;
-    const std::filesystem::path Canonical = std::filesystem::weakly_canonical(PathFromUtf8(FileName), Ec);
-    return Ec ? FileName : PathToUtf8(Canonical);
-}
-
 // With Write ACM the pair is named as the game looks it up, in Output LIP's
 // folder, as the command line's --acm names it (voice.wav -> VOICE.LIP).
 std::string LipToWrite(const std::string& OutputLip, bool WriteAcm) {
@@ -148,9 +136,7 @@ void TMainFormLogic::SaveOptions() {
 }
 
 void TMainFormLogic::AddRecentFile(const std::string& FileName) {
-    const std::string Extension = FileExtension(FileName);
-    if (Extension != texts::WavExtension && Extension != texts::LipExtension && Extension != texts::AcmExtension)
-        return;
+    if (!IsRecordingFileName(FileName) && !IsLipFileName(FileName)) return;
     std::erase(FRecentFiles, FileName);
     FRecentFiles.insert(FRecentFiles.begin(), FileName);
     if (FRecentFiles.size() > MaxRecentFiles) FRecentFiles.resize(MaxRecentFiles);
@@ -384,16 +370,13 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
         std::string Status = FLipFileV2 ? Format(texts::LoadedLipV2, {FileName, FLipFileV2->PhonemeCount()})
                                         : Format(texts::LoadedLipV1, {FileName, FLipFile->FrameCount()});
         if (LoadRecordingBeside && !FRecording) {
-            for (const char* Extension : {".wav", ".WAV", ".acm", ".ACM"}) {
-                const std::string Wav = ChangeFileExt(FileName, Extension);
-                if (!FileExists(Wav)) continue;
+            if (const std::string Wav = RecordingBesideLip(FileName); !Wav.empty()) {
                 LoadWavFile(Wav);
                 if (!FRecording) return;  // its failure is reported
                 // Output LIP stays the LIP file, whatever the case of its extension.
                 FView.SetText(edtOutputFile, FileName);
                 UpdateLipInfo();
                 Status = Format(texts::WithRecording, {Status, ExtractFileName(Wav)});
-                break;
             }
         }
         SetStatusWithNotice(Status);
@@ -454,10 +437,9 @@ void TMainFormLogic::FilesDropped(const std::vector<std::string>& FileNames) {
 }
 
 void TMainFormLogic::LoadByExtension(const std::string& FileName) {
-    const std::string Extension = FileExtension(FileName);
-    if (Extension == texts::WavExtension || Extension == texts::AcmExtension)
+    if (IsRecordingFileName(FileName))
         LoadWavFile(FileName);
-    else if (Extension == texts::LipExtension)
+    else if (IsLipFileName(FileName))
         LoadLipFile(FileName);
 }
 
@@ -496,7 +478,7 @@ std::vector<std::string> TMainFormLogic::ForeignFiles(const std::vector<std::str
     std::vector<std::string> Foreign;
     std::set<std::string> Seen;
     for (const std::string& File : Files)
-        if (FileExists(File) && !FWrittenFiles.contains(FileKey(File)) && Seen.insert(FileKey(File)).second)
+        if (FileExists(File) && !FWrittenFiles.contains(FileNameKey(File)) && Seen.insert(FileNameKey(File)).second)
             Foreign.push_back(File);
     return Foreign;
 }
@@ -515,7 +497,7 @@ std::string TMainFormLogic::ReplaceQuestionFor(const std::vector<std::string>& F
     return Format(texts::ReplaceManyQuestion, {static_cast<int32_t>(Foreign.size()), TrimRight(JoinLines(Names))});
 }
 
-void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileKey(FileName)); }
+void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileNameKey(FileName)); }
 
 TLanguage TMainFormLogic::SelectedLanguage() const {
     return LanguageFromText(FView.Text(cmbLanguage)).value_or(lgAuto);
@@ -615,7 +597,8 @@ void TMainFormLogic::btnAddToBatchClick() {
 bool TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string& OutputFile) {
     const std::string Entry = Format(texts::BatchEntry, {ExtractFileName(InputFile), ExtractFileName(OutputFile)});
     for (const TBatchEntry& Queued : FBatchEntries)
-        if (FileKey(Queued.InputFile) == FileKey(InputFile) && FileKey(Queued.OutputFile) == FileKey(OutputFile)) {
+        if (FileNameKey(Queued.InputFile) == FileNameKey(InputFile) &&
+            FileNameKey(Queued.OutputFile) == FileNameKey(OutputFile)) {
             SetStatus(Format(texts::AlreadyInBatch, {Entry}));
             return false;
         }
@@ -666,9 +649,9 @@ void TMainFormLogic::ImportDialogue(const std::string& MsgFile, const std::strin
     if (FSettings) FSettings->WriteText(KeyDialogueHead, Head);
     // A dialogue imported again replaces its lines: their texts may have changed.
     std::set<std::string> Outputs;
-    for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileKey(Item.LipFile));
+    for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileNameKey(Item.LipFile));
     for (int32_t I = static_cast<int32_t>(FBatchEntries.size()) - 1; I >= 0; --I)
-        if (Outputs.contains(FileKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
+        if (Outputs.contains(FileNameKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
             FView.DeleteItem(lbBatchList, I);
             FBatchEntries.erase(FBatchEntries.begin() + I);
         }

@@ -60,7 +60,6 @@ inline constexpr const char* LengthNotice = "the recording lasts %.3f seconds, t
 inline constexpr const char* StatusWithNotice = "%s - %s";
 inline constexpr const char* LipExtension = ".lip";
 inline constexpr const char* WavExtension = ".wav";
-inline constexpr const char* AcmExtension = ".acm";
 
 // The game's ACM speech.
 inline constexpr const char* AcmWritten = "%s - ACM file written: %s";

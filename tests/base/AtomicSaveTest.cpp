@@ -264,6 +264,57 @@ TEST(FileIdentityTest, CaseIsIgnoredOnWindows) {
 
 #endif
 
+// The main window knows the files it wrote by name: each save replaces the file.
+TEST(FileIdentityTest, ANameKeepsItsKeyWhenItsFileIsReplaced) {
+    TTempDir Dir;
+    const std::string Wav = Dir.Write("voice.wav", Bytes("RIFF"));
+    const std::string Name = FileNameKey(Wav);
+    const std::string Identity = FileIdentityKey(Wav);
+    EXPECT_EQ(FileNameKey(test::Utf8Text(Dir.Path() / "." / "voice.wav")), Name);
+    fs::rename(Dir.Write("new.wav", Bytes("RIFF new")), Wav);
+    EXPECT_EQ(FileNameKey(Wav), Name);
+    EXPECT_NE(FileIdentityKey(Wav), Identity);
+    EXPECT_NE(FileNameKey(Dir.File("new.wav")), Name);
+}
+
+// The main window and the editor open a LIP file with the recording of its name beside it.
+TEST(FileIdentityTest, TheRecordingBesideALipFile) {
+    TTempDir Dir;
+    struct TCase {
+        const char* Folder;
+        std::vector<std::string> Files;
+        std::string Found;
+    } const Cases[] = {
+        {"both", {"voice.acm", "voice.wav"}, "voice.wav"},
+        {"upper", {"VOICE.ACM"}, "VOICE.ACM"},
+        {"mixed", {"Voice.Wav", "voice.acm"}, "Voice.Wav"},
+        {"none", {"voice.txt", "voices.wav", "voice.lip.wav", "voice"}, ""},
+        {"folder", {"voice.wav/", "voice.acm"}, "voice.acm"},
+#ifndef _WIN32
+        // Where case tells names apart: the spelling closest to the LIP file's.
+        {"spellings", {"VOICE.wav", "voice.WAV", "voice.wav"}, "voice.wav"},
+        {"stem", {"VOICE.wav", "voice.WAV"}, "voice.WAV"},
+#endif
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Folder);
+        const fs::path Folder = Dir.Path() / C.Folder;
+        fs::create_directories(Folder);
+        for (const std::string& F : C.Files)
+            if (F.back() == '/')
+                fs::create_directories(Folder / F);
+            else
+                test::WriteBytes(Folder / F, Bytes("RIFF"));
+        const std::string Lip = test::Utf8Text(Folder / "voice.lip");
+        EXPECT_EQ(RecordingBesideLip(Lip), C.Found.empty() ? "" : test::Utf8Text(Folder / C.Found));
+    }
+    // A LIP file named without a folder: the recording named so too.
+    const fs::path Here = fs::current_path();
+    fs::current_path(Dir.Path() / "upper");
+    EXPECT_EQ(RecordingBesideLip("voice.lip"), "VOICE.ACM");
+    fs::current_path(Here);
+}
+
 TEST(CancelTest, AFlagThatStaysUntilCleared) {
     ClearCancel();
     EXPECT_FALSE(CancelRequested());

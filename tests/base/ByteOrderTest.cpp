@@ -13,11 +13,13 @@ TEST(ByteOrder, ReadsAndWritesBothOrders) {
         TByteOrder Order;
         std::array<uint8_t, 4> Bytes32;
         std::array<uint8_t, 2> Bytes16;
+        std::array<uint8_t, 8> Bytes64;
     } const Cases[] = {
-        {boLittleEndian, {0x04, 0x03, 0x02, 0xF1}, {0x02, 0xF1}},
-        {boBigEndian, {0xF1, 0x02, 0x03, 0x04}, {0xF1, 0x02}},
+        {boLittleEndian, {0x04, 0x03, 0x02, 0xF1}, {0x02, 0xF1}, {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0xF1}},
+        {boBigEndian, {0xF1, 0x02, 0x03, 0x04}, {0xF1, 0x02}, {0xF1, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
     };
     for (const TCase& C : Cases) {
+        EXPECT_EQ(GetU64(C.Bytes64.data(), C.Order), 0xF102030405060708u) << int(C.Order);
         EXPECT_EQ(GetU32(C.Bytes32.data(), C.Order), 0xF1020304u) << int(C.Order);
         EXPECT_EQ(GetU16(C.Bytes16.data(), C.Order), 0xF102u) << int(C.Order);
         std::array<uint8_t, 4> Out32{};

@@ -28,4 +28,36 @@ TEST(PathRules, ChangeExtension) {
     EXPECT_EQ(ChangeFileExt("a.b.c", ".x"), "a.b.x");
 }
 
+// One rule for every place that judges a file by its name.
+TEST(PathRules, ExtensionsAndTheKindsOfFile) {
+    const struct {
+        const char* Path;
+        const char* Ext;
+        bool Recording, Lip;
+    } Cases[] = {
+        {"voice.wav", ".wav", true, false},
+        {"C:\\speech\\VOICE.WAV", ".wav", true, false},
+        {"speech/gen_1.Acm", ".acm", true, false},
+        {"out/voice.LIP", ".lip", false, true},
+        {"a.b.lip", ".lip", false, true},
+        {"voice.wav.txt", ".txt", false, false},
+        {"my.folder/voice", "", false, false},
+        {"my.folder\\voice", "", false, false},
+        {"dir/.wav", "", false, false},  // a name, not an extension
+        {"..lip", ".lip", false, true},
+        {"voice.", ".", false, false},
+        {"", "", false, false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Path);
+        EXPECT_EQ(LowerFileExt(C.Path), C.Ext);
+        EXPECT_EQ(IsRecordingFileName(C.Path), C.Recording);
+        EXPECT_EQ(IsLipFileName(C.Path), C.Lip);
+    }
+    EXPECT_TRUE(HasFileExt("list.TSV", ".tsv"));
+    EXPECT_TRUE(HasFileExt("list.tsv", ".TSV"));
+    EXPECT_FALSE(HasFileExt("list.tsv", ".ts"));
+    EXPECT_FALSE(HasFileExt("tsv", ".tsv"));
+}
+
 }  // namespace

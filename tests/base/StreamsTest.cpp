@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/AtomicSave.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
 #include "support/Throws.h"
@@ -69,6 +70,30 @@ TEST_F(TempDir, OpeningAFolderForReadingFails) {
     EXPECT_THAT(
         [&] { TFileStream R(Dir.string(), TFileMode::fmOpenRead); },
         ::testing::ThrowsMessage<EFOpenError>(::testing::StartsWith("Cannot open file \"" + Dir.string() + "\". ")));
+}
+
+TEST_F(TempDir, ReadFileBytesReadsAllOrSaysWhyNot) {
+    const std::string Name = PathOf("f.bin");
+    {
+        TFileStream W(Name, TFileMode::fmCreate);
+        EXPECT_EQ(W.Write("hello", 5), 5);
+    }
+    EXPECT_EQ(ReadFileBytes(Name), (std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}));
+    EXPECT_EQ(ReadFileBytes(Name, 5).size(), 5u);
+    // Too large is told before anything is read, with the size for the caller's own message.
+    EXPECT_THAT([&] { (void)ReadFileBytes(Name, 4); },
+                test::ThrowsExactly<EFTooLargeError>("Cannot read file \"" + Name +
+                                                     "\". It holds 5 bytes; at most 4 are read"));
+    try {
+        (void)ReadFileBytes(Name, 4);
+    } catch (const EFTooLargeError& E) {
+        EXPECT_EQ(E.Size(), 5);
+    }
+    const std::string Empty = PathOf("empty.bin");
+    { TFileStream W(Empty, TFileMode::fmCreate); }
+    EXPECT_TRUE(ReadFileBytes(Empty).empty());
+    EXPECT_THAT([&] { (void)ReadFileBytes(PathOf("missing.bin")); },
+                ::testing::ThrowsMessage<EFOpenError>(::testing::StartsWith("Cannot open file \"")));
 }
 
 TEST_F(TempDir, AtomicSaveReplacesOnSuccess) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicSave.h"
 #include "base/Exceptions.h"
 #include "base/PathRules.h"
 #include "base/Platform.h"

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include "CliRun.h"
 #include "audio/uAcmEncoder.h"
 #include "base/ByteOrder.h"
 #include "cli/uPreviewCommand.h"
+#include "support/FileSizeLimit.h"
 #include "support/GameDataBytes.h"
 #include "support/LipBytes.h"
 #include "support/TempDir.h"
@@ -216,6 +221,44 @@ TEST_F(PreviewCommand, WhatCannotBePreviewedIsSaid) {
     }
     EXPECT_FALSE(fs::exists(Frames));
 }
+
+#ifndef _WIN32
+// Frames and sound are saved as every output is: a write that fails (a full
+// disk) names the file and keeps the one that was there.
+TEST_F(PreviewCommand, AFailedWriteKeepsTheOldFrameAndSound) {
+    WriteGameFolder(Game, TGameLayout::Fallout2Archives);
+    const fs::path Lip = WriteLine();
+    const std::vector<std::string> Args{"preview", Utf8Text(Lip), "--game", Utf8Text(Game), "-o", Utf8Text(Frames)};
+    ASSERT_EQ(RunCliWith(Args).Code, 0);
+    uintmax_t LargestFrame = 0;
+    for (const auto& E : fs::directory_iterator(Frames))
+        if (E.path().extension() == ".png") LargestFrame = std::max(LargestFrame, E.file_size());
+    ASSERT_LT(LargestFrame + 1000, fs::file_size(Frames / "LINE.wav"));
+    const TBytes Old(100, 'o');
+    const struct {
+        const char* File;
+        uintmax_t Limit;  // what a file may grow to
+    } Cases[] = {
+        {"00000.png", fs::file_size(Frames / "00000.png") - 1},
+        {"LINE.wav", LargestFrame + 1000},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.File);
+        WriteBytes(Frames / C.File, Old);
+        TCliResult R;
+        {
+            const TFileSizeLimit Limit(static_cast<rlim_t>(C.Limit));
+            R = RunCliWith(Args);
+        }
+        EXPECT_EQ(R.Code, 1);
+        EXPECT_EQ(R.Err,
+                  "error: Cannot write file \"" + Utf8Text(Frames / C.File) + "\". " + std::strerror(EFBIG) + "\n");
+        EXPECT_EQ(ReadBytes(Frames / C.File), Old);
+        for (const auto& E : fs::directory_iterator(Frames))
+            EXPECT_NE(Utf8Text(E.path().filename()).rfind(".qv", 0), 0u) << "a temporary file stayed";
+    }
+}
+#endif
 
 }  // namespace
 }  // namespace quorvane::test

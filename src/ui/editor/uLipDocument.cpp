@@ -1,13 +1,12 @@
 #include "ui/editor/uLipDocument.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "base/DelphiFormat.h"
-#include "base/Platform.h"
+#include "base/Exceptions.h"
 #include "base/Rounding.h"
+#include "base/Streams.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uAnyLipFile.h"
 #include "ui/editor/uPhonemeCodes.h"
@@ -36,10 +35,12 @@ TLipPosition RecordingEndPosition(int64_t SampleCount, int32_t SampleRate) {
 namespace {
 
 // The file's bytes; nullopt when it cannot be read.
-std::optional<std::string> ReadFileBytes(const std::string& FileName) {
-    std::ifstream In(PathFromUtf8(FileName), std::ios::binary);
-    if (!In) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+std::optional<std::vector<uint8_t>> DiskBytes(const std::string& FileName) {
+    try {
+        return ReadFileBytes(FileName);
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ void TLipDocument::LoadFromFile(const std::string& FileName, TLipPosition Record
     }
 
     FTrack = TrackFromLipFile(*Loaded);
-    FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
+    FDiskBytes = DiskBytes(FileName).value_or(std::vector<uint8_t>());
     FFileName = FileName;
     FConverted = Converted;
     FAcmName = std::move(AcmName);
@@ -140,7 +141,7 @@ std::vector<std::string> TLipDocument::GameCheck(const std::string& FileName) co
 void TLipDocument::SaveToFile(const std::string& FileName) {
     auto Lip = BuildLipFile(FileName);
     Lip->SaveToFile(FileName);
-    FDiskBytes = ReadFileBytes(FileName).value_or(std::string());
+    FDiskBytes = DiskBytes(FileName).value_or(std::vector<uint8_t>());
     FFileName = FileName;
     FConverted = false;
     FAcmName = CharArrayToString(Lip->Header().ACMFileName);
@@ -150,12 +151,12 @@ void TLipDocument::SaveToFile(const std::string& FileName) {
 
 bool TLipDocument::ChangedOnDisk() const {
     if (FFileName.empty()) return false;
-    const std::optional<std::string> Bytes = ReadFileBytes(FFileName);
+    const std::optional<std::vector<uint8_t>> Bytes = DiskBytes(FFileName);
     return Bytes && *Bytes != FDiskBytes;
 }
 
 void TLipDocument::AcceptDiskContent() {
-    if (const std::optional<std::string> Bytes = ReadFileBytes(FFileName)) FDiskBytes = *Bytes;
+    if (std::optional<std::vector<uint8_t>> Bytes = DiskBytes(FFileName)) FDiskBytes = std::move(*Bytes);
 }
 
 TLipTrack TLipDocument::TrackFromLipFile(const TFalloutLipFileV2& Lip) {

@@ -121,7 +121,7 @@ private:
     std::unique_ptr<TFalloutLipFileV2> FLoaded;
     TLipTrack FLoadedTrack;
     // The file's bytes when loaded or saved (LIP files are small).
-    std::string FDiskBytes;
+    std::vector<uint8_t> FDiskBytes;
 };
 
 }  // namespace quorvane

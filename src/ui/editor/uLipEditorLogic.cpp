@@ -30,31 +30,6 @@ namespace {
 constexpr int32_t WheelNotch = 120;
 constexpr const char* KeyEditorGameFolder = "EditorGameFolder";
 
-std::string LowerExtension(const std::string& FileName) {
-    const std::string Name = ExtractFileName(FileName);
-    const size_t Dot = Name.rfind('.');
-    return Dot == std::string::npos ? std::string() : LowerCaseAscii(Name.substr(Dot));
-}
-
-// The recording of the same name in the LIP file's folder (.wav before .acm,
-// any case); empty when there is none.
-std::string RecordingBeside(const std::string& LipFile) {
-    const std::filesystem::path Lip = PathFromUtf8(LipFile);
-    const std::string Stem = LowerCaseAscii(PathToUtf8(Lip.stem()));
-    std::error_code Ec;
-    const std::filesystem::path Folder = Lip.has_parent_path() ? Lip.parent_path() : std::filesystem::path(".");
-    std::string Found;
-    for (std::filesystem::directory_iterator It(Folder, Ec), End; !Ec && It != End; It.increment(Ec)) {
-        if (!It->is_regular_file(Ec)) continue;
-        const std::string Name = PathToUtf8(It->path().filename());
-        if (LowerCaseAscii(PathToUtf8(It->path().stem())) != Stem) continue;
-        const std::string Ext = LowerExtension(Name);
-        if (Ext == ".wav") return PathToUtf8(It->path());
-        if (Ext == ".acm" && Found.empty()) Found = PathToUtf8(It->path());
-    }
-    return Found;
-}
-
 // The field is one line: a text file's line breaks read as the spaces between words.
 std::string OneLine(const std::string& Text) {
     std::string Out;
@@ -211,8 +186,7 @@ void TLipEditorLogic::FilesDropped(const std::vector<std::string>& FileNames) {
     std::string Recording;
     std::string Lip;
     for (const std::string& F : FileNames) {
-        const std::string Ext = LowerExtension(F);
-        if (Ext == ".lip")
+        if (IsLipFileName(F))
             Lip = F;
         else if (!F.empty())
             Recording = F;
@@ -372,7 +346,7 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
     std::string Status = Format(FDocument->Converted() ? editortexts::LoadedLipConverted : editortexts::LoadedLip,
                                 {FileName, FDocument->SegmentCount()});
     // Its own recording, the one of its name beside it; else the one it was opened with; else none.
-    std::string Recording = RecordingBeside(FileName);
+    std::string Recording = RecordingBesideLip(FileName);
     if (Recording.empty()) Recording = Partner;
     if (Recording.empty()) {
         SetRecording(nullptr, "");

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "base/PathRules.h"
 #include "ui/editor/uEditorPainter.h"
 #include "ui/editor/uLipEditorTexts.h"
 #include "ui/editor/uPhonemeCodes.h"
@@ -52,10 +53,9 @@ QString FromCrLf(const std::string& Text) {
 
 bool IsEditorDrop(const QUrl& Url) {
     if (!Url.isLocalFile()) return false;
-    const QString Name = Url.toLocalFile().toLower();
     // The game's .acm speech opens as a recording where the recording loader reads it.
-    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".acm")) ||
-           Name.endsWith(QStringLiteral(".lip"));
+    const std::string Name = S(Url.toLocalFile());
+    return IsRecordingFileName(Name) || IsLipFileName(Name);
 }
 
 // Qt's key as the logic's: printable keys as upper-case ASCII, the others named.

@@ -78,9 +78,8 @@ QString WithoutMnemonic(const QString& Text) {
 
 bool IsLoadableDrop(const QUrl& Url) {
     if (!Url.isLocalFile()) return false;
-    const QString Name = Url.toLocalFile().toLower();
-    return Name.endsWith(QStringLiteral(".wav")) || Name.endsWith(QStringLiteral(".acm")) ||
-           Name.endsWith(QStringLiteral(".lip"));
+    const std::string Name = S(Url.toLocalFile());
+    return IsRecordingFileName(Name) || IsLipFileName(Name);
 }
 
 }  // namespace
