@@ -118,10 +118,11 @@ bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::str
             FView.SetDialogText(Text);
             // It belongs to the main window's recording: another recording opened here replaces it.
             FFilledDialogText = Text;
-            if (Opened && !LipFile.empty()) {
-                const std::string Unplaced = FindWordsFromText();
-                if (!Unplaced.empty()) SetStatus(Format(editortexts::WordsNotPlaced, {FStatus, Unplaced}));
-            }
+        }
+        // The words in the main window's text and language, in place of those found while loading.
+        if (Opened && !LipFile.empty()) {
+            FindWordsFromText();
+            SetStatus(WithLengthDifference(WithUnplacedWords(FOpenedStatus)));
         }
     }
     return Opened;
@@ -152,8 +153,8 @@ void TLipEditorLogic::actDialogueFileExecute() {
     if (!FDocument->FileName().empty()) {
         if (const TMsgEntry* Entry = FillDialogTextFromDialogue()) {
             Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FileName), Entry->Number});
-            if (const std::string Unplaced = FindWordsFromText(); !Unplaced.empty())
-                Status = Format(editortexts::WordsNotPlaced, {Status, Unplaced});
+            FindWordsFromText();
+            Status = WithUnplacedWords(Status);
         } else
             Status = Format(editortexts::NoLineInDialogue,
                             {Status, ExtractFileName(FileName), ExtractFileName(FDocument->FileName())});
@@ -365,11 +366,11 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
     if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
         Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FDialogueFile), Entry->Number});
     ClearWordSelection();
-    if (const std::string Unplaced = FindWordsFromText(); !Unplaced.empty())
-        Status = Format(editortexts::WordsNotPlaced, {Status, Unplaced});
+    FindWordsFromText();
+    FOpenedStatus = Status;
     FHeadPreview->SetLipFile(FileName);
     AfterOpen();
-    SetStatus(WithLengthDifference(Status));
+    SetStatus(WithLengthDifference(WithUnplacedWords(Status)));
     return true;
 }
 
@@ -510,10 +511,8 @@ void TLipEditorLogic::actGenerateExecute() {
             const bool Changed = FHistory->ReplaceAll(std::move(Track), std::move(Words), editortexts::EditGenerate);
             ClearWordSelection();
             AfterEdit(Changed, -1);
-            std::string Status = Format(editortexts::GeneratedKeepingWords, {Again, static_cast<int32_t>(N) - Again});
-            if (const std::string Unplaced = UnplacedWordList(FHistory->Words()); !Unplaced.empty())
-                Status = Format(editortexts::WordsNotPlaced, {Status, Unplaced});
-            SetStatus(Status);
+            SetStatus(WithUnplacedWords(
+                Format(editortexts::GeneratedKeepingWords, {Again, static_cast<int32_t>(N) - Again})));
             return;
         }
         const TAlignedLipSync Aligned = GenerateAligned(Source, Reading.Words);
@@ -576,15 +575,18 @@ void TLipEditorLogic::actRealignExecute() {
 
 const TAudioBuffer& TLipEditorLogic::GenerationSource() const { return FPrepared ? *FPrepared : *FRecording; }
 
-std::string TLipEditorLogic::FindWordsFromText() {
+void TLipEditorLogic::FindWordsFromText() {
     const std::string Text = Trim(FView.DialogText());
-    if (Text.empty() || FDocument->Empty()) {
+    if (Text.empty() || FDocument->Empty())
         FHistory->SetWords({});
-        return {};
-    }
-    FHistory->SetWords(FindWordsOnTrack(ReadDialogText(Text, FView.Language()).Words, FDocument->Track()));
+    else
+        FHistory->SetWords(FindWordsOnTrack(ReadDialogText(Text, FView.Language()).Words, FDocument->Track()));
     FView.Repaint(epWords);
-    return UnplacedWordList(FHistory->Words());
+}
+
+std::string TLipEditorLogic::WithUnplacedWords(const std::string& Status) const {
+    const std::string Unplaced = UnplacedWordList(FHistory->Words());
+    return Unplaced.empty() ? Status : Format(editortexts::WordsNotPlaced, {Status, Unplaced});
 }
 
 const TEditorWords& TLipEditorLogic::Words() const { return FWordDrag.Moved ? FWordDrag.Live : FHistory->Words(); }
@@ -1272,10 +1274,7 @@ void TLipEditorLogic::UpdateCursorTime() {
     FView.SetCursorTime(FCursorTime);
 }
 
-void TLipEditorLogic::SetStatus(const std::string& Text) {
-    FStatus = Text;
-    FView.SetStatus(Text);
-}
+void TLipEditorLogic::SetStatus(const std::string& Text) { FView.SetStatus(Text); }
 
 void TLipEditorLogic::ShowError(const std::string& Message) {
     FView.ShowErrorBox(Message);

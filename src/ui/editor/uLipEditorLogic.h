@@ -220,8 +220,10 @@ private:
     void StopPlayback();
     void UpdateHeadPanel();
     void StartPlaying(TTimeRange Range, bool Loop);
-    // The words of the Dialog Text found on the track as it is (no edit); the status's note of those not placed.
-    std::string FindWordsFromText();
+    // The words of the Dialog Text found on the track as it is (no edit).
+    void FindWordsFromText();
+    // The status with the words that could not be placed named.
+    [[nodiscard]] std::string WithUnplacedWords(const std::string& Status) const;
     // The recording as the generation reads it.
     [[nodiscard]] const TAudioBuffer& GenerationSource() const;
     [[nodiscard]] TLipPosition AxisEnd() const;
@@ -251,7 +253,8 @@ private:
     // The Dialog Text as filled from a file or the main window (not the user's own), and the readout shown.
     std::string FFilledDialogText;
     std::string FCursorTime;
-    std::string FStatus;
+    // What opening the LIP file said, before its words' note.
+    std::string FOpenedStatus;
     // As the generation reads an ACM recording: without the burst its encoder left (else null).
     std::unique_ptr<TAudioBuffer> FPrepared;
     int32_t FFirstWord = -1;

@@ -398,6 +398,16 @@ TEST(LipEditorWordsFromAFile, FoundOnTheOpenedLipsPhonemesAndNeverSaved) {
     // Finding words is no edit.
     EXPECT_FALSE(Logic.Modified());
     EXPECT_FALSE(Logic.History().CanUndo());
+    // From the main window its text wins, and the words are those of its text (no note of the text beside).
+    {
+        TFakeLipEditorView MainView;
+        TLipEditorLogic FromMain{MainView, Clock};
+        ASSERT_TRUE(FromMain.OpenFiles("", Lip, TMainWindowText{"Map, sip.", lgEnglish}));
+        EXPECT_EQ(MainView.Dialog, "Map, sip.");
+        ASSERT_EQ(FromMain.Words().size(), 2u);
+        EXPECT_TRUE(FromMain.Words()[1].Placed);
+        EXPECT_EQ(MainView.Status(), "Loaded LIP file: " + Lip + " (9 phonemes)");
+    }
 
     // A word moved and saved: the file holds the phonemes alone, and opened again its words come from the text.
     Logic.WordsMouseDown(Logic.Viewport().PositionToX(22050), 10, false);
