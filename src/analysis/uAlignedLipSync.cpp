@@ -511,12 +511,9 @@ uint8_t GradeVowel(const TSpeechSound& Vowel, double Relative) {
     }
 }
 
-}  // namespace
-
-std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness) {
+// Stretches of voice in Loudness, measured against Level; Offset: the frame Loudness[0] is in the recording.
+std::vector<TSpeechStretch> DetectStretches(const std::vector<double>& Loudness, double Level, size_t Offset) {
     std::vector<TSpeechStretch> Out;
-    if (Loudness.empty()) return Out;
-    const double Level = std::max(Percentile(Loudness, 0.95), kQuietest + kVoiceOnDrop);
     const size_t N = Loudness.size();
     std::vector<bool> Voice(N, false);
     bool On = false;
@@ -545,9 +542,145 @@ std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Lou
     });
     Runs(true, [&](size_t A, size_t B) {
         if (*std::max_element(Loudness.begin() + A, Loudness.begin() + B) > Level - kFaintDrop)
-            Out.push_back({static_cast<double>(A) * kFrameSeconds, static_cast<double>(B) * kFrameSeconds});
+            Out.push_back(
+                {static_cast<double>(A + Offset) * kFrameSeconds, static_cast<double>(B + Offset) * kFrameSeconds});
     });
     return Out;
+}
+
+// The level stretches of voice are measured against: the voice's loud parts, however quiet the file.
+double StretchLevel(const std::vector<double>& Loudness) {
+    return std::max(Percentile(Loudness, 0.95), kQuietest + kVoiceOnDrop);
+}
+
+// The recording's frames, and the level of its voice (the 95th percentile of the frames).
+struct TVoiceFrames {
+    TFrameFeatures All;
+    double VoiceLevel = 0;
+    size_t Count = 0;
+    // The frame nearest to a time, at most Count.
+    [[nodiscard]] size_t FrameOf(double Seconds) const {
+        return std::min(static_cast<size_t>(std::lround(Seconds / kFrameSeconds)), Count);
+    }
+};
+
+// Empty for a recording without samples.
+TVoiceFrames VoiceFramesOf(const TAudioBuffer& Buffer) {
+    TVoiceFrames V;
+    if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return V;
+    const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
+    V.Count = static_cast<size_t>(Buffer.SampleCount() / Hop);
+    // One pass over the samples serves the stretches and the placement.
+    V.All = Features(Buffer, Hop, 0, V.Count);
+    V.VoiceLevel = Percentile(V.All.Loudness, 0.95);
+    return V;
+}
+
+// The phonemes of one stretch of voice and the words of Group in it, placed as
+// Placement says (without words the voice alone drives the mouth), then rest
+// at its end; each word's span in seconds goes to Spans.
+void EmitStretch(const std::vector<TSpokenWord>& Words, const TGroup& Group, const TSpeechStretch& St,
+                 const TFrameFeatures& F, double VoiceLevel, TPlacement& Placement, TPhonemeSegmentArray& Out,
+                 std::vector<TWordSpan>& Spans) {
+    if (Group.First == Group.Last) {
+        VoiceOnly(F, St.Start, VoiceLevel, Out);
+        Out.push_back({St.End, 0});
+        return;
+    }
+    const std::vector<TSpeechSound> Sounds = SoundsOf(Words, Group.First, Group.Last);
+    std::vector<bool> AfterPunctuation(Sounds.size(), false);  // the first sound of a word after punctuation
+    for (size_t W = Group.First, At = 0; W < Group.Last; At += Words[W++].Sounds.size())
+        if (W > Group.First && Words[W - 1].PauseAfter && !Words[W].Sounds.empty()) AfterPunctuation[At] = true;
+    std::vector<size_t>& Starts = Placement.Starts;
+    // Where each sound's time ends: the next sound's start, a rest, the stretch's end.
+    std::vector<double> SoundStart(Sounds.size()), SoundEnd(Sounds.size(), St.End);
+    for (size_t K = 0; K < Sounds.size(); ++K) {
+        std::optional<double> RestStart;
+        if (AfterPunctuation[K])
+            if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts)) {
+                RestStart = St.Start + static_cast<double>(*Rest) * kFrameSeconds;
+                Out.push_back({*RestStart, 0});
+            }
+        uint8_t Code = Sounds[K].Code;
+        if (Sounds[K].SoundClass == scVowel) {
+            const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();
+            Code = GradeVowel(Sounds[K], VowelLevel(F, Starts[K], End) - VoiceLevel);
+        }
+        Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Code});
+        SoundStart[K] = Out.back().Start;
+        if (K > 0) SoundEnd[K - 1] = RestStart.value_or(SoundStart[K]);
+    }
+    for (size_t W = Group.First, At = 0; W < Group.Last; At += Words[W++].Sounds.size()) {
+        if (Words[W].Sounds.empty()) continue;
+        TWordSpan& Span = Spans[W];
+        Span.StartSeconds = SoundStart[At];
+        Span.EndSeconds = SoundEnd[At + Words[W].Sounds.size() - 1];
+        Span.Placed = Span.EndSeconds > Span.StartSeconds;
+    }
+    Out.push_back({St.End, 0});
+}
+
+TAlignedLipSync WordsUnplaced(const std::vector<TSpokenWord>& Words, double Start) {
+    TAlignedLipSync Result;
+    for (const TSpokenWord& W : Words) Result.Words.push_back(TWordSpan{W.Written.empty() ? W.Text : W.Written});
+    Result.Segments.push_back({Start, 0});
+    return Result;
+}
+
+// The words' spans in samples (those not placed without time) and equal neighbouring phonemes as one.
+void FinishAligned(TAlignedLipSync& Result, int32_t SampleRate) {
+    for (TWordSpan& Span : Result.Words) {
+        if (!Span.Placed) {
+            Span.StartSeconds = Span.EndSeconds = 0;
+            continue;
+        }
+        Span.Start = std::llround(Span.StartSeconds * SampleRate);
+        Span.End = std::llround(Span.EndSeconds * SampleRate);
+    }
+    TPhonemeSegmentArray Merged;
+    for (const auto& Seg : Result.Segments)
+        if (Merged.empty() || Merged.back().Code != Seg.Code) Merged.push_back(Seg);
+    Result.Segments = std::move(Merged);
+}
+
+// The generation on frames First..Last of the recording: the stretches of
+// voice there, the words shared out over them and placed inside each.
+TAlignedLipSync AlignOnFrames(const TVoiceFrames& Voice, const std::vector<TSpokenWord>& Words, size_t First,
+                              size_t Last, int32_t SampleRate) {
+    TAlignedLipSync Result = WordsUnplaced(Words, static_cast<double>(First) * kFrameSeconds);
+    if (Last <= First) return Result;
+    const std::vector<double> Loudness(Voice.All.Loudness.begin() + static_cast<std::ptrdiff_t>(First),
+                                       Voice.All.Loudness.begin() + static_cast<std::ptrdiff_t>(Last));
+    const std::vector<TSpeechStretch> Stretches = DetectStretches(Loudness, StretchLevel(Voice.All.Loudness), First);
+    if (Stretches.empty()) return Result;
+    const double VoiceLevel = Voice.VoiceLevel;
+    std::vector<TGroup> Groups(Stretches.size());
+    std::vector<TFrameFeatures> StretchFrames(Stretches.size());
+    for (size_t S = 0; S < Stretches.size(); ++S)
+        StretchFrames[S] = Slice(Voice.All, Voice.FrameOf(Stretches[S].Start), Voice.FrameOf(Stretches[S].End));
+    std::vector<TPlacement> Placements(Stretches.size());
+    if (!Words.empty()) {
+        std::vector<double> Peaks(StretchFrames.size(), 0.0);
+        for (size_t S = 0; S < StretchFrames.size(); ++S)
+            if (const auto& L = StretchFrames[S].Loudness; !L.empty())
+                Peaks[S] = *std::max_element(L.begin(), L.end()) - VoiceLevel;
+        Groups = AssignWords(Words, Stretches, Peaks);
+        for (size_t S = 0; S < Stretches.size(); ++S)
+            Placements[S] = PlaceSounds(SoundsOf(Words, Groups[S].First, Groups[S].Last), StretchFrames[S], VoiceLevel);
+        MoveWordsAcrossPauses(Words, Stretches, StretchFrames, VoiceLevel, Groups, Placements);
+    }
+    for (size_t S = 0; S < Stretches.size(); ++S)
+        EmitStretch(Words, Groups[S], Stretches[S], StretchFrames[S], VoiceLevel, Placements[S], Result.Segments,
+                    Result.Words);
+    FinishAligned(Result, SampleRate);
+    return Result;
+}
+
+}  // namespace
+
+std::vector<TSpeechStretch> DetectSpeechStretches(const std::vector<double>& Loudness) {
+    if (Loudness.empty()) return {};
+    return DetectStretches(Loudness, StretchLevel(Loudness), 0);
 }
 
 std::vector<TSpeechSound> WordToSounds(std::string_view Word) { return WordToSounds(Word, lgEnglish); }
@@ -563,90 +696,28 @@ TPhonemeSegmentArray GenerateAlignedSegments(const TAudioBuffer& Buffer, const s
 }
 
 TAlignedLipSync GenerateAligned(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words) {
-    TAlignedLipSync Result;
-    for (const TSpokenWord& W : Words) Result.Words.push_back(TWordSpan{W.Written.empty() ? W.Text : W.Written});
-    TPhonemeSegmentArray& Out = Result.Segments;
-    Out.push_back({0.0, 0});
-    if (Buffer.SampleRate() <= 0 || Buffer.SampleCount() == 0) return Result;
-    const int32_t Hop = std::max(1, static_cast<int32_t>(std::lround(Buffer.SampleRate() * kFrameSeconds)));
-    const size_t Frames = static_cast<size_t>(Buffer.SampleCount() / Hop);
-    // One pass over the samples serves the stretches and the placement.
-    const TFrameFeatures All = Features(Buffer, Hop, 0, Frames);
-    const std::vector<double>& Loudness = All.Loudness;
-    const std::vector<TSpeechStretch> Stretches = DetectSpeechStretches(Loudness);
-    if (Stretches.empty()) return Result;
-    const double VoiceLevel = Percentile(Loudness, 0.95);
-    std::vector<TGroup> Groups(Stretches.size());
-    auto FrameOf = [&](double Seconds) {
-        return std::min(static_cast<size_t>(std::lround(Seconds / kFrameSeconds)), Frames);
-    };
-    std::vector<TFrameFeatures> StretchFrames(Stretches.size());
-    for (size_t S = 0; S < Stretches.size(); ++S)
-        StretchFrames[S] = Slice(All, FrameOf(Stretches[S].Start), FrameOf(Stretches[S].End));
-    std::vector<TPlacement> Placements(Stretches.size());
-    if (!Words.empty()) {
-        std::vector<double> Peaks(StretchFrames.size(), 0.0);
-        for (size_t S = 0; S < StretchFrames.size(); ++S)
-            if (const auto& L = StretchFrames[S].Loudness; !L.empty())
-                Peaks[S] = *std::max_element(L.begin(), L.end()) - VoiceLevel;
-        Groups = AssignWords(Words, Stretches, Peaks);
-        for (size_t S = 0; S < Stretches.size(); ++S)
-            Placements[S] = PlaceSounds(SoundsOf(Words, Groups[S].First, Groups[S].Last), StretchFrames[S], VoiceLevel);
-        MoveWordsAcrossPauses(Words, Stretches, StretchFrames, VoiceLevel, Groups, Placements);
-    }
-    for (size_t S = 0; S < Stretches.size(); ++S) {
-        const TSpeechStretch& St = Stretches[S];
-        const TFrameFeatures& F = StretchFrames[S];
-        if (Groups[S].First == Groups[S].Last) {
-            VoiceOnly(F, St.Start, VoiceLevel, Out);
-        } else {
-            const std::vector<TSpeechSound> Sounds = SoundsOf(Words, Groups[S].First, Groups[S].Last);
-            std::vector<bool> AfterPunctuation(Sounds.size(), false);  // the first sound of a word after punctuation
-            for (size_t W = Groups[S].First, At = 0; W < Groups[S].Last; At += Words[W++].Sounds.size())
-                if (W > Groups[S].First && Words[W - 1].PauseAfter && !Words[W].Sounds.empty())
-                    AfterPunctuation[At] = true;
-            std::vector<size_t>& Starts = Placements[S].Starts;
-            // Where each sound's time ends: the next sound's start, a rest, the stretch's end.
-            std::vector<double> SoundStart(Sounds.size()), SoundEnd(Sounds.size(), St.End);
-            for (size_t K = 0; K < Sounds.size(); ++K) {
-                std::optional<double> RestStart;
-                if (AfterPunctuation[K])
-                    if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts)) {
-                        RestStart = St.Start + static_cast<double>(*Rest) * kFrameSeconds;
-                        Out.push_back({*RestStart, 0});
-                    }
-                uint8_t Code = Sounds[K].Code;
-                if (Sounds[K].SoundClass == scVowel) {
-                    const size_t End = K + 1 < Sounds.size() ? Starts[K + 1] : F.Loudness.size();
-                    Code = GradeVowel(Sounds[K], VowelLevel(F, Starts[K], End) - VoiceLevel);
-                }
-                Out.push_back({St.Start + static_cast<double>(Starts[K]) * kFrameSeconds, Code});
-                SoundStart[K] = Out.back().Start;
-                if (K > 0) SoundEnd[K - 1] = RestStart.value_or(SoundStart[K]);
-            }
-            for (size_t W = Groups[S].First, At = 0; W < Groups[S].Last; At += Words[W++].Sounds.size()) {
-                if (Words[W].Sounds.empty()) continue;
-                TWordSpan& Span = Result.Words[W];
-                Span.StartSeconds = SoundStart[At];
-                Span.EndSeconds = SoundEnd[At + Words[W].Sounds.size() - 1];
-                Span.Placed = Span.EndSeconds > Span.StartSeconds;
-            }
-        }
-        Out.push_back({St.End, 0});
-    }
-    for (TWordSpan& Span : Result.Words) {
-        if (!Span.Placed) {
-            Span.StartSeconds = Span.EndSeconds = 0;
-            continue;
-        }
-        Span.Start = std::llround(Span.StartSeconds * Buffer.SampleRate());
-        Span.End = std::llround(Span.EndSeconds * Buffer.SampleRate());
-    }
-    // Equal neighbours are one phoneme.
-    TPhonemeSegmentArray Merged;
-    for (const auto& Seg : Out)
-        if (Merged.empty() || Merged.back().Code != Seg.Code) Merged.push_back(Seg);
-    Out = std::move(Merged);
+    const TVoiceFrames Voice = VoiceFramesOf(Buffer);
+    return AlignOnFrames(Voice, Words, 0, Voice.Count, Buffer.SampleRate());
+}
+
+TAlignedLipSync GenerateAlignedIn(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words, double Start,
+                                  double End) {
+    const TVoiceFrames Voice = VoiceFramesOf(Buffer);
+    return AlignOnFrames(Voice, Words, Voice.FrameOf(Start), Voice.FrameOf(End), Buffer.SampleRate());
+}
+
+TAlignedLipSync PlaceWordsInSpan(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words, double Start,
+                                 double End) {
+    const TVoiceFrames Voice = VoiceFramesOf(Buffer);
+    const size_t First = Voice.FrameOf(Start), Last = Voice.FrameOf(End);
+    TAlignedLipSync Result = WordsUnplaced(Words, Start);
+    if (Last <= First) return Result;
+    const TFrameFeatures Frames = Slice(Voice.All, First, Last);
+    const TGroup All{0, Words.size()};
+    TPlacement Placement = PlaceSounds(SoundsOf(Words, All.First, All.Last), Frames, Voice.VoiceLevel);
+    EmitStretch(Words, All, TSpeechStretch{Start, End}, Frames, Voice.VoiceLevel, Placement, Result.Segments,
+                Result.Words);
+    FinishAligned(Result, Buffer.SampleRate());
     return Result;
 }
 

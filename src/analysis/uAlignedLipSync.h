@@ -37,6 +37,7 @@ struct TSpeechSound {
     // A vowel of a language whose unstressed vowels weaken (English, German,
     // Russian): heard a little below the voice, it opens less.
     bool Reducible = false;
+    friend bool operator==(const TSpeechSound&, const TSpeechSound&) = default;
 };
 
 struct TSpokenWord {
@@ -45,6 +46,7 @@ struct TSpokenWord {
     bool PauseAfter = false;  // punctuation follows: a pause is welcome here
     // As the line writes it ("Don't"); a number's words as spelt ("forty").
     std::string Written;
+    friend bool operator==(const TSpokenWord&, const TSpokenWord&) = default;
 };
 
 // A word of a line on a lip track: from its first sound's start to its last
@@ -85,5 +87,15 @@ struct TAlignedLipSync {
                                                            const std::vector<TSpokenWord>& Words);
 // The same with the words' placement.
 [[nodiscard]] TAlignedLipSync GenerateAligned(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words);
+// The generation on a part of the recording alone, Start to End seconds: the
+// stretches of voice there and these words on them, loudness judged against
+// the whole recording's voice. Segments from Start (rest) to End (rest).
+[[nodiscard]] TAlignedLipSync GenerateAlignedIn(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words,
+                                                double Start, double End);
+// Words said from Start to End seconds, taken as one stretch of voice: their
+// sounds placed in it as the generation places a stretch's words, each where
+// the voice fits it. Segments from Start to End (rest).
+[[nodiscard]] TAlignedLipSync PlaceWordsInSpan(const TAudioBuffer& Buffer, const std::vector<TSpokenWord>& Words,
+                                               double Start, double End);
 
 }  // namespace quorvane

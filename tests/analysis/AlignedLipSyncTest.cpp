@@ -366,6 +366,65 @@ TEST(GenerateAligned, EachWordIsPlacedWhereItsSoundsAre) {
     }
 }
 
+// A part of the recording alone: over the whole of it the same as the
+// generation; over a part, only that part's voice and the words given.
+TEST(GenerateAlignedIn, OnlyThePartsVoiceWithTheWordsGiven) {
+    const auto Buffer = Bursts({{0.3, 0.8}, {1.3, 1.8}}, 2.1);
+    const std::vector<TSpokenWord> Words = ReadDialogText("Mama. Papa.", lgEnglish).Words;
+    const TAlignedLipSync Whole = GenerateAligned(*Buffer, Words);
+    const TAlignedLipSync All = GenerateAlignedIn(*Buffer, Words, 0, 2.1);
+    EXPECT_EQ(All.Segments, Whole.Segments);
+    EXPECT_EQ(All.Words, Whole.Words);
+
+    const std::vector<TSpokenWord> Second(Words.begin() + 1, Words.end());
+    const TAlignedLipSync Part = GenerateAlignedIn(*Buffer, Second, 1.0, 2.1);
+    ASSERT_FALSE(Part.Segments.empty());
+    EXPECT_EQ(Part.Segments.front(), (TPhonemeSegment{1.0, 0}));
+    for (const TPhonemeSegment& S : Part.Segments) EXPECT_GE(S.Start, 1.0);
+    EXPECT_EQ(CodeAt(Part.Segments, 1.31)->Code, 17);  // "p"
+    ASSERT_EQ(Part.Words.size(), 1u);
+    EXPECT_TRUE(Part.Words[0].Placed);
+    EXPECT_NEAR(Part.Words[0].StartSeconds, 1.3, 0.03);
+    EXPECT_NEAR(Part.Words[0].EndSeconds, 1.8, 0.02);
+    // The same words on the part the generation gave them.
+    EXPECT_NEAR(Part.Words[0].StartSeconds, Whole.Words[1].StartSeconds, 0.011);
+
+    // A part without voice places nothing.
+    const TAlignedLipSync Quiet = GenerateAlignedIn(*Buffer, Second, 0.85, 1.25);
+    EXPECT_EQ(Quiet.Segments, (TPhonemeSegmentArray{{0.85, 0}}));
+    EXPECT_FALSE(Quiet.Words[0].Placed);
+}
+
+// A span the user gave a word: its sounds where the voice fits them, not an
+// even split ("ama" of the hum test: an even split puts the "m" at 0.45 s).
+TEST(PlaceWordsInSpan, SoundsWhereTheVoiceFitsThem) {
+    constexpr int32_t Rate = 22050;
+    std::vector<double> S(static_cast<size_t>(1.1 * Rate), 0.0);
+    for (size_t K = 0; K < S.size(); ++K) {
+        const double T = static_cast<double>(K) / Rate;
+        const double W = 2 * std::numbers::pi * T;
+        if ((T >= 0.2 && T < 0.3) || (T >= 0.5 && T < 0.95))
+            S[K] = 0.25 * std::sin(W * 700) + 0.25 * std::sin(W * 1200);
+        else if (T >= 0.3 && T < 0.5)
+            S[K] = 0.35 * std::sin(W * 140);
+    }
+    const TAlignedLipSync Placed =
+        PlaceWordsInSpan(*BufferOf(S, Rate), ReadDialogText("ama", lgEnglish).Words, 0.2, 0.95);
+    const TPhonemeSegment* M = CodeAt(Placed.Segments, 0.4);
+    ASSERT_NE(M, nullptr);
+    EXPECT_EQ(M->Code, 32);
+    // The lips close a frame or two into the hum; an even split would close them at 0.45 s.
+    EXPECT_NEAR(M->Start, 0.3, 0.04);
+    EXPECT_GT(CodeAt(Placed.Segments, 0.6)->Start, 0.49);
+    EXPECT_NE(CodeAt(Placed.Segments, 0.25)->Code, 32);
+    // Nothing before or after the span; the word fills it.
+    EXPECT_EQ(Placed.Segments.front().Start, 0.2);
+    EXPECT_EQ(Placed.Segments.back(), (TPhonemeSegment{0.95, 0}));
+    ASSERT_EQ(Placed.Words.size(), 1u);
+    EXPECT_DOUBLE_EQ(Placed.Words[0].StartSeconds, 0.2);
+    EXPECT_DOUBLE_EQ(Placed.Words[0].EndSeconds, 0.95);
+}
+
 TEST(GenerateAligned, WordsWithoutVoiceOrSoundsAreNotPlaced) {
     std::vector<TSpokenWord> Words = ReadDialogText("Hello there", lgEnglish).Words;
     Words.insert(Words.begin() + 1, TSpokenWord{"", {}, false, "&"});

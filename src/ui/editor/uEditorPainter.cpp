@@ -26,9 +26,18 @@ constexpr TRGBColor CentreLine{70, 64, 58};
 constexpr TRGBColor SelectionShade{62, 56, 40};
 constexpr TRGBColor BlockEdge{24, 22, 20};
 constexpr TRGBColor HoverColor{255, 240, 200};
+constexpr TRGBColor WordBlock{78, 70, 62};
+constexpr TRGBColor WordSelected{118, 98, 58};
+// A word's label takes about this much per letter; a block narrower than its word shows none.
+constexpr int32_t WordLetterPixels = 6;
 // A label needs this much room; below it the block shows the code alone.
 constexpr int32_t FullLabelPixels = 56;
 constexpr int32_t CodeLabelPixels = 18;
+
+// Characters, not bytes: a Cyrillic word is as wide as a Latin one of its length.
+int32_t CharacterCount(const std::string& Text) {
+    return static_cast<int32_t>(std::count_if(Text.begin(), Text.end(), [](char C) { return (C & 0xC0) != 0x80; }));
+}
 
 void AddVerticalLine(TPaintOps& Ops, TRGBColor Color, int32_t X, int32_t Width, int32_t Height) {
     if (X >= 0 && X < Width) Ops.push_back(LineOp(Color, psSolid, TPixelPoint{X, 0}, TPixelPoint{X, Height}));
@@ -169,6 +178,32 @@ TPaintOps PaintPhonemeTrack(const TLipDocument& Document, const TEditorViewport&
         AddVerticalLine(Ops, HoverColor,
                         View.PositionToX(Document.Segments()[static_cast<size_t>(Marks.HoverBoundary)].Start), Width,
                         Height);
+    AddMarks(Ops, View, Height, Marks);
+    return Ops;
+}
+
+TPaintOps PaintWordsTrack(const TEditorWords& Words, const TEditorViewport& View, int32_t Height,
+                          const TEditorMarks& Marks) {
+    TPaintOps Ops;
+    const int32_t Width = View.Width();
+    if (Width <= 0 || Height <= 0) return Ops;
+    Ops.push_back(FillRectOp(RulerBackground, TPixelRect{0, 0, Width, Height}));
+    for (size_t I = 0; I < Words.size(); ++I) {
+        const TEditorWord& W = Words[I];
+        if (!W.Placed) continue;
+        const int32_t X0 = std::max(View.PositionToX(W.Start), 0);
+        const int32_t X1 = std::min(View.PositionToX(W.End), Width);
+        if (X1 <= X0) continue;
+        const auto Index = static_cast<int32_t>(I);
+        const bool Selected = Index >= Marks.FirstWord && Index <= Marks.LastWord && Marks.FirstWord >= 0;
+        const TRGBColor Fill = Selected ? WordSelected : WordBlock;
+        Ops.push_back(FillRectOp(Fill, TPixelRect{X0, 1, X1, Height - 1}));
+        Ops.push_back(LineOp(BlockEdge, psSolid, TPixelPoint{X0, 0}, TPixelPoint{X0, Height}));
+        const std::string& Text = W.Text();
+        if (X1 - X0 >= CharacterCount(Text) * WordLetterPixels + 4)
+            Ops.push_back(TextOp(EditorText, Fill, TPixelPoint{X0 + 3, 3}, Text, 8));
+        if (Selected) Ops.push_back(FrameRectOp(EditorSelection, TPixelRect{X0, 0, X1, Height}));
+    }
     AddMarks(Ops, View, Height, Marks);
     return Ops;
 }

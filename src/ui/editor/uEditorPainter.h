@@ -30,9 +30,12 @@ struct TEditorMarks {
     std::optional<double> Playhead;  // while playing
     int32_t Selected = -1;           // segment
     int32_t HoverBoundary = -1;
-    // The selected segment's time span, shaded on the waveform (End > Start).
+    // The selected segment's or words' time span, shaded on the waveform (End > Start).
     double SelectionStart = 0;
     double SelectionEnd = 0;
+    // The selected words, First..Last; -1 when none.
+    int32_t FirstWord = -1;
+    int32_t LastWord = -1;
 };
 
 // The lowest and highest sample of each block of 64, made once per recording,
@@ -61,5 +64,8 @@ private:
 // Only the visible blocks, each labelled with its code and sound where it is wide enough.
 [[nodiscard]] TPaintOps PaintPhonemeTrack(const TLipDocument& Document, const TEditorViewport& View, int32_t Height,
                                           const TEditorMarks& Marks);
+// A block for each placed word, labelled with the word where it fits; words not placed draw nothing.
+[[nodiscard]] TPaintOps PaintWordsTrack(const TEditorWords& Words, const TEditorViewport& View, int32_t Height,
+                                        const TEditorMarks& Marks);
 
 }  // namespace quorvane

@@ -38,18 +38,26 @@ bool TEditorPlayback::TogglePlay(std::optional<TTimeRange> Selection) {
     return Play(TTimeRange{From, FDuration});
 }
 
-bool TEditorPlayback::Play(TTimeRange Range) {
+bool TEditorPlayback::Play(TTimeRange Range, bool Loop) {
     Stop();
     if (!FRecording) return false;
     Range.Start = std::clamp(Range.Start, 0.0, FDuration);
     Range.End = std::clamp(Range.End, Range.Start, FDuration);
     if (Range.End <= Range.Start) return false;
-    if (!FClock.Start(*FRecording, Range.Start, Range.End)) FNoOutput = true;
+    if (!FClock.Start(*FRecording, Range.Start, Range.End, FSpeed)) FNoOutput = true;
     FRange = Range;
     FPlayhead = Range.Start;
     FPlaying = true;
+    FLoop = Loop;
     return true;
 }
+
+bool TEditorPlayback::PlaySelection(TTimeRange Selection, bool Loop) {
+    FPlayingSelection = true;
+    return Play(Selection, Loop);
+}
+
+void TEditorPlayback::SetSpeed(double Speed) { FSpeed = Speed > 0 ? Speed : 1.0; }
 
 void TEditorPlayback::Pause() {
     if (!FPlaying) return;
@@ -64,12 +72,19 @@ void TEditorPlayback::Pause() {
 void TEditorPlayback::Stop() {
     if (FPlaying) FClock.Stop();
     FPlaying = false;
+    FLoop = false;
     FPlayhead = FCursor;
 }
 
 bool TEditorPlayback::Tick() {
     if (!FPlaying) return false;
-    FPlayhead = std::min(FRange.Start + std::max(FClock.ElapsedSeconds(), 0.0), FRange.End);
+    FPlayhead = std::min(FRange.Start + std::max(FClock.ElapsedSeconds(), 0.0) * FSpeed, FRange.End);
+    if (FClock.PlayedOut() && FLoop) {
+        FClock.Stop();
+        if (!FClock.Start(*FRecording, FRange.Start, FRange.End, FSpeed)) FNoOutput = true;
+        FPlayhead = FRange.Start;
+        return true;
+    }
     if (FClock.PlayedOut()) {
         FClock.Stop();
         FPlaying = false;

@@ -14,13 +14,15 @@ class TAudioBuffer;
 class IPlaybackClock {
 public:
     virtual ~IPlaybackClock() = default;
-    // Plays the recording's samples from From to To seconds and starts the
-    // clock at 0. True when the sound is heard; false when there is no audio
-    // output, in which case the clock runs all the same (silently).
-    virtual bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) = 0;
+    // Plays the recording's samples from From to To seconds at Speed (0.5:
+    // half as fast, an octave lower) and starts the clock at 0. True when the
+    // sound is heard; false when there is no audio output, in which case the
+    // clock runs all the same (silently).
+    virtual bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds, double Speed) = 0;
     // Stops sound and clock.
     virtual void Stop() = 0;
-    // Seconds of the range heard since Start (the device's position, not what was handed to it).
+    // Seconds of sound heard since Start (the device's position, not what was handed to it):
+    // at half speed, twice the recording's seconds.
     [[nodiscard]] virtual double ElapsedSeconds() const = 0;
     // The whole range has been heard: the device has drained. Stopping before
     // that cuts off what the device still holds.
@@ -51,7 +53,10 @@ public:
     // cursor to the end; pauses when playing (the cursor moves to the playhead
     // of a play from the cursor). False when nothing can play.
     bool TogglePlay(std::optional<TTimeRange> Selection);
-    bool Play(TTimeRange Range);
+    // Loop: from the start again at its end, until paused or stopped.
+    bool Play(TTimeRange Range, bool Loop = false);
+    // A range heard whole, as a selection is: a pause leaves the cursor where it was.
+    bool PlaySelection(TTimeRange Selection, bool Loop);
     void Pause();
     // Stops without moving the cursor.
     void Stop();
@@ -59,10 +64,16 @@ public:
     // playhead waits at the range's end meanwhile). True while playing.
     bool Tick();
     [[nodiscard]] bool Playing() const { return FPlaying; }
-    // Where the sound is: the range's start plus the clock, at most its end;
-    // the cursor when not playing.
+    [[nodiscard]] bool Looping() const { return FPlaying && FLoop; }
+    // Where the sound is: the range's start plus the clock at the speed, at
+    // most its end; the cursor when not playing.
     [[nodiscard]] double Playhead() const;
     [[nodiscard]] TTimeRange Range() const { return FRange; }
+
+    // ---- Speed ----
+    // 1 or 0.5; taken by the next play.
+    void SetSpeed(double Speed);
+    [[nodiscard]] double Speed() const { return FSpeed; }
 
     // ---- Audio output ----
     // True once a Start reported no audio output; NoOutputNotice answers true
@@ -77,6 +88,8 @@ private:
     double FCursor = 0;
     bool FPlaying = false;
     bool FPlayingSelection = false;
+    bool FLoop = false;
+    double FSpeed = 1;
     TTimeRange FRange;
     double FPlayhead = 0;
     bool FNoOutput = false;

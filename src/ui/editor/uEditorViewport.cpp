@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 #include "base/DelphiFormat.h"
 
@@ -164,6 +166,36 @@ THitResult TEditorViewport::HitTest(const TLipSegmentArray& Segments, TLipPositi
     }
     if (Best >= 0) return {hkBoundary, Best};
     return {hkSegment, Under};
+}
+
+TWordHit TEditorViewport::HitTestWords(const TEditorWords& Words, int32_t X) const {
+    if (FWidth <= 0) return {};
+    TWordHit Edge;
+    int32_t EdgeDistance = BoundaryGrabPixels + 1;
+    TWordHit Under;
+    for (size_t I = 0; I < Words.size(); ++I) {
+        const TEditorWord& W = Words[I];
+        if (!W.Placed) continue;
+        const int32_t X0 = PositionToX(W.Start);
+        const int32_t X1 = PositionToX(W.End);
+        const auto Index = static_cast<int32_t>(I);
+        if (X >= X0 && X < X1) Under = {wgWhole, Index};
+        for (const auto& [Grip, At] : {std::pair{wgStart, X0}, std::pair{wgEnd, X1}}) {
+            const int32_t D = std::abs(At - X);
+            // Equal distances keep the earlier: a left word's end before its right neighbour's start.
+            if (D < EdgeDistance) {
+                Edge = {Grip, Index};
+                EdgeDistance = D;
+            }
+        }
+    }
+    // A word too narrow for a grip of its own moves whole.
+    if (Under.Index >= 0 && Edge.Index == Under.Index &&
+        PositionToX(Words[static_cast<size_t>(Under.Index)].End) -
+                PositionToX(Words[static_cast<size_t>(Under.Index)].Start) <=
+            3 * BoundaryGrabPixels)
+        return Under;
+    return Edge.Index >= 0 ? Edge : Under;
 }
 
 }  // namespace quorvane

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/editor/uEditorWords.h"
 #include "ui/editor/uLipDocument.h"
 
 namespace quorvane {
@@ -81,6 +82,9 @@ public:
     // ---- Hit tests on the phoneme track ----
     // A movable boundary within BoundaryGrabPixels wins over the segment under X.
     [[nodiscard]] THitResult HitTest(const TLipSegmentArray& Segments, TLipPosition End, int32_t X) const;
+    // On the words track: an edge of a placed word within BoundaryGrabPixels (the nearer one; between
+    // two words that touch, the left one's end), else the word under X.
+    [[nodiscard]] TWordHit HitTestWords(const TEditorWords& Words, int32_t X) const;
 
 private:
     double FDuration = 0;

@@ -100,6 +100,11 @@ bool TLipEditHistory::ReplaceAll(TLipTrack Track, const std::string& Name) {
     return Record(Name, std::move(Track), -1);
 }
 
+bool TLipEditHistory::ReplaceAll(TLipTrack Track, TEditorWords Words, const std::string& Name) {
+    if (Track.Segments.empty()) return false;
+    return Record(Name, std::move(Track), std::move(Words), -1);
+}
+
 void TLipEditHistory::BeginDrag(int32_t Boundary) {
     if (Boundary < 1 || Boundary >= FDocument.SegmentCount()) return;
     FDragBoundary = Boundary;
@@ -128,6 +133,7 @@ int32_t TLipEditHistory::Undo() {
     --FIndex;
     const TStep& Step = FSteps[static_cast<size_t>(FIndex)];
     FDocument.SetTrack(Step.Before);
+    FWords = Step.WordsBefore;
     return Step.Segment;
 }
 
@@ -136,6 +142,7 @@ int32_t TLipEditHistory::Redo() {
     const TStep& Step = FSteps[static_cast<size_t>(FIndex)];
     ++FIndex;
     FDocument.SetTrack(Step.After);
+    FWords = Step.WordsAfter;
     return Step.Segment;
 }
 
@@ -160,16 +167,24 @@ void TLipEditHistory::Clear(bool DiffersFromFile) {
     FSavedIndex = 0;
     FSavedDiffers = DiffersFromFile;
     FDragBoundary = -1;
+    FWords.clear();
 }
 
 bool TLipEditHistory::Record(std::string Name, TLipTrack After, int32_t Segment) {
-    if (After == FDocument.Track()) return false;
+    // The words stay where they are said.
+    TEditorWords Words = FWords;
+    return Record(std::move(Name), std::move(After), std::move(Words), Segment);
+}
+
+bool TLipEditHistory::Record(std::string Name, TLipTrack After, TEditorWords Words, int32_t Segment) {
+    if (After == FDocument.Track() && Words == FWords) return false;
     // Redo steps go; a saved state among them can no longer be reached.
     if (FSavedIndex > FIndex) FSavedIndex = -1;
     FSteps.resize(static_cast<size_t>(FIndex));
-    FSteps.push_back(TStep{std::move(Name), FDocument.Track(), After, Segment});
+    FSteps.push_back(TStep{std::move(Name), FDocument.Track(), After, Segment, FWords, Words});
     ++FIndex;
     FDocument.SetTrack(std::move(After));
+    FWords = std::move(Words);
     return true;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 // The edits of a lip track, each undoable: every edit keeps the track before
-// and after it (600 segments are a few kilobytes), so undo and redo restore
-// exactly what was there.
+// and after it (600 segments are a few kilobytes), and the words placed on
+// it, so undo and redo restore exactly what was there.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "ui/editor/uEditorWords.h"
 #include "ui/editor/uLipDocument.h"
 
 namespace quorvane {
@@ -36,6 +37,13 @@ public:
     bool InsertRest(TLipPosition Position);
     // Everything at once (Generate).
     bool ReplaceAll(TLipTrack Track, const std::string& Name);
+    // The track and the words on it (Generate, a word moved or placed again).
+    bool ReplaceAll(TLipTrack Track, TEditorWords Words, const std::string& Name);
+
+    // ---- The words on the track ----
+    [[nodiscard]] const TEditorWords& Words() const { return FWords; }
+    // Words found on the track as it is: no edit (the file does not change).
+    void SetWords(TEditorWords Words) { FWords = std::move(Words); }
 
     // ---- A drag in progress: one undo step for the whole drag ----
     void BeginDrag(int32_t Boundary);
@@ -61,7 +69,7 @@ public:
     void MarkSaved();
     // The file no longer holds what the editor shows (it changed on disk and the user kept this).
     void MarkUnsaved() { FSavedIndex = -1; }
-    // Forgets every step (a new file was opened) and marks the state saved;
+    // Forgets every step and the words (a new file was opened) and marks the state saved;
     // DiffersFromFile: the track is not what the file holds (converted, or
     // fitted to the recording), so it counts as unsaved until saved.
     void Clear(bool DiffersFromFile = false);
@@ -75,8 +83,11 @@ private:
         TLipTrack Before;
         TLipTrack After;
         int32_t Segment = -1;
+        TEditorWords WordsBefore;
+        TEditorWords WordsAfter;
     };
     bool Record(std::string Name, TLipTrack After, int32_t Segment);
+    bool Record(std::string Name, TLipTrack After, TEditorWords Words, int32_t Segment);
 
     TLipDocument& FDocument;
     std::vector<TStep> FSteps;
@@ -85,6 +96,7 @@ private:
     bool FSavedDiffers = false;
     int32_t FDragBoundary = -1;
     TLipTrack FDragStart;
+    TEditorWords FWords;
 };
 
 }  // namespace quorvane

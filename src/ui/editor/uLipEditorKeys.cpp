@@ -18,6 +18,8 @@ TEditorKeyDecision DecideEditorKey(const TEditorKeyPress& Press) {
         if (K == '0') return {ecFit};
         if (K == 'K') return {ecSplit};
         if (K == 'R') return {ecInsertRest};
+        // Ctrl: the letter keys set codes.
+        if (K == 'L') return {ecLoopSelection};
         return {};
     }
     switch (K) {
@@ -32,9 +34,11 @@ TEditorKeyDecision DecideEditorKey(const TEditorKeyPress& Press) {
         case ekBackspace:
             return {ecDelete};
         case ekLeft:
-            return {ecPrevSegment};
+            return {Press.Shift ? ecPrevBoundary : ecPrevSegment};
         case ekRight:
-            return {ecNextSegment};
+            return {Press.Shift ? ecNextBoundary : ecNextSegment};
+        case ekEnter:
+            return {ecPlaySelection};
         case ekHome:
             return {ecHome};
         case ekEnd:

@@ -18,6 +18,7 @@ enum TEditorKeyCode : int32_t {
     ekHome,
     ekEnd,
     ekEscape,
+    ekEnter,  // Return or the keypad's Enter
 };
 
 struct TEditorKeyPress {
@@ -29,24 +30,28 @@ struct TEditorKeyPress {
 
 enum TEditorCommand : uint8_t {
     ecNone,
-    ecPlayPause,    // Space
-    ecUndo,         // Ctrl+Z
-    ecRedo,         // Ctrl+Shift+Z, Ctrl+Y
-    ecSave,         // Ctrl+S
-    ecSaveAs,       // Ctrl+Shift+S
-    ecOpenLip,      // Ctrl+O
-    ecZoomIn,       // + (or =), Ctrl++
-    ecZoomOut,      // -, Ctrl+-
-    ecFit,          // Ctrl+0
-    ecDelete,       // Delete, Backspace
-    ecSplit,        // Ctrl+K
-    ecInsertRest,   // Ctrl+R
-    ecSetCode,      // a code's letter or digit (TEditorKeyDecision::Code)
-    ecPrevSegment,  // Left
-    ecNextSegment,  // Right
-    ecHome,         // Home: cursor to 0
-    ecEnd,          // End: cursor to the end
-    ecDeselect,     // Escape
+    ecPlayPause,      // Space
+    ecUndo,           // Ctrl+Z
+    ecRedo,           // Ctrl+Shift+Z, Ctrl+Y
+    ecSave,           // Ctrl+S
+    ecSaveAs,         // Ctrl+Shift+S
+    ecOpenLip,        // Ctrl+O
+    ecZoomIn,         // + (or =), Ctrl++
+    ecZoomOut,        // -, Ctrl+-
+    ecFit,            // Ctrl+0
+    ecDelete,         // Delete, Backspace
+    ecSplit,          // Ctrl+K
+    ecInsertRest,     // Ctrl+R
+    ecSetCode,        // a code's letter or digit (TEditorKeyDecision::Code)
+    ecPrevSegment,    // Left
+    ecNextSegment,    // Right
+    ecPrevBoundary,   // Shift+Left: the cursor to the boundary before it
+    ecNextBoundary,   // Shift+Right
+    ecPlaySelection,  // Enter: the selected words or segment, else the segment at the cursor
+    ecLoopSelection,  // Ctrl+L: the same again and again until stopped
+    ecHome,           // Home: cursor to 0
+    ecEnd,            // End: cursor to the end
+    ecDeselect,       // Escape
 };
 
 struct TEditorKeyDecision {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <filesystem>
@@ -118,6 +119,11 @@ bool TLipEditorLogic::OpenFiles(const std::string& RecordingFile, const std::str
             // It belongs to the main window's recording: another recording opened here replaces it.
             FFilledDialogText = Text;
         }
+        // The words in the main window's text and language, in place of those found while loading.
+        if (Opened && !LipFile.empty()) {
+            FindWordsFromText();
+            SetStatus(WithLengthDifference(WithUnplacedWords(FOpenedStatus)));
+        }
     }
     return Opened;
 }
@@ -145,9 +151,11 @@ void TLipEditorLogic::actDialogueFileExecute() {
     for (const TMsgEntry& E : FDialogue->Entries()) Speech += E.Audio.empty() ? 0 : 1;
     std::string Status = Format(editortexts::DialogueRead, {ExtractFileName(FileName), Speech});
     if (!FDocument->FileName().empty()) {
-        if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
+        if (const TMsgEntry* Entry = FillDialogTextFromDialogue()) {
             Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FileName), Entry->Number});
-        else
+            FindWordsFromText();
+            Status = WithUnplacedWords(Status);
+        } else
             Status = Format(editortexts::NoLineInDialogue,
                             {Status, ExtractFileName(FileName), ExtractFileName(FDocument->FileName())});
     }
@@ -283,6 +291,10 @@ void TLipEditorLogic::SetRecording(std::unique_ptr<TAudioBuffer> Buffer, const s
     const std::string Before = FRecordingFileName;
     FRecordingFileName = FRecording ? FileName : std::string();
     FPlayback.SetRecording(FRecording.get());
+    // As the engine does: the burst the game's encoder left at the start of its speech is no voice.
+    FPrepared.reset();
+    if (FRecording && IsAcmRecording(FRecordingFileName))
+        FPrepared = PreparedCopy(*FRecording, TRecordingKind::rkAcm, false);
     if (FRecordingFileName != Before) FillDialogTextBeside(FRecordingFileName);
 }
 
@@ -322,6 +334,7 @@ bool TLipEditorLogic::LoadRecording(const std::string& FileName) {
             FDocument->NewForRecording(RecordingEnd());
             FHistory->Clear();
             FSelected = -1;
+            ClearWordSelection();
         }
         AfterOpen();
         SetStatus(WithLengthDifference(Format(editortexts::LoadedRecording, {FileName, FRecording->Duration()})));
@@ -362,8 +375,11 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
     }
     if (const TMsgEntry* Entry = FillDialogTextFromDialogue())
         Status = Format(editortexts::TextFromDialogue, {Status, ExtractFileName(FDialogueFile), Entry->Number});
+    ClearWordSelection();
+    FindWordsFromText();
+    FOpenedStatus = Status;
     AfterOpen();
-    SetStatus(WithLengthDifference(Status));
+    SetStatus(WithLengthDifference(WithUnplacedWords(Status)));
     return true;
 }
 
@@ -460,16 +476,63 @@ void TLipEditorLogic::actGenerateExecute() {
     try {
         const std::string Text = Trim(FView.DialogText());
         const TLipPosition End = RecordingEndPosition(FRecording->SampleCount(), FRecording->SampleRate());
-        const TAudioBuffer* Source = FRecording.get();
-        // As the engine does: the burst the game's encoder left at the start of its speech is no voice.
-        std::unique_ptr<TAudioBuffer> Prepared;
-        if (IsAcmRecording(FRecordingFileName)) Prepared = PreparedCopy(*FRecording, TRecordingKind::rkAcm, false);
-        if (Prepared) Source = Prepared.get();
+        const TAudioBuffer& Source = GenerationSource();
         TTextReading Reading;
         if (!Text.empty()) Reading = ReadDialogText(Text, FView.Language());
-        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(GenerateAlignedSegments(*Source, Reading.Words), End);
+        const TEditorWords& Old = FHistory->Words();
+        const bool TextChanged =
+            std::any_of(Old.begin(), Old.end(), [](const TEditorWord& W) { return W.Placed; }) &&
+            !std::equal(Old.begin(), Old.end(), Reading.Words.begin(), Reading.Words.end(),
+                        [](const TEditorWord& A, const TSpokenWord& B) { return A.Spoken.Text == B.Text; });
+        const std::vector<int32_t> Kept = TextChanged ? WordsKeptAfterEdit(Old, Reading.Words) : std::vector<int32_t>();
+        const bool Keeping = std::any_of(Kept.begin(), Kept.end(), [](int32_t K) { return K >= 0; });
         if (FDocument->Empty()) FDocument->NewForRecording(End);
-        const bool Changed = FHistory->ReplaceAll(std::move(Track), editortexts::EditGenerate);
+        if (Keeping) {
+            // Between the words that kept their places, the others are placed again on the voice there.
+            TLipTrack Track = FDocument->Track();
+            TEditorWords Words = WordsFromSpans(Reading.Words, {}, Source.SampleRate());
+            const size_t N = Words.size();
+            int32_t Again = 0;
+            for (size_t I = 0; I < N; ++I)
+                if (Kept[I] >= 0) {
+                    const TEditorWord& W = Old[static_cast<size_t>(Kept[I])];
+                    Words[I].Placed = true;
+                    Words[I].Start = W.Start;
+                    Words[I].End = W.End;
+                }
+            for (size_t A = 0; A < N;) {
+                if (Kept[A] >= 0) {
+                    ++A;
+                    continue;
+                }
+                size_t B = A;
+                while (B < N && Kept[B] < 0) ++B;
+                const TLipPosition From = A > 0 ? Words[A - 1].End : 0;
+                const TLipPosition To = B < N ? Words[B].Start : Track.End;
+                const std::vector<TSpokenWord> Part(Reading.Words.begin() + static_cast<std::ptrdiff_t>(A),
+                                                    Reading.Words.begin() + static_cast<std::ptrdiff_t>(B));
+                Again += static_cast<int32_t>(B - A);
+                if (From < To) {
+                    const TAlignedLipSync Aligned =
+                        GenerateAlignedIn(Source, Part, PositionToSeconds(From), PositionToSeconds(To));
+                    Track = SpliceTrack(Track, From, To, SegmentsBetween(Aligned.Segments, From, To));
+                    const TEditorWords Placed = WordsFromSpans(Part, Aligned.Words, Source.SampleRate());
+                    std::copy(Placed.begin(), Placed.end(), Words.begin() + static_cast<std::ptrdiff_t>(A));
+                }
+                A = B;
+            }
+            const bool Changed = FHistory->ReplaceAll(std::move(Track), std::move(Words), editortexts::EditGenerate);
+            ClearWordSelection();
+            AfterEdit(Changed, -1);
+            SetStatus(WithUnplacedWords(
+                Format(editortexts::GeneratedKeepingWords, {Again, static_cast<int32_t>(N) - Again})));
+            return;
+        }
+        const TAlignedLipSync Aligned = GenerateAligned(Source, Reading.Words);
+        TLipTrack Track = TLipDocument::TrackFromPhonemeSegments(Aligned.Segments, End);
+        TEditorWords Words = WordsFromSpans(Reading.Words, Aligned.Words, Source.SampleRate());
+        const bool Changed = FHistory->ReplaceAll(std::move(Track), std::move(Words), editortexts::EditGenerate);
+        ClearWordSelection();
         AfterEdit(Changed, -1);
         const std::string ReadIn = std::string(LanguageName(Reading.Language));
         const std::string From = Text.empty() ? std::string() : Format(editortexts::GeneratedWithText, {ReadIn});
@@ -488,6 +551,59 @@ void TLipEditorLogic::actGenerateExecute() {
     }
 }
 
+void TLipEditorLogic::actRealignExecute() {
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        return;
+    }
+    const auto Range = SelectionRange();
+    if (FFirstWord < 0 || !Range) {
+        SetStatus(editortexts::SelectWordsFirst);
+        return;
+    }
+    try {
+        const TLipPosition From = SecondsToPosition(Range->Start);
+        const TLipPosition To = SecondsToPosition(Range->End);
+        const TEditorWords& Old = FHistory->Words();
+        std::vector<TSpokenWord> Part;
+        for (int32_t I = FFirstWord; I <= FLastWord; ++I) Part.push_back(Old[static_cast<size_t>(I)].Spoken);
+        const TAudioBuffer& Source = GenerationSource();
+        const TAlignedLipSync Aligned = GenerateAlignedIn(Source, Part, Range->Start, Range->End);
+        TEditorWords Words = Old;
+        const TEditorWords Placed = WordsFromSpans(Part, Aligned.Words, Source.SampleRate());
+        std::copy(Placed.begin(), Placed.end(), Words.begin() + FFirstWord);
+        const bool Changed =
+            FHistory->ReplaceAll(SpliceTrack(FDocument->Track(), From, To, SegmentsBetween(Aligned.Segments, From, To)),
+                                 std::move(Words), editortexts::EditRealign);
+        AfterEdit(Changed, KeepSelection);
+        std::string Status =
+            Format(editortexts::Realigned, {static_cast<int32_t>(Part.size()), Range->Start, Range->End});
+        if (const std::string Unplaced = UnplacedWordList(Placed); !Unplaced.empty())
+            Status = Format(editortexts::WordsNotPlaced, {Status, Unplaced});
+        SetStatus(Status);
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::GenerationFailed, {E.what()}));
+    }
+}
+
+const TAudioBuffer& TLipEditorLogic::GenerationSource() const { return FPrepared ? *FPrepared : *FRecording; }
+
+void TLipEditorLogic::FindWordsFromText() {
+    const std::string Text = Trim(FView.DialogText());
+    if (Text.empty() || FDocument->Empty())
+        FHistory->SetWords({});
+    else
+        FHistory->SetWords(FindWordsOnTrack(ReadDialogText(Text, FView.Language()).Words, FDocument->Track()));
+    FView.Repaint(epWords);
+}
+
+std::string TLipEditorLogic::WithUnplacedWords(const std::string& Status) const {
+    const std::string Unplaced = UnplacedWordList(FHistory->Words());
+    return Unplaced.empty() ? Status : Format(editortexts::WordsNotPlaced, {Status, Unplaced});
+}
+
+const TEditorWords& TLipEditorLogic::Words() const { return FWordDrag.Moved ? FWordDrag.Live : FHistory->Words(); }
+
 void TLipEditorLogic::SetSelectedSegmentCode(uint8_t Code) {
     if (FSelected < 0) {
         SetStatus(editortexts::SelectSegmentFirst);
@@ -498,6 +614,7 @@ void TLipEditorLogic::SetSelectedSegmentCode(uint8_t Code) {
 
 void TLipEditorLogic::SelectSegment(int32_t Index) {
     FSelected = Index >= 0 && Index < FDocument->SegmentCount() ? Index : -1;
+    ClearWordSelection();
     FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
     UpdateActions();
     ShowSegmentStatus();
@@ -511,11 +628,13 @@ void TLipEditorLogic::AfterEdit(bool Changed, int32_t Select) {
         UpdateScrollBar();
     }
     if (Select != KeepSelection) FSelected = Select;
+    if (FSelected >= 0 || FLastWord >= static_cast<int32_t>(FHistory->Words().size())) ClearWordSelection();
     if (FSelected >= FDocument->SegmentCount()) FSelected = FDocument->SegmentCount() - 1;
     FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
     UpdateTitle();
     UpdateActions();
     ShowSegmentStatus();
+    ShowWordStatus();
     // The problems in the game follow the track.
     UpdateHeadPanel();
     RepaintAll();
@@ -795,6 +914,56 @@ void TLipEditorLogic::actPlayPauseExecute() {
     RepaintAll();
 }
 
+void TLipEditorLogic::actPlaySelectionExecute() {
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        return;
+    }
+    std::optional<TTimeRange> Range = SelectionRange();
+    if (!Range && !FDocument->Empty()) {
+        const int32_t At = FDocument->SegmentAt(SecondsToPosition(FPlayback.Cursor()));
+        Range = TTimeRange{PositionToSeconds(FDocument->Segments()[static_cast<size_t>(At)].Start),
+                           PositionToSeconds(FDocument->SegmentEnd(At))};
+    }
+    if (Range) StartPlaying(*Range, false);
+}
+
+void TLipEditorLogic::actLoopSelectionExecute() {
+    if (FPlayback.Looping()) {
+        StopPlayback();
+        SetStatus(Format(editortexts::Played, {FPlayback.Range().Start, FPlayback.Range().End}));
+        RepaintAll();
+        return;
+    }
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        return;
+    }
+    if (const auto Range = SelectionRange())
+        StartPlaying(*Range, true);
+    else
+        SetStatus(editortexts::SelectSegmentFirst);
+}
+
+void TLipEditorLogic::StartPlaying(TTimeRange Range, bool Loop) {
+    StopPlayback();
+    if (!FPlayback.PlaySelection(Range, Loop)) return;
+    FView.SetPlaybackTimerActive(true);
+    if (FPlayback.TakeNoOutputNotice())
+        SetStatus(editortexts::NoAudioOutput);
+    else
+        SetStatus(Format(Loop ? editortexts::Looping : editortexts::Playing,
+                         {FPlayback.Range().Start, FPlayback.Range().End}));
+    RepaintAll();
+}
+
+void TLipEditorLogic::actHalfSpeedExecute() {
+    const bool Half = FPlayback.Speed() == 1.0;
+    FPlayback.SetSpeed(Half ? 0.5 : 1.0);
+    FView.SetActionChecked(eaHalfSpeed, Half);
+    SetStatus(Half ? editortexts::HalfSpeedOn : editortexts::HalfSpeedOff);
+}
+
 void TLipEditorLogic::PlaybackTick() {
     const bool WasPlaying = FPlayback.Playing();
     const TTimeRange Range = FPlayback.Range();
@@ -859,6 +1028,7 @@ void TLipEditorLogic::RulerMouseDown(int32_t X) {
     const bool WasPlaying = FPlayback.Playing();
     StopPlayback();
     FSelected = -1;
+    ClearWordSelection();
     FView.SetSelectedCode(-1);
     MoveCursor(FViewport.XToTime(X));
     UpdateActions();
@@ -868,6 +1038,102 @@ void TLipEditorLogic::RulerMouseDown(int32_t X) {
 }
 
 void TLipEditorLogic::WaveformMouseDown(int32_t X) { RulerMouseDown(X); }
+
+void TLipEditorLogic::WordsMouseDown(int32_t X, int32_t /*Y*/, bool Shift) {
+    const TWordHit Hit = FViewport.HitTestWords(FHistory->Words(), X);
+    if (Hit.Grip == wgNone) return;
+    FWordDrag = TWordDrag{Hit.Index, Hit.Grip, X, false, FHistory->Words()};
+    if (Hit.Grip != wgWhole) return;
+    const TEditorWord& W = FHistory->Words()[static_cast<size_t>(Hit.Index)];
+    MoveCursor(PositionToSeconds(W.Start));
+    if (Shift && FFirstWord >= 0)
+        SelectWords(std::min(FFirstWord, Hit.Index), std::max(FLastWord, Hit.Index));
+    else
+        SelectWords(Hit.Index, Hit.Index);
+}
+
+void TLipEditorLogic::WordsMouseMove(int32_t X, int32_t /*Y*/, bool ButtonDown) {
+    if (FWordDrag.Index < 0 || !ButtonDown) return;
+    // A click selects; only a move drags.
+    if (!FWordDrag.Moved && X == FWordDrag.OriginX) return;
+    FWordDrag.Moved = true;
+    const auto Delta = static_cast<TLipPosition>(
+        std::llround((X - FWordDrag.OriginX) / FViewport.PixelsPerSecond() * LipGamePositionsPerSecond));
+    FWordDrag.Live = DraggedWords(FHistory->Words(), FWordDrag.Index, FWordDrag.Grip, Delta, AxisEnd());
+    FView.Repaint(epWords);
+}
+
+void TLipEditorLogic::WordsMouseUp(int32_t X, int32_t Y) {
+    if (FWordDrag.Index < 0) return;
+    WordsMouseMove(X, Y, true);
+    const TWordDrag Drag = std::move(FWordDrag);
+    FWordDrag = TWordDrag{};
+    if (!Drag.Moved || Drag.Live == FHistory->Words()) {
+        RepaintAll();
+        return;
+    }
+    if (!FRecording) {
+        SetStatus(editortexts::NoRecording);
+        RepaintAll();
+        return;
+    }
+    const TAudioBuffer& Source = GenerationSource();
+    const TWordPlacer Place = [&Source](const std::vector<TSpokenWord>& Words, TLipPosition From, TLipPosition To) {
+        return SegmentsBetween(PlaceWordsInSpan(Source, Words, PositionToSeconds(From), PositionToSeconds(To)).Segments,
+                               From, To);
+    };
+    TLipTrack Track = TrackWithMovedWords(FDocument->Track(), FHistory->Words(), Drag.Live, Place);
+    const bool Changed = FHistory->ReplaceAll(std::move(Track), Drag.Live, editortexts::EditMoveWord);
+    AfterEdit(Changed, KeepSelection);
+    const TEditorWord& W = FHistory->Words()[static_cast<size_t>(Drag.Index)];
+    SetStatus(Format(editortexts::MovedWord, {W.Text(), PositionToSeconds(W.Start), PositionToSeconds(W.End)}));
+}
+
+bool TLipEditorLogic::OverWordEdge(int32_t X) const {
+    const TWordGrip Grip = FViewport.HitTestWords(FHistory->Words(), X).Grip;
+    return Grip == wgStart || Grip == wgEnd;
+}
+
+TLipPosition TLipEditorLogic::AxisEnd() const {
+    // A word stays inside the recording and the track.
+    return FRecording && !FDocument->Empty() ? std::min(FDocument->End(), RecordingEnd()) : FDocument->End();
+}
+
+void TLipEditorLogic::SelectWords(int32_t First, int32_t Last) {
+    const auto Count = static_cast<int32_t>(FHistory->Words().size());
+    if (First < 0 || Last < First || Last >= Count) {
+        ClearWordSelection();
+    } else {
+        FFirstWord = First;
+        FLastWord = Last;
+        FSelected = -1;
+        FView.SetSelectedCode(-1);
+    }
+    UpdateActions();
+    ShowWordStatus();
+    RepaintAll();
+}
+
+void TLipEditorLogic::ClearWordSelection() {
+    FFirstWord = -1;
+    FLastWord = -1;
+}
+
+void TLipEditorLogic::ShowWordStatus() {
+    const auto Range = SelectionRange();
+    if (FFirstWord < 0 || !Range) return;
+    const TEditorWords& Words = FHistory->Words();
+    const auto Count = static_cast<int32_t>(Words.size());
+    if (FFirstWord == FLastWord) {
+        SetStatus(Format(editortexts::WordStatus, {FFirstWord + 1, Count, Words[static_cast<size_t>(FFirstWord)].Text(),
+                                                   Range->Start, Range->End}));
+        return;
+    }
+    std::string Text;
+    for (int32_t I = FFirstWord; I <= FLastWord; ++I)
+        Text += (Text.empty() ? "" : " ") + Words[static_cast<size_t>(I)].Text();
+    SetStatus(Format(editortexts::WordsStatus, {FFirstWord + 1, FLastWord + 1, Count, Text, Range->Start, Range->End}));
+}
 
 bool TLipEditorLogic::OverBoundary(int32_t X) const {
     return FViewport.HitTest(FDocument->Segments(), FDocument->End(), X).Kind == hkBoundary;
@@ -936,6 +1202,16 @@ bool TLipEditorLogic::KeyDown(const TEditorKeyPress& Press) {
             SelectSegment(To);
             break;
         }
+        case ecPrevBoundary:
+        case ecNextBoundary:
+            StepToBoundary(D.Command == ecNextBoundary);
+            break;
+        case ecPlaySelection:
+            actPlaySelectionExecute();
+            break;
+        case ecLoopSelection:
+            actLoopSelectionExecute();
+            break;
         case ecHome:
             MoveCursor(0);
             if (FViewport.Follow(0)) UpdateScrollBar();
@@ -954,6 +1230,23 @@ bool TLipEditorLogic::KeyDown(const TEditorKeyPress& Press) {
     return true;
 }
 
+void TLipEditorLogic::StepToBoundary(bool Forward) {
+    if (FDocument->Empty()) return;
+    const TLipPosition Cursor = SecondsToPosition(FPlayback.Cursor());
+    // The segments' starts and the track's end, the nearest one past the cursor.
+    TLipPosition To = Forward ? FDocument->End() : 0;
+    for (const TLipSegment& S : FDocument->Segments()) {
+        if (Forward && S.Start > Cursor) {
+            To = S.Start;
+            break;
+        }
+        if (!Forward && S.Start < Cursor) To = S.Start;
+    }
+    MoveCursor(PositionToSeconds(To));
+    if (FViewport.Follow(FPlayback.Cursor())) UpdateScrollBar();
+    RepaintAll();
+}
+
 // ---- Painting ----
 
 TPaintOps TLipEditorLogic::PaintWaveform() const {
@@ -966,6 +1259,10 @@ TPaintOps TLipEditorLogic::PaintRuler() const {
 
 TPaintOps TLipEditorLogic::PaintTrack() const {
     return PaintPhonemeTrack(*FDocument, FViewport, FView.PaneSize(epTrack).Height, Marks());
+}
+
+TPaintOps TLipEditorLogic::PaintWords() const {
+    return PaintWordsTrack(Words(), FViewport, FView.PaneSize(epWords).Height, Marks());
 }
 
 TPaintOps TLipEditorLogic::PaintMouth() const {
@@ -988,10 +1285,24 @@ TEditorMarks TLipEditorLogic::Marks() const {
         M.SelectionStart = Range->Start;
         M.SelectionEnd = Range->End;
     }
+    M.FirstWord = FFirstWord;
+    M.LastWord = FLastWord;
     return M;
 }
 
 std::optional<TTimeRange> TLipEditorLogic::SelectionRange() const {
+    if (FFirstWord >= 0) {
+        // From the first placed word of the selection to the end of the last.
+        std::optional<TTimeRange> Range;
+        const TEditorWords& Words = FHistory->Words();
+        for (int32_t I = FFirstWord; I <= FLastWord && I < static_cast<int32_t>(Words.size()); ++I) {
+            const TEditorWord& W = Words[static_cast<size_t>(I)];
+            if (!W.Placed) continue;
+            if (!Range) Range = TTimeRange{PositionToSeconds(W.Start), 0};
+            Range->End = PositionToSeconds(W.End);
+        }
+        return Range;
+    }
     if (FSelected < 0 || FSelected >= FDocument->SegmentCount()) return std::nullopt;
     return TTimeRange{PositionToSeconds(FDocument->Segments()[static_cast<size_t>(FSelected)].Start),
                       PositionToSeconds(FDocument->SegmentEnd(FSelected))};
@@ -1045,6 +1356,10 @@ void TLipEditorLogic::UpdateActions() {
     FView.SetActionEnabled(eaFit, Axis);
     FView.SetActionEnabled(eaExportPreview, FRecording != nullptr && Track && FHeadPreview->HasHead() && !FExporting);
     FView.SetActionEnabled(eaStopExport, FExporting);
+    FView.SetActionEnabled(eaPlaySelection, FRecording != nullptr && Track);
+    FView.SetActionEnabled(eaLoopSelection, FRecording != nullptr && (Selected || FFirstWord >= 0));
+    FView.SetActionEnabled(eaHalfSpeed, true);
+    FView.SetActionEnabled(eaRealign, FRecording != nullptr && FFirstWord >= 0);
 }
 
 void TLipEditorLogic::UpdateScrollBar() {
@@ -1055,6 +1370,7 @@ void TLipEditorLogic::RepaintAxis() {
     UpdateCursorTime();
     FView.Repaint(epWaveform);
     FView.Repaint(epRuler);
+    FView.Repaint(epWords);
     FView.Repaint(epTrack);
 }
 

@@ -112,7 +112,11 @@ public:
     void actFitToRecordingExecute();
     // The aligned generation from the recording and the Dialog Text field, read
     // in the chosen language; the words it could not read are shown as warnings.
+    // After an edit of the text, only the words that changed and their
+    // neighbours are placed again, between the words that kept their places.
     void actGenerateExecute();
+    // The aligned generation on the selected words' stretch of voice alone, with those words.
+    void actRealignExecute();
     // The code list: sets the selected segment's code.
     void SetSelectedSegmentCode(uint8_t Code);
     void SelectSegment(int32_t Index);
@@ -129,6 +133,12 @@ public:
 
     // ---- Playback ----
     void actPlayPauseExecute();
+    // The selected words or segment, else the segment at the cursor.
+    void actPlaySelectionExecute();
+    // The same again and again until stopped; again: stops.
+    void actLoopSelectionExecute();
+    // A toggle: the sound at half speed (an octave lower), the mouth in step with it.
+    void actHalfSpeedExecute();
     // The window's timer while playing.
     void PlaybackTick();
 
@@ -142,6 +152,12 @@ public:
     void WaveformMouseDown(int32_t X);
     // The window shows a resize cursor over a movable boundary.
     [[nodiscard]] bool OverBoundary(int32_t X) const;
+    // On the words track: a word's edge drags the edge, its middle the whole
+    // word (a click selects it; Shift+click selects up to it).
+    void WordsMouseDown(int32_t X, int32_t Y, bool Shift);
+    void WordsMouseMove(int32_t X, int32_t Y, bool ButtonDown);
+    void WordsMouseUp(int32_t X, int32_t Y);
+    [[nodiscard]] bool OverWordEdge(int32_t X) const;
 
     // ---- Keys ----
     // True when the key meant an editor command (the window then swallows it).
@@ -152,6 +168,7 @@ public:
     [[nodiscard]] TPaintOps PaintWaveform() const;
     [[nodiscard]] TPaintOps PaintRuler() const;
     [[nodiscard]] TPaintOps PaintTrack() const;
+    [[nodiscard]] TPaintOps PaintWords() const;
     [[nodiscard]] TPaintOps PaintMouth() const;
     [[nodiscard]] TMouthAtTime MouthNow() const;
 
@@ -159,6 +176,12 @@ public:
     [[nodiscard]] std::string Title() const;
     [[nodiscard]] bool Modified() const;
     [[nodiscard]] int32_t Selected() const { return FSelected; }
+    // The words of the Dialog Text on the track (while a word is dragged, where it is now).
+    [[nodiscard]] const TEditorWords& Words() const;
+    // The selected words, First..Last; -1 when none.
+    [[nodiscard]] int32_t FirstSelectedWord() const { return FFirstWord; }
+    [[nodiscard]] int32_t LastSelectedWord() const { return FLastWord; }
+    void SelectWords(int32_t First, int32_t Last);
     [[nodiscard]] const TLipDocument& Document() const { return *FDocument; }
     [[nodiscard]] const TLipEditHistory& History() const { return *FHistory; }
     [[nodiscard]] const TEditorViewport& Viewport() const { return FViewport; }
@@ -211,6 +234,17 @@ private:
     // Runs the job on a worker, showing its progress, while the window handles its events (as the main
     // window's batch runs); raises what the export raised. Nothing when it was stopped (the status says so).
     [[nodiscard]] std::optional<TPreviewExportResult> RunExport(const TPreviewExportJob& Job);
+    void StartPlaying(TTimeRange Range, bool Loop);
+    // The words of the Dialog Text found on the track as it is (no edit).
+    void FindWordsFromText();
+    // The status with the words that could not be placed named.
+    [[nodiscard]] std::string WithUnplacedWords(const std::string& Status) const;
+    // The recording as the generation reads it.
+    [[nodiscard]] const TAudioBuffer& GenerationSource() const;
+    [[nodiscard]] TLipPosition AxisEnd() const;
+    void ShowWordStatus();
+    void ClearWordSelection();
+    void StepToBoundary(bool Forward);
 
     ILipEditorView& FView;
     IMainFormSettings* FSettings;
@@ -234,6 +268,21 @@ private:
     // The Dialog Text as filled from a file or the main window (not the user's own), and the readout shown.
     std::string FFilledDialogText;
     std::string FCursorTime;
+    // What opening the LIP file said, before its words' note.
+    std::string FOpenedStatus;
+    // As the generation reads an ACM recording: without the burst its encoder left (else null).
+    std::unique_ptr<TAudioBuffer> FPrepared;
+    int32_t FFirstWord = -1;
+    int32_t FLastWord = -1;
+    // A word's grip held with the mouse: where the words are while it moves.
+    struct TWordDrag {
+        int32_t Index = -1;
+        TWordGrip Grip = wgNone;
+        int32_t OriginX = 0;
+        bool Moved = false;
+        TEditorWords Live;
+    };
+    TWordDrag FWordDrag;
     std::unique_ptr<TMsgFile> FDialogue;
     std::string FDialogueFile;
     std::string FDialogueHead;

@@ -84,6 +84,19 @@ inline constexpr const char* SegmentStatus = "Segment %d of %d: %s, %.3f - %.3f 
 inline constexpr const char* Playing = "Playing %.3f - %.3f s";
 inline constexpr const char* Paused = "Paused at %.3f s";
 inline constexpr const char* Played = "Played %.3f - %.3f s";
+inline constexpr const char* Looping = "Looping %.3f - %.3f s (Space stops)";
+inline constexpr const char* HalfSpeedOn = "Half speed: the sound plays at half speed, an octave lower.";
+inline constexpr const char* HalfSpeedOff = "Normal speed.";
+
+// The words track.
+inline constexpr const char* WordsNotPlaced = "%s - not placed: %s";
+inline constexpr const char* WordStatus = "Word %d of %d: %s, %.3f - %.3f s";
+inline constexpr const char* WordsStatus = "Words %d - %d of %d: %s, %.3f - %.3f s";
+inline constexpr const char* MovedWord = "Moved \"%s\" to %.3f - %.3f s; its sounds were placed again there.";
+inline constexpr const char* SelectWordsFirst = "Click a word first (Shift+click adds the words up to another).";
+inline constexpr const char* Realigned = "Re-aligned %d word(s) in %.3f - %.3f s.";
+inline constexpr const char* GeneratedKeepingWords =
+    "Generated again where the text changed: %d word(s) placed again, %d kept their places.";
 
 // Names of the edits, shown with Undo and Redo.
 inline constexpr const char* EditSetCode = "Set code";
@@ -93,5 +106,7 @@ inline constexpr const char* EditDelete = "Delete segment";
 inline constexpr const char* EditInsertRest = "Insert rest";
 inline constexpr const char* EditGenerate = "Generate";
 inline constexpr const char* EditFitToRecording = "Fit to recording";
+inline constexpr const char* EditMoveWord = "Move word";
+inline constexpr const char* EditRealign = "Re-align words";
 
 }  // namespace quorvane::editortexts

@@ -10,6 +10,7 @@
 //   their size changes: Resized(); the scroll bar: ScrollBarMoved(); the wheel: MouseWheel();
 // - mouse on the track: TrackMouseDown/Move/Up (OverBoundary() for the
 //   resize cursor); on ruler or waveform: RulerMouseDown/WaveformMouseDown;
+// - mouse on the words track: WordsMouseDown/Move/Up (OverWordEdge() for the resize cursor);
 // - keys while the time axis has the focus: KeyDown(), as TEditorKeyPress;
 // - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();
 // - the language choice (kLanguages by LanguageName) is read and set through Language()/SetLanguage();
@@ -35,8 +36,9 @@ enum TEditorPane : uint8_t {
     epTrack,
     epMouth,
     epHead,
+    epWords,  // the words of the line, on the time axis above the track
 };
-inline constexpr int32_t EditorPaneCount = epHead + 1;
+inline constexpr int32_t EditorPaneCount = epWords + 1;
 
 // Commands whose enabled state the logic decides (menu entries and buttons).
 enum TEditorAction : uint8_t {
@@ -56,8 +58,12 @@ enum TEditorAction : uint8_t {
     eaFit,
     eaExportPreview,
     eaStopExport,
+    eaPlaySelection,
+    eaLoopSelection,
+    eaHalfSpeed,  // a toggle
+    eaRealign,
 };
-inline constexpr int32_t EditorActionCount = eaStopExport + 1;
+inline constexpr int32_t EditorActionCount = eaRealign + 1;
 
 // The talking-head panel as the logic wants it shown.
 struct THeadPanel {
@@ -89,6 +95,8 @@ public:
     virtual void SetTitle(const std::string& Title) = 0;
     virtual void SetStatus(const std::string& Text) = 0;
     virtual void SetActionEnabled(TEditorAction Action, bool Enabled) = 0;
+    // A toggle's state (Half Speed).
+    virtual void SetActionChecked(TEditorAction Action, bool Checked) = 0;
     // The code list shows this code as chosen; -1 when no segment is selected.
     virtual void SetSelectedCode(int32_t Code) = 0;
     // The Dialog Text field that Generate reads.

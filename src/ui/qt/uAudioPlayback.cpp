@@ -109,9 +109,11 @@ bool TAudioPlayback::HasOutputDevice() {
 #endif
 }
 
-bool TAudioPlayback::Play(std::span<const double> Samples, int32_t SampleRate, int64_t From, int64_t To) {
+bool TAudioPlayback::Play(std::span<const double> Samples, int32_t SampleRate, int64_t From, int64_t To, double Speed) {
     Stop();
     ++FGeneration;
+    // Slower: the samples go out as if recorded at a lower rate.
+    if (Speed > 0 && Speed != 1.0) SampleRate = static_cast<int32_t>(std::lround(SampleRate * Speed));
     const auto Count = static_cast<int64_t>(Samples.size());
     From = std::clamp<int64_t>(From, 0, Count);
     To = std::clamp<int64_t>(To, From, Count);

@@ -45,16 +45,17 @@ public:
     [[nodiscard]] static bool HasOutputDevice();
 
     // Starts playing the samples From..To (end exclusive) at SampleRate,
-    // replacing what plays. True when sound goes out; false when it plays
+    // replacing what plays; Speed 0.5 plays them at half the rate (slower and
+    // an octave lower). True when sound goes out; false when it plays
     // silently (no output device, or the device refused).
-    bool Play(std::span<const double> Samples, int32_t SampleRate, int64_t From, int64_t To);
+    bool Play(std::span<const double> Samples, int32_t SampleRate, int64_t From, int64_t To, double Speed = 1.0);
     void Stop();
     [[nodiscard]] bool Playing() const { return FPlaying; }
     [[nodiscard]] bool Audible() const { return FSink != nullptr; }
     // The range has played to its end (until the next Play or Stop).
     [[nodiscard]] bool Done() const { return FFinished; }
-    // Seconds played since Play, never past the range's length; the whole
-    // length once it has finished, 0 after Stop.
+    // Seconds played since Play, never past the range's length (at its
+    // speed); the whole length once it has finished, 0 after Stop.
     [[nodiscard]] double ElapsedSeconds() const;
 
 signals:

@@ -75,6 +75,9 @@ int32_t EditorKeyOf(int Key) {
             return ekEnd;
         case Qt::Key_Escape:
             return ekEscape;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return ekEnter;
         default:
             // Qt names letters by their upper-case code.
             return Key >= 0x20 && Key < 0x7f ? Key : ekNone;
@@ -84,6 +87,7 @@ int32_t EditorKeyOf(int Key) {
 // What the time-axis panes and the mouth preview take on screen.
 constexpr int RulerHeight = 26;
 constexpr int TrackHeight = 72;
+constexpr int WordsHeight = 24;
 constexpr int WaveformMinimumHeight = 110;
 constexpr int MouthSize = 200;
 constexpr int PlaybackTickMs = 16;  // about 60 playhead updates a second
@@ -92,12 +96,12 @@ constexpr int PlaybackTickMs = 16;  // about 60 playhead updates a second
 
 // ---- Playback clock ----
 
-bool TQtPlaybackClock::Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) {
-    FLength = std::max(0.0, ToSeconds - FromSeconds);
+bool TQtPlaybackClock::Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds, double Speed) {
+    FLength = std::max(0.0, ToSeconds - FromSeconds) / Speed;
     const double Rate = Recording.SampleRate();
     const std::span<const double> Samples(Recording.GetDataPointer(), static_cast<size_t>(Recording.SampleCount()));
     return FOutput.Play(Samples, Recording.SampleRate(), std::llround(FromSeconds * Rate),
-                        std::llround(ToSeconds * Rate));
+                        std::llround(ToSeconds * Rate), Speed);
 }
 
 void TQtPlaybackClock::Stop() { FOutput.Stop(); }
@@ -222,6 +226,14 @@ void TfrmLipEditor::BuildMenus() {
         QStringLiteral("Moves the LIP file's end to the recording's end (undoable)"));
     On(FActions[eaFitToRecording], &TLipEditorLogic::actFitToRecordingExecute);
     Edit->addSeparator();
+    FActions[eaRealign] = AddAction(Edit, "actRealign", "Re-align Selected &Words", "");
+    FActions[eaRealign]->setToolTip(
+        QStringLiteral("Places the selected words again on their stretch of voice; the rest stays (undoable)"));
+    connect(FActions[eaRealign], &QAction::triggered, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Guarded([this] { FLogic->actRealignExecute(); });
+        QApplication::restoreOverrideCursor();
+    });
     FActions[eaGenerate] = AddAction(Edit, "actGenerate", "&Generate from Dialog Text", "");
     connect(FActions[eaGenerate], &QAction::triggered, this, [this] {
         // The analysis runs on this thread: show that the window is busy.
@@ -240,6 +252,13 @@ void TfrmLipEditor::BuildMenus() {
     View->addSeparator();
     FActions[eaPlayPause] = AddAction(View, "actPlayPause", "&Play / Pause", "Space");
     On(FActions[eaPlayPause], &TLipEditorLogic::actPlayPauseExecute);
+    FActions[eaPlaySelection] = AddAction(View, "actPlaySelection", "Play &Selection", "Enter");
+    On(FActions[eaPlaySelection], &TLipEditorLogic::actPlaySelectionExecute);
+    FActions[eaLoopSelection] = AddAction(View, "actLoopSelection", "&Loop Selection", "Ctrl+L");
+    On(FActions[eaLoopSelection], &TLipEditorLogic::actLoopSelectionExecute);
+    FActions[eaHalfSpeed] = AddAction(View, "actHalfSpeed", "&Half Speed", "");
+    FActions[eaHalfSpeed]->setCheckable(true);
+    On(FActions[eaHalfSpeed], &TLipEditorLogic::actHalfSpeedExecute);
 }
 
 void TfrmLipEditor::BuildClient() {
@@ -249,7 +268,7 @@ void TfrmLipEditor::BuildClient() {
     Rows->setContentsMargins(8, 8, 8, 4);
     Rows->setSpacing(6);
 
-    // One time axis: waveform, ruler and track stacked without gaps, the scroll bar under them.
+    // One time axis: waveform, ruler, words and track stacked without gaps, the scroll bar under them.
     auto* Top = new QHBoxLayout;
     Top->setSpacing(8);
     auto* Axis = new QVBoxLayout;
@@ -261,6 +280,7 @@ void TfrmLipEditor::BuildClient() {
     } Panes[] = {
         {epWaveform, "pbEditorWaveform", 0},
         {epRuler, "pbEditorRuler", RulerHeight},
+        {epWords, "pbEditorWords", WordsHeight},
         {epTrack, "pbEditorTrack", TrackHeight},
     };
     for (const auto& Row : Panes) {
@@ -501,6 +521,7 @@ void TfrmLipEditor::ConnectPanes() {
     Paint(epWaveform, &TLipEditorLogic::PaintWaveform);
     Paint(epRuler, &TLipEditorLogic::PaintRuler);
     Paint(epTrack, &TLipEditorLogic::PaintTrack);
+    Paint(epWords, &TLipEditorLogic::PaintWords);
     Paint(epMouth, &TLipEditorLogic::PaintMouth);
     FPanes[epHead]->OnPaint = [this](QPainter& Canvas) {
         if (!FLogic) return;
@@ -519,7 +540,7 @@ void TfrmLipEditor::ConnectPanes() {
     const auto Wheel = [this](int Delta, Qt::KeyboardModifiers Keys, int X) {
         Guarded([&] { FLogic->MouseWheel(Delta, (Keys & Qt::ControlModifier) != 0, X); });
     };
-    for (TEditorPane Pane : {epWaveform, epRuler, epTrack}) {
+    for (TEditorPane Pane : {epWaveform, epRuler, epWords, epTrack}) {
         FPanes[Pane]->OnWheel = Wheel;
         FPanes[Pane]->OnResize = [this] { Guarded([this] { FLogic->Resized(); }); };
     }
@@ -546,6 +567,28 @@ void TfrmLipEditor::ConnectPanes() {
         Guarded([&] {
             FLogic->TrackMouseUp(X, Y);
             Track->setCursor(FLogic->OverBoundary(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        });
+    };
+    TPaintBox* Words = FPanes[epWords];
+    Words->setMouseTracking(true);
+    Words->OnMouseDown = [this, Words](Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X, int Y) {
+        if (Button != Qt::LeftButton) return;
+        Guarded([&] {
+            Words->setCursor(FLogic->OverWordEdge(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+            FLogic->WordsMouseDown(X, Y, (Keys & Qt::ShiftModifier) != 0);
+        });
+    };
+    Words->OnMouseMove = [this, Words](int X, int Y, bool Down) {
+        Guarded([&] {
+            const bool Dragging = Down && Words->cursor().shape() == Qt::SizeHorCursor;
+            FLogic->WordsMouseMove(X, Y, Down);
+            Words->setCursor(Dragging || FLogic->OverWordEdge(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        });
+    };
+    Words->OnMouseUp = [this, Words](int X, int Y) {
+        Guarded([&] {
+            FLogic->WordsMouseUp(X, Y);
+            Words->setCursor(FLogic->OverWordEdge(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         });
     };
     FPanes[epRuler]->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int) {
@@ -655,6 +698,10 @@ void TfrmLipEditor::SetActionEnabled(TEditorAction Id, bool Enabled) {
     if (Id == eaGenerate) FGenerateButton->setEnabled(Enabled);
     if (Id == eaPlayPause) FPlayButton->setEnabled(Enabled);
     if (Id == eaStopExport) FStopButton->setVisible(Enabled);
+}
+
+void TfrmLipEditor::SetActionChecked(TEditorAction Id, bool Checked) {
+    if (QAction* Target = FActions.at(Id)) Target->setChecked(Checked);
 }
 
 void TfrmLipEditor::SetSelectedCode(int32_t Code) {

@@ -35,14 +35,14 @@ class TPaintBox;
 class TQtPlaybackClock : public IPlaybackClock {
 public:
     explicit TQtPlaybackClock(TAudioPlayback& Output) : FOutput(Output) {}
-    bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds) override;
+    bool Start(const TAudioBuffer& Recording, double FromSeconds, double ToSeconds, double Speed) override;
     void Stop() override;
     [[nodiscard]] double ElapsedSeconds() const override;
     [[nodiscard]] bool PlayedOut() const override { return FOutput.Done(); }
 
 private:
     TAudioPlayback& FOutput;
-    // The range as asked for: the output counts whole samples.
+    // The range's sound as asked for (at its speed): the output counts whole samples.
     double FLength = 0;
 };
 
@@ -68,6 +68,7 @@ public:
     void SetTitle(const std::string& Title) override;
     void SetStatus(const std::string& Text) override;
     void SetActionEnabled(TEditorAction Action, bool Enabled) override;
+    void SetActionChecked(TEditorAction Action, bool Checked) override;
     void SetSelectedCode(int32_t Code) override;
     [[nodiscard]] std::string DialogText() const override;
     void SetDialogText(const std::string& Text) override;

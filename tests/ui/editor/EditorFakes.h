@@ -30,11 +30,12 @@ namespace quorvane::testing {
 
 class TFakeClock : public IPlaybackClock {
 public:
-    bool Start(const TAudioBuffer& /*Recording*/, double FromSeconds, double ToSeconds) override {
+    bool Start(const TAudioBuffer& /*Recording*/, double FromSeconds, double ToSeconds, double Speed) override {
         Starts.push_back({FromSeconds, ToSeconds});
+        Speeds.push_back(Speed);
         Running = true;
         Elapsed = 0;
-        Length = ToSeconds - FromSeconds;
+        Length = (ToSeconds - FromSeconds) / Speed;
         return HasOutput;
     }
     void Stop() override {
@@ -52,6 +53,7 @@ public:
     bool Drained = true;
     int Stops = 0;
     std::vector<TTimeRange> Starts;
+    std::vector<double> Speeds;
 };
 
 class TFakeLipEditorView : public ILipEditorView {
@@ -59,6 +61,7 @@ public:
     void SetTitle(const std::string& Value) override { Title = Value; }
     void SetStatus(const std::string& Text) override { StatusHistory.push_back(Text); }
     void SetActionEnabled(TEditorAction Action, bool Value) override { Enabled[Action] = Value; }
+    void SetActionChecked(TEditorAction Action, bool Value) override { Checked[Action] = Value; }
     void SetSelectedCode(int32_t Code) override { SelectedCode = Code; }
     [[nodiscard]] std::string DialogText() const override { return Dialog; }
     void SetDialogText(const std::string& Text) override { Dialog = Text; }
@@ -67,7 +70,7 @@ public:
     void SetCursorTime(const std::string& Text) override { CursorTimes.push_back(Text); }
 
     [[nodiscard]] TBoxSize PaneSize(TEditorPane Pane) const override {
-        return Pane == epMouth ? TBoxSize{160, 140} : TBoxSize{Width, Pane == epRuler ? 24 : 80};
+        return Pane == epMouth ? TBoxSize{160, 140} : TBoxSize{Width, Pane == epRuler || Pane == epWords ? 24 : 80};
     }
     void Repaint(TEditorPane Pane) override { ++Repaints[Pane]; }
     void SetScrollBar(int32_t Maximum, int32_t PageStep, int32_t Position) override {
@@ -116,6 +119,7 @@ public:
     std::string Title;
     std::vector<std::string> StatusHistory;
     std::map<TEditorAction, bool> Enabled;
+    std::map<TEditorAction, bool> Checked;
     int32_t SelectedCode = -1;
     std::string Dialog;
     TLanguage Chosen = lgAuto;

@@ -34,6 +34,12 @@ const TKeyCase KeyCases[] = {
     {"Zero", {'0'}, ecSetCode, 0},
     {"Left", {ekLeft}, ecPrevSegment, 0},
     {"Escape", {ekEscape}, ecDeselect, 0},
+    {"ShiftLeft", {ekLeft, false, true}, ecPrevBoundary, 0},
+    {"ShiftRight", {ekRight, false, true}, ecNextBoundary, 0},
+    {"Right", {ekRight}, ecNextSegment, 0},
+    {"Enter", {ekEnter}, ecPlaySelection, 0},
+    {"CtrlL", {'L', true}, ecLoopSelection, 0},
+    {"L", {'L'}, ecSetCode, 35},
     // Not commands: the window handles them as usual.
     {"Q", {'Q'}, ecNone, 0},
     {"ShiftM", {'M', false, true}, ecNone, 0},

@@ -74,6 +74,7 @@ private slots:
     void resamplesAndClampsTheRange();
     void clockRunsToTheEndAndStops();
     void stopEndsWithoutFinished();
+    void halfSpeedTakesTwiceAsLong();
     void theWholeRangeIsHeard_data();
     void theWholeRangeIsHeard();
 };
@@ -151,17 +152,31 @@ void AudioPlaybackTest::stopEndsWithoutFinished() {
     QCOMPARE(Playback.ElapsedSeconds(), 0.2);
 }
 
+void AudioPlaybackTest::halfSpeedTakesTwiceAsLong() {
+    const std::vector<double> Samples(22050, 0.0);
+    TAudioPlayback Playback;
+    QSignalSpy Finished(&Playback, &TAudioPlayback::Finished);
+    Playback.Play(Samples, 22050, 0, 2205, 0.5);
+    QVERIFY(Finished.wait(3000));
+    // A tenth of a second of the recording sounds for two tenths (the null sink row below hears it).
+    QCOMPARE(Playback.ElapsedSeconds(), 0.2);
+}
+
 // What the null sink heard: a short range and a whole line from their first
-// sound to their last, within 20 ms (the device's buffer is about 145 ms).
+// sound to their last, within 20 ms (the device's buffer is about 145 ms); at
+// half speed twice as long.
 void AudioPlaybackTest::theWholeRangeIsHeard_data() {
     QTest::addColumn<double>("Seconds");
-    QTest::newRow("a short phoneme") << 0.104;
-    QTest::newRow("a selected segment") << 0.191;
-    QTest::newRow("a whole line") << 1.5;
+    QTest::addColumn<double>("Speed");
+    QTest::newRow("a short phoneme") << 0.104 << 1.0;
+    QTest::newRow("a selected segment") << 0.191 << 1.0;
+    QTest::newRow("a whole line") << 1.5 << 1.0;
+    QTest::newRow("a selected segment at half speed") << 0.191 << 0.5;
 }
 
 void AudioPlaybackTest::theWholeRangeIsHeard() {
     QFETCH(double, Seconds);
+    QFETCH(double, Speed);
     if (!qEnvironmentVariableIsSet("QUORVANE_EXPECT_AUDIO_OUTPUT")) QSKIP("needs the null sink (with-null-sink.sh)");
     TNullSinkRecorder Recorder;
     QVERIFY2(Recorder.Start(), "parec did not start");
@@ -175,12 +190,13 @@ void AudioPlaybackTest::theWholeRangeIsHeard() {
             0.5 * std::sin(2 * std::numbers::pi * 441 * static_cast<double>(I) / Rate + 1);
     TAudioPlayback Playback;
     QSignalSpy Finished(&Playback, &TAudioPlayback::Finished);
-    QVERIFY(Playback.Play(Samples, Rate, First, Last));
+    QVERIFY(Playback.Play(Samples, Rate, First, Last, Speed));
     QVERIFY(Finished.wait(10000));
-    QCOMPARE(Playback.ElapsedSeconds(), static_cast<double>(Last - First) / Rate);
+    const auto SlowRate = static_cast<double>(std::lround(Rate * Speed));
+    QCOMPARE(Playback.ElapsedSeconds(), static_cast<double>(Last - First) / SlowRate);
     const double Heard = Recorder.StopAndMeasureSound();
-    QVERIFY2(std::abs(Heard - Seconds) <= 0.02,
-             qPrintable(QStringLiteral("heard %1 s of %2 s").arg(Heard, 0, 'f', 3).arg(Seconds, 0, 'f', 3)));
+    QVERIFY2(std::abs(Heard - Seconds / Speed) <= 0.02,
+             qPrintable(QStringLiteral("heard %1 s of %2 s").arg(Heard, 0, 'f', 3).arg(Seconds / Speed, 0, 'f', 3)));
 }
 
 QTEST_MAIN(AudioPlaybackTest)

@@ -205,6 +205,7 @@ private slots:
     void theUnsavedQuestionHasKeyboardLetters();
     void showsTheCursorTimeAndTheCodesWholeNames();
     void generatesInTheChosenLanguageWithItsWarnings();
+    void wordsTrackWithMouseAndKeys();
     void showsTheGamesHeadAtThePlayheadAndExportsFrames_data();
     void showsTheGamesHeadAtThePlayheadAndExportsFrames();
     void showsTheHeadOfTheMainWindowsDialogueForItsLines();
@@ -239,8 +240,11 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
           "&Export Preview Frames...", "S&top Export", "&Save\tCtrl+S", "Save &As...\tCtrl+Shift+S", "&Close"}},
         {"&Edit",
          {"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "S&plit at Cursor\tCtrl+K", "&Delete Segment\tDel",
-          "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "&Generate from Dialog Text"}},
-        {"&View", {"Zoom &In\t+", "Zoom &Out\t-", "&Fit\tCtrl+0", "&Play / Pause\tSpace"}},
+          "Insert R&est\tCtrl+R", "Set &Code", "&Fit to recording", "Re-align Selected &Words",
+          "&Generate from Dialog Text"}},
+        {"&View",
+         {"Zoom &In\t+", "Zoom &Out\t-", "&Fit\tCtrl+0", "&Play / Pause\tSpace", "Play &Selection\tEnter",
+          "&Loop Selection\tCtrl+L", "&Half Speed"}},
     };
     const QList<QAction*> Bar = Form.menuBar()->actions();
     QCOMPARE(Bar.size(), 3);
@@ -268,14 +272,17 @@ void LipEditorQtTest::buildsItsMenusAndPanesWithinTheScreen() {
     QCOMPARE(Model->item(0)->flags(), Qt::NoItemFlags);
     QCOMPARE(Model->item(1)->data(Qt::UserRole).toInt(), int(PhonemeCodeGroups()[0].Codes[0]));
 
-    // One time axis: waveform, ruler and track directly under each other, equally wide.
+    // One time axis: waveform, ruler, words and track directly under each other, equally wide.
     const QRect Wave = Form.Pane(epWaveform)->geometry();
     const QRect Ruler = Form.Pane(epRuler)->geometry();
+    const QRect Words = Form.Pane(epWords)->geometry();
     const QRect Track = Form.Pane(epTrack)->geometry();
     QCOMPARE(Ruler.top(), Wave.bottom() + 1);
-    QCOMPARE(Track.top(), Ruler.bottom() + 1);
+    QCOMPARE(Words.top(), Ruler.bottom() + 1);
+    QCOMPARE(Track.top(), Words.bottom() + 1);
     QCOMPARE(Wave.left(), Track.left());
     QCOMPARE(Wave.width(), Track.width());
+    QCOMPARE(Words.width(), Track.width());
     QVERIFY(Wave.height() >= 110);
     QVERIFY(Form.findChild<QScrollBar*>(QStringLiteral("sbEditorScroll"))->geometry().top() > Track.bottom());
     // Everything inside the window at that size, the mouth panel beside the axis.
@@ -668,6 +675,94 @@ void LipEditorQtTest::playsWithAMovingPlayhead() {
     // Played to the end it stops by itself.
     QTRY_VERIFY_WITH_TIMEOUT(!Form.Logic().Playback().Playing(), 8000);
     QVERIFY(Form.Errors.empty());
+}
+
+// The words track after Generate: a word's edge dragged with the mouse, a word
+// clicked and played with Enter, looped with Ctrl+L, Shift+arrows over the
+// boundaries, Half Speed and Re-align from the menus.
+void LipEditorQtTest::wordsTrackWithMouseAndKeys() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    QVERIFY(ShowWithLine(Form, Line));
+    QTest::keyClicks(Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText")),
+                     QStringLiteral("Chosen The shadow of darkness arrived before you"));
+    Form.Action(eaGenerate)->trigger();
+    const TEditorWords Generated = Form.Logic().Words();
+    QCOMPARE(Generated.size(), size_t(8));
+    QVERIFY(Generated[0].Placed && Generated[1].Placed);
+    TPaintBox* Words = Form.Pane(epWords);
+    TPaintBox* Track = Form.Pane(epTrack);
+    const TEditorViewport& View = Form.Logic().Viewport();
+    const int Y = Words->height() / 2;
+    // The blocks are drawn: the first word's middle is not the empty track's colour.
+    const int Middle = (View.PositionToX(Generated[0].Start) + View.PositionToX(Generated[0].End)) / 2;
+    QTest::qWait(20);
+    QVERIFY(Words->grab().toImage().pixelColor(Middle, Y) != QColor(44, 40, 37));
+
+    // The first word's end dragged 20 pixels to the right: the resize cursor while it moves, one undo step.
+    const int From = View.PositionToX(Generated[0].End);
+    QVERIFY(Form.Logic().OverWordEdge(From));
+    QTest::mousePress(Words, Qt::LeftButton, Qt::NoModifier, QPoint(From, Y));
+    QMouseEvent Move(QEvent::MouseMove, QPointF(From + 20, Y), Words->mapToGlobal(QPointF(From + 20, Y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Words, &Move);
+    QCOMPARE(Words->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseRelease(Words, Qt::LeftButton, Qt::NoModifier, QPoint(From + 20, Y));
+    QVERIFY(Form.Logic().Words()[0].End > Generated[0].End);
+    QCOMPARE(Form.Logic().History().UndoName(), std::string("Move word"));
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Moved \"Chosen\" to ")));
+    Key(Track, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Form.Logic().Words(), Generated);
+
+    // Shift+Right steps the cursor over the boundaries.
+    Track->setFocus();
+    Key(Track, Qt::Key_Home);
+    Key(Track, Qt::Key_Right, Qt::ShiftModifier);
+    const TLipSegmentArray& Segments = Form.Logic().Document().Segments();
+    QCOMPARE(SecondsToPosition(Form.Logic().Playback().Cursor()), Segments[1].Start);
+    Key(Track, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(SecondsToPosition(Form.Logic().Playback().Cursor()), Segments[2].Start);
+    Key(Track, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(SecondsToPosition(Form.Logic().Playback().Cursor()), Segments[1].Start);
+
+    // A click selects the second word; Enter plays it, to its end.
+    const int Second = (View.PositionToX(Generated[1].Start) + View.PositionToX(Generated[1].End)) / 2;
+    QTest::mouseClick(Words, Qt::LeftButton, Qt::NoModifier, QPoint(Second, Y));
+    QCOMPARE(Form.Logic().FirstSelectedWord(), 1);
+    QVERIFY(Form.Action(eaRealign)->isEnabled());
+    Track->setFocus();
+    Key(Track, Qt::Key_Return);
+    QVERIFY(Form.Logic().Playback().Playing());
+    QCOMPARE(Form.Logic().Playback().Range().Start, PositionToSeconds(Generated[1].Start));
+    QCOMPARE(Form.Logic().Playback().Range().End, PositionToSeconds(Generated[1].End));
+    QTRY_VERIFY_WITH_TIMEOUT(!Form.Logic().Playback().Playing(), 3000);
+    // Ctrl+L loops it: still playing after two of its lengths; Ctrl+L again stops.
+    Key(Track, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(Form.Logic().Playback().Looping());
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Looping ")) ||
+            Form.Status() == QString::fromUtf8(editortexts::NoAudioOutput));
+    QTest::qWait(static_cast<int>(2000 * PositionToSeconds(Generated[1].End - Generated[1].Start)) + 100);
+    QVERIFY(Form.Logic().Playback().Playing());
+    Key(Track, Qt::Key_L, Qt::ControlModifier);
+    QVERIFY(!Form.Logic().Playback().Playing());
+    QCOMPARE(Form.Logic().History().UndoName(), std::string("Generate"));  // Ctrl+L set no code
+
+    // Half Speed: a checked toggle in the View menu; the next play runs at half speed.
+    QAction* Half = Form.Action(eaHalfSpeed);
+    QVERIFY(Half->isCheckable() && !Half->isChecked());
+    Half->trigger();
+    QVERIFY(Half->isChecked());
+    QCOMPARE(Form.Logic().Playback().Speed(), 0.5);
+    Half->trigger();
+    QVERIFY(!Half->isChecked());
+    QCOMPARE(Form.Logic().Playback().Speed(), 1.0);
+
+    // Re-align the selected word from the Edit menu: one undo step.
+    Form.Action(eaRealign)->trigger();
+    QVERIFY(Form.Errors.empty());
+    QCOMPARE(Form.Logic().History().UndoName(), std::string("Re-align words"));
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Re-aligned 1 word(s) in ")));
 }
 
 void LipEditorQtTest::mainWindowOpensTheEditor() {
