@@ -55,7 +55,7 @@ std::string AcmBesideLip(const std::string& LipFile, const std::string& Recordin
     };
     const std::filesystem::path Lip = PathFromUtf8(LipFile);
     const std::filesystem::path Folder = FolderOf(Lip);
-    if (!Recording.empty() && LowerExtension(Recording) == ".acm") {
+    if (!Recording.empty() && HasFileExt(Recording, ".acm")) {
         const std::filesystem::path Acm = PathFromUtf8(Recording);
         if (SameFile(PathToUtf8(FolderOf(Acm)), PathToUtf8(Folder))) return PathToUtf8(Acm.stem());
     }
