@@ -31,15 +31,6 @@ THeadMood MoodFrom(const std::string& Mood) {
     return THeadMood::hmNeutral;
 }
 
-// The head whose speech folder holds the LIP file: sound\speech\<head>\NAME.LIP.
-std::string HeadOfSpeechFolder(const std::string& LipFile) {
-    const fs::path Folder = fs::absolute(PathFromUtf8(LipFile)).parent_path();
-    if (LowerCaseAscii(PathToUtf8(Folder.parent_path().filename())) != "speech" ||
-        LowerCaseAscii(PathToUtf8(Folder.parent_path().parent_path().filename())) != "sound")
-        return {};
-    return PathToUtf8(Folder.filename());
-}
-
 struct TSound {
     std::vector<int16_t> Samples;
     uint32_t Rate = 22050;

@@ -1,9 +1,11 @@
 #include "gamedata/uTalkingHead.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "base/DelphiFormat.h"
+#include "base/Platform.h"
 #include "base/StringUtils.h"
 #include "gamedata/uGameFolder.h"
 #include "lipformat/uFalloutLipFormatV2.h"
@@ -158,6 +160,15 @@ std::vector<std::string> TTalkingHead::LipProblems(const TLipTimeline& Lip) cons
                        {Code, FrameOfCode(Code), FArtPath, FArt.FrameCount(), I}));
     }
     return Problems;
+}
+
+std::string HeadOfSpeechFolder(const std::string& LipFile) {
+    if (LipFile.empty()) return {};
+    const std::filesystem::path Folder = std::filesystem::absolute(PathFromUtf8(LipFile)).parent_path();
+    if (LowerCaseAscii(PathToUtf8(Folder.parent_path().filename())) != "speech" ||
+        LowerCaseAscii(PathToUtf8(Folder.parent_path().parent_path().filename())) != "sound")
+        return {};
+    return PathToUtf8(Folder.filename());
 }
 
 std::string AcmNameProblem(const std::string& LipAcmName, const std::string& AcmName) {

@@ -91,6 +91,10 @@ private:
     std::vector<std::string> FArtProblems;
 };
 
+// The head whose speech folder holds the LIP file (sound\speech\<head>\NAME.LIP),
+// or empty when the file lies elsewhere.
+[[nodiscard]] std::string HeadOfSpeechFolder(const std::string& LipFile);
+
 // The problem of a LIP file whose sound name is not the ACM file beside it
 // (AcmName, without extension), or empty when they agree (case is ignored).
 [[nodiscard]] std::string AcmNameProblem(const std::string& LipAcmName, const std::string& AcmName);

@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The head whose speech folder holds the file: sound\speech\<head>\NAME.LIP.
-std::string HeadOfSpeechFolder(const std::string& LipFile) {
-    if (LipFile.empty()) return {};
-    const fs::path Folder = fs::absolute(PathFromUtf8(LipFile)).parent_path();
-    if (LowerCaseAscii(PathToUtf8(Folder.parent_path().filename())) != "speech" ||
-        LowerCaseAscii(PathToUtf8(Folder.parent_path().parent_path().filename())) != "sound")
-        return {};
-    return PathToUtf8(Folder.filename());
-}
-
 const char* MoodName(THeadMood Mood) {
     switch (Mood) {
         case THeadMood::hmGood:
