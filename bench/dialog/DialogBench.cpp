@@ -2,7 +2,9 @@
 // English and German, made on one worker and on two. Prints the real-time
 // factors, the speed-up and the machine's load, which the figures depend on.
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/uRecordingReader.h"
@@ -50,6 +53,40 @@ std::string LoadAverage() {
 }
 
 double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// What this machine gives two threads at all: the same fixed work done once
+// alone, then twice at the same time. 2.0 means the cores do not slow each
+// other down; the dialogue's own speed-up cannot beat this ceiling.
+template <typename TWork>
+double MachineSpeedUp(TWork Work) {
+    const auto Timed = [&](int Threads) {
+        const auto T0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> Running;
+        for (int I = 0; I < Threads; ++I) Running.emplace_back(Work);
+        for (std::thread& T : Running) T.join();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - T0).count();
+    };
+    Timed(1);  // warm up
+    return 2 * Timed(1) / Timed(2);
+}
+
+std::atomic<uint64_t> Sink{0};
+
+void Arithmetic() {
+    uint64_t X = 1;
+    for (uint64_t I = 0; I < 400'000'000; ++I) X = X * 6364136223846793005ULL + 1442695040888963407ULL;
+    Sink += X;
+}
+
+// About the working set of one line (its samples as long doubles, the
+// encoder's and the analysis' tables): 8 MB walked at cache-line stride.
+void MemoryWalk() {
+    std::vector<uint64_t> Data(1 << 20, 1);
+    uint64_t Sum = 0;
+    for (int Pass = 0; Pass < 400; ++Pass)
+        for (size_t I = 0; I < Data.size(); I += 8) Sum += Data[I]++;
+    Sink += Sum;
+}
 
 }  // namespace
 
@@ -103,6 +140,8 @@ int main() {
             Cpu, AudioSeconds / Wall, AudioSeconds / Cpu,
             Workers == 2 ? ("; speed-up " + std::to_string(OneWorkerWall / Wall).substr(0, 4) + "x").c_str() : "");
     }
+    std::printf("This machine's own two-thread speed-up: %.2fx on arithmetic, %.2fx on an 8 MB memory walk\n",
+                MachineSpeedUp(Arithmetic), MachineSpeedUp(MemoryWalk));
     std::cout << "Load average after: " << LoadAverage() << '\n';
     return 0;
 }
