@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "audio/uAcmBits.h"
+#include "audio/uAcmPacking.h"
 #include "audio/uAcmSynthesis.h"
 #include "audio/uRecordingLimits.h"
 #include "base/ByteOrder.h"
@@ -19,10 +20,6 @@ namespace {
 
 // The smallest block: power, step, and a 5-bit ZERO mode per column.
 int64_t MinBlockBits(int32_t Cols) { return 20 + 5 * int64_t{Cols}; }
-
-constexpr int32_t Near[4] = {-2, -1, 1, 2};
-constexpr int32_t Far[4] = {-3, -2, 2, 3};
-constexpr int32_t Wide[8] = {-4, -3, -2, -1, 1, 2, 3, 4};
 
 // Reads one block's coefficients into a row-major array and checks every
 // value against what the game's 16-bit amplitude table can hold.
@@ -56,64 +53,65 @@ private:
         FBlock[static_cast<ptrdiff_t>(Row) * FCols + FCol] = Value;
     }
 
-    // The payload of a non-zero value in the zero-run modes.
-    int32_t NonZero(int32_t Mode) {
-        switch (Mode) {
-            case 17:
-            case 18:
+    // The payload of a non-zero value in the zero-run packings.
+    int32_t NonZero(int32_t Family) {
+        switch (Family) {
+            case 1:
                 return FBits.Read(1) != 0 ? 1 : -1;
-            case 20:
-            case 21:
-                return Near[FBits.Read(2)];
-            case 23:
-            case 24:
+            case 2:
+                return acmpacking::Near[FBits.Read(2)];
+            case 3:
                 if (FBits.Read(1) == 0) return FBits.Read(1) != 0 ? 1 : -1;
-                return Far[FBits.Read(2)];
-            default:  // 26, 27
-                return Wide[FBits.Read(3)];
-        }
-    }
-
-    void Grouped(int32_t Width, int32_t Base, int32_t Digits, uint32_t MaxCode, int32_t Mode) {
-        for (int32_t Row = 0; Row < FRows; Row += Digits) {
-            uint32_t Code = FBits.Read(Width);
-            if (Code > MaxCode) Fail(Format("code %u above %u in packing mode %d", {Code, MaxCode, Mode}));
-            for (int32_t D = 0; D < Digits && Row + D < FRows; ++D) {
-                Put(Row + D, static_cast<int32_t>(Code % Base) - Base / 2);
-                Code /= Base;
-            }
+                return acmpacking::Far[FBits.Read(2)];
+            default:
+                return acmpacking::Wide[FBits.Read(3)];
         }
     }
 
     void ReadColumn(int32_t Mode) {
-        if (Mode == 0) {
-            for (int32_t Row = 0; Row < FRows; ++Row) FBlock[static_cast<ptrdiff_t>(Row) * FCols + FCol] = 0;
-        } else if (Mode >= 3 && Mode <= 16) {
-            const int32_t Bias = 1 << (Mode - 1);
-            for (int32_t Row = 0; Row < FRows; ++Row) Put(Row, static_cast<int32_t>(FBits.Read(Mode)) - Bias);
-        } else if (Mode == 17 || Mode == 20 || Mode == 23 || Mode == 26) {
-            int32_t Row = 0;
-            while (Row < FRows) {
-                if (FBits.Read(1) == 0) {  // two zeros, or one at the last row
-                    Put(Row++, 0);
-                    if (Row < FRows) Put(Row++, 0);
-                } else if (FBits.Read(1) == 0) {
-                    Put(Row++, 0);
-                } else {
-                    Put(Row++, NonZero(Mode));
-                }
+        const TAcmPacking& P = AcmPacking(Mode);
+        switch (P.Kind) {
+            case apZero:
+                for (int32_t Row = 0; Row < FRows; ++Row) FBlock[static_cast<ptrdiff_t>(Row) * FCols + FCol] = 0;
+                return;
+            case apLinear: {
+                const int32_t Bias = 1 << (P.Width - 1);
+                for (int32_t Row = 0; Row < FRows; ++Row) Put(Row, static_cast<int32_t>(FBits.Read(P.Width)) - Bias);
+                return;
             }
-        } else if (Mode == 18 || Mode == 21 || Mode == 24 || Mode == 27) {
-            for (int32_t Row = 0; Row < FRows; ++Row) Put(Row, FBits.Read(1) == 0 ? 0 : NonZero(Mode));
-        } else if (Mode == 19) {
-            Grouped(5, 3, 3, 26, Mode);
-        } else if (Mode == 22) {
-            Grouped(7, 5, 3, 124, Mode);
-        } else if (Mode == 29) {
-            Grouped(7, 11, 2, 120, Mode);
-        } else {
-            Fail(Format("illegal packing mode %d", {Mode}));
+            case apZeroPairs:
+                for (int32_t Row = 0; Row < FRows;) {
+                    if (FBits.Read(1) == 0) {  // two zeros, or one at the last row
+                        Put(Row++, 0);
+                        if (Row < FRows) Put(Row++, 0);
+                    } else if (FBits.Read(1) == 0) {
+                        Put(Row++, 0);
+                    } else {
+                        Put(Row++, NonZero(P.Family));
+                    }
+                }
+                return;
+            case apZeroSingles:
+                for (int32_t Row = 0; Row < FRows; ++Row) Put(Row, FBits.Read(1) == 0 ? 0 : NonZero(P.Family));
+                return;
+            case apGrouped: {
+                uint32_t MaxCode = 1;
+                for (int32_t D = 0; D < P.Digits; ++D) MaxCode *= static_cast<uint32_t>(P.Base);
+                --MaxCode;
+                for (int32_t Row = 0; Row < FRows; Row += P.Digits) {
+                    uint32_t Code = FBits.Read(P.Width);
+                    if (Code > MaxCode) Fail(Format("code %u above %u in packing mode %d", {Code, MaxCode, Mode}));
+                    for (int32_t D = 0; D < P.Digits && Row + D < FRows; ++D) {
+                        Put(Row + D, static_cast<int32_t>(Code % static_cast<uint32_t>(P.Base)) - P.Peak);
+                        Code /= static_cast<uint32_t>(P.Base);
+                    }
+                }
+                return;
+            }
+            case apIllegal:
+                break;
         }
+        Fail(Format("illegal packing mode %d", {Mode}));
     }
 
     TAcmBitReader& FBits;

@@ -8,6 +8,7 @@
 
 #include "audio/uAcmBits.h"
 #include "audio/uAcmDecoder.h"
+#include "audio/uAcmPacking.h"
 #include "audio/uAcmSynthesis.h"
 #include "base/DelphiFormat.h"
 
@@ -108,7 +109,7 @@ struct TColumnPlan {
     int32_t Broken = 0;
 };
 
-// Bits of a non-zero value in the zero-run modes, by family (1, 2, 3, 4 = largest magnitude).
+// Bits of a non-zero value in the zero-run packings, by family.
 int32_t NonZeroBits(int32_t Family, int32_t Magnitude) {
     switch (Family) {
         case 1:
@@ -122,6 +123,16 @@ int32_t NonZeroBits(int32_t Family, int32_t Magnitude) {
     }
 }
 
+// The small packings in the order they are tried: on equal bits the first
+// one tried wins, and the files written so far were chosen this way.
+constexpr int32_t SmallModesTried[] = {29, 22, 19, 18, 17, 21, 20, 24, 23, 27, 26};
+
+constexpr int32_t LargestSmallPeak() {
+    int32_t Peak = 0;
+    for (const int32_t Mode : SmallModesTried) Peak = std::max(Peak, AcmPacking(Mode).Peak);
+    return Peak;
+}
+
 TColumnPlan PlanColumn(const int32_t* K) {
     int32_t Min = 0;
     int32_t Max = 0;
@@ -133,14 +144,8 @@ TColumnPlan PlanColumn(const int32_t* K) {
     int32_t Width = 3;
     while (Min < -(1 << (Width - 1)) || Max > (1 << (Width - 1)) - 1) ++Width;
     TColumnPlan Best{Width, Rows * Width};
-    auto Offer = [&](int32_t Mode, int32_t Bits) {
-        if (Bits < Best.Bits) Best = {Mode, Bits};
-    };
     const int32_t Peak = std::max(-Min, Max);
-    if (Peak > 5) return Best;
-    Offer(29, 7 * ((Rows + 1) / 2));
-    if (Peak <= 2) Offer(22, 7 * ((Rows + 2) / 3));
-    if (Peak <= 1) Offer(19, 5 * ((Rows + 2) / 3));
+    if (Peak > LargestSmallPeak()) return Best;
     // Zeros cost the same in every family of a kind; only the non-zero payloads differ.
     int32_t Zeros = 0;
     int32_t PairZeroBits = 0;
@@ -161,29 +166,32 @@ TColumnPlan PlanColumn(const int32_t* K) {
         }
     }
     const int32_t NonZero = Ones + Larger;
-    static constexpr int32_t PairModes[5] = {0, 17, 20, 23, 26};
-    static constexpr int32_t SingleModes[5] = {0, 18, 21, 24, 27};
-    for (int32_t Family = std::max(Peak, 1); Family <= 4; ++Family) {
-        const int32_t Payload = Ones * NonZeroBits(Family, 1) + Larger * NonZeroBits(Family, 2);
-        Offer(SingleModes[Family], Zeros + NonZero + Payload);
-        Offer(PairModes[Family], PairZeroBits + 2 * NonZero + Payload);
+    for (const int32_t Mode : SmallModesTried) {
+        const TAcmPacking& P = AcmPacking(Mode);
+        if (Peak > P.Peak) continue;
+        const int32_t Payload = Ones * NonZeroBits(P.Family, 1) + Larger * NonZeroBits(P.Family, 2);
+        int32_t Bits = 0;
+        if (P.Kind == apGrouped)
+            Bits = P.Width * ((Rows + P.Digits - 1) / P.Digits);
+        else if (P.Kind == apZeroSingles)
+            Bits = Zeros + NonZero + Payload;
+        else
+            Bits = PairZeroBits + 2 * NonZero + Payload;
+        if (Bits < Best.Bits) Best = {Mode, Bits};
     }
     return Best;
 }
 
 template <typename TWriter>
-void EmitNonZero(TWriter& Bits, int32_t Mode, int32_t K) {
-    switch (Mode) {
-        case 17:
-        case 18:
+void EmitNonZero(TWriter& Bits, int32_t Family, int32_t K) {
+    switch (Family) {
+        case 1:
             Bits.Write(K > 0 ? 1 : 0, 1);
             break;
-        case 20:
-        case 21:
+        case 2:
             Bits.Write(K < 0 ? K + 2 : K + 1, 2);  // -2 -1 +1 +2 -> 0 1 2 3
             break;
-        case 23:
-        case 24:
+        case 3:
             if (std::abs(K) == 1) {
                 Bits.Write(0, 1);
                 Bits.Write(K > 0 ? 1 : 0, 1);
@@ -192,7 +200,7 @@ void EmitNonZero(TWriter& Bits, int32_t Mode, int32_t K) {
                 Bits.Write(K < 0 ? K + 3 : K, 2);  // -3 -2 +2 +3 -> 0 1 2 3
             }
             break;
-        default:                                   // 26, 27
+        default:
             Bits.Write(K < 0 ? K + 4 : K + 3, 3);  // -4..-1 +1..+4 -> 0..7
     }
 }
@@ -200,40 +208,32 @@ void EmitNonZero(TWriter& Bits, int32_t Mode, int32_t K) {
 template <typename TWriter>
 void EmitColumn(TWriter& Bits, int32_t Mode, const int32_t* K, int32_t Broken) {
     Bits.Write(static_cast<uint32_t>(Mode), 5);
-    if (Mode == 0) return;
-    if (Mode <= 16) {
-        const int32_t Bias = 1 << (Mode - 1);
-        for (int32_t R = 0; R < Rows; ++R) Bits.Write(static_cast<uint32_t>(K[R] + Bias), Mode);
-        return;
-    }
-    auto Digit = [&](int32_t R, int32_t Offset) { return R < Rows ? K[R] + Offset : Offset; };
-    switch (Mode) {
-        case 19:
-            for (int32_t R = 0; R < Rows; R += 3)
-                Bits.Write(static_cast<uint32_t>(Digit(R, 1) + 3 * Digit(R + 1, 1) + 9 * Digit(R + 2, 1)), 5);
+    const TAcmPacking& P = AcmPacking(Mode);
+    auto Digit = [&](int32_t R) { return R < Rows ? K[R] + P.Peak : P.Peak; };
+    switch (P.Kind) {
+        case apLinear: {
+            const int32_t Bias = 1 << (P.Width - 1);
+            for (int32_t R = 0; R < Rows; ++R) Bits.Write(static_cast<uint32_t>(K[R] + Bias), P.Width);
             return;
-        case 22:
-            for (int32_t R = 0; R < Rows; R += 3)
-                Bits.Write(static_cast<uint32_t>(Digit(R, 2) + 5 * Digit(R + 1, 2) + 25 * Digit(R + 2, 2)), 7);
-            return;
-        case 29:
-            for (int32_t R = 0; R < Rows; R += 2)
-                Bits.Write(static_cast<uint32_t>(Digit(R, 5) + 11 * Digit(R + 1, 5)), 7);
-            return;
-        case 18:
-        case 21:
-        case 24:
-        case 27:
-            for (int32_t R = 0; R < Rows; ++R) {
-                Bits.Write(K[R] != 0 ? 1 : 0, 1);
-                if (K[R] != 0) EmitNonZero(Bits, Mode, K[R]);
+        }
+        case apGrouped:
+            for (int32_t R = 0; R < Rows; R += P.Digits) {
+                int32_t Code = 0;
+                for (int32_t D = P.Digits - 1; D >= 0; --D) Code = Code * P.Base + Digit(R + D);
+                Bits.Write(static_cast<uint32_t>(Code), P.Width);
             }
             return;
-        default:  // 17, 20, 23, 26
+        case apZeroSingles:
+            for (int32_t R = 0; R < Rows; ++R) {
+                Bits.Write(K[R] != 0 ? 1 : 0, 1);
+                if (K[R] != 0) EmitNonZero(Bits, P.Family, K[R]);
+            }
+            return;
+        case apZeroPairs:
             for (int32_t R = 0; R < Rows;) {
                 if (K[R] != 0) {
                     Bits.Write(3, 2);  // 1, 1
-                    EmitNonZero(Bits, Mode, K[R]);
+                    EmitNonZero(Bits, P.Family, K[R]);
                     ++R;
                 } else if (const bool Pair = R + 1 == Rows || K[R + 1] == 0; Pair && Broken == 0) {
                     Bits.Write(0, 1);
@@ -244,6 +244,10 @@ void EmitColumn(TWriter& Bits, int32_t Mode, const int32_t* K, int32_t Broken) {
                     ++R;
                 }
             }
+            return;
+        case apZero:
+        case apIllegal:
+            return;
     }
 }
 
@@ -283,16 +287,12 @@ std::vector<int32_t> ModesFor(const int32_t* K, int32_t Power) {
     if (Peak == 0) Modes.push_back(0);
     for (int32_t W = 3; W <= std::min(16, Power + 1); ++W)
         if (Min >= -(1 << (W - 1)) && Max <= (1 << (W - 1)) - 1) Modes.push_back(W);
-    static constexpr struct {
-        int32_t Mode;
-        int32_t Peak;
-    } Small[] = {{17, 1}, {18, 1}, {19, 1}, {20, 2}, {21, 2}, {22, 2}, {23, 3}, {24, 3}, {26, 4}, {27, 4}, {29, 5}};
-    for (const auto& M : Small)
-        if (Peak <= M.Peak) Modes.push_back(M.Mode);
+    for (int32_t Mode = 17; Mode < 32; ++Mode)
+        if (AcmPacking(Mode).Kind != apIllegal && Peak <= AcmPacking(Mode).Peak) Modes.push_back(Mode);
     return Modes;
 }
 
-bool IsZeroPairMode(int32_t Mode) { return Mode == 17 || Mode == 20 || Mode == 23 || Mode == 26; }
+bool IsZeroPairMode(int32_t Mode) { return AcmPacking(Mode).Kind == apZeroPairs; }
 
 // Codes one column of the block another way, with the same values, so that
 // the block grows by the fewest bits that are Pad more than a multiple of 8;
@@ -341,7 +341,7 @@ void PlanBlock(const std::vector<double>& Coef, size_t ColumnLength, size_t Bloc
         }
         Plan.Columns[C] = PlanColumn(Plan.K[C]);
         Plan.Bits += 5 + Plan.Columns[C].Bits;
-        if (Plan.Columns[C].Mode >= 3 && Plan.Columns[C].Mode <= 16) Widest = std::max(Widest, Plan.Columns[C].Mode);
+        if (AcmPacking(Plan.Columns[C].Mode).Kind == apLinear) Widest = std::max(Widest, Plan.Columns[C].Mode);
     }
     // The shipped files' rule; 3 already covers every non-linear mode.
     Plan.Power = std::max(3, Widest - 1);
