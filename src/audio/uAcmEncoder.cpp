@@ -485,6 +485,73 @@ void PutLe(std::vector<uint8_t>& Out, uint32_t Value, int Bytes) {
     for (int I = 0; I < Bytes; ++I) Out.push_back(static_cast<uint8_t>(Value >> (8 * I)));
 }
 
+// A loud start would be damaged by the decoder's zero start state: it is
+// moved later behind this many samples of silence.
+int32_t LeadingSilenceFor(const std::vector<int16_t>& Samples) {
+    const size_t Look = std::min<size_t>(Samples.size(), TAcmEncoder::QuietStart);
+    for (size_t I = 0; I < Look; ++I)
+        if (std::abs(int32_t{Samples[I]}) > TAcmEncoder::QuietLevel)
+            return TAcmEncoder::QuietStart - static_cast<int32_t>(I);
+    return 0;
+}
+
+// The step of one block: Step, unless its packing would be too big for other
+// decoders or would wrap around when decoded (then finer or coarser). Leaves
+// the block's plan in Plan and the synthesis after it in State.
+void PlanDecodableBlock(const std::vector<double>& Coef, size_t ColumnLength, size_t Q, int32_t Step, double Gain,
+                        size_t Keep, TBlockPlan& Plan, TAcmSynthesis& State, int32_t& WorstOvershoot,
+                        std::vector<int32_t>& Scratch) {
+    int32_t BlockStep = Step;
+    int32_t Floor = 1;  // steps below this make the block too big for FFmpeg
+    for (;;) {
+        PlanBlock(Coef, ColumnLength, Q, BlockStep, Gain, Plan);
+        if (Plan.Bits > MaxBlockBits && BlockStep < MaxStep) {
+            Floor = BlockStep + 1;
+            BlockStep = std::min(MaxStep, BlockStep + std::max(1, BlockStep / 8));
+            continue;
+        }
+        TAcmSynthesis Trial = State;
+        int32_t Overshoot = 0;
+        if (Decodable(Plan, Trial, Keep, Overshoot, Scratch) || BlockStep <= Floor) {
+            WorstOvershoot = std::max(WorstOvershoot, Overshoot);
+            State = Trial;
+            return;
+        }
+        BlockStep = std::max(Floor, BlockStep * 3 / 4);
+    }
+}
+
+// The whole file at one gain; WorstOvershoot says by how much the decoded
+// signal would still wrap around (0: it does not).
+std::vector<uint8_t> WriteFile(const std::vector<double>& Coef, size_t ColumnLength, size_t Count, int32_t Step,
+                               double Gain, TBlockPlan& Plan, int32_t& WorstOvershoot) {
+    const size_t Blocks = (Count + BlockSize - 1) / BlockSize;
+    std::vector<uint8_t> Out = {AcmSignature[0], AcmSignature[1], AcmSignature[2], AcmSignature[3]};
+    PutLe(Out, static_cast<uint32_t>(Count), 4);
+    PutLe(Out, 1, 2);  // speech is mono; the game ignores the field, other players trust it
+    PutLe(Out, TAcmEncoder::SampleRate, 2);
+    PutLe(Out, (Rows << 4) | TAcmEncoder::Levels, 2);
+    TAcmBitWriter Bits(Out);
+    TAcmSynthesis State(TAcmEncoder::Levels, Rows);
+    std::vector<int32_t> Scratch(BlockSize);
+    std::vector<uint64_t> Starts(Blocks);  // of each block, in bits
+    std::vector<int32_t> Steps(Blocks);
+    WorstOvershoot = 0;
+    TAcmSynthesis BeforeLast = State;
+    for (size_t Q = 0; Q < Blocks; ++Q) {
+        const size_t Keep = std::min<size_t>(BlockSize, Count - Q * BlockSize);
+        if (Q + 1 == Blocks) BeforeLast = State;
+        PlanDecodableBlock(Coef, ColumnLength, Q, Step, Gain, Keep, Plan, State, WorstOvershoot, Scratch);
+        Starts[Q] = Bits.BitCount();
+        Steps[Q] = Plan.Step;
+        EmitBlock(Bits, Plan);
+    }
+    EndOnAByte(Bits, Coef, ColumnLength, Gain, Starts, Steps, Plan, BeforeLast, Count - (Blocks - 1) * BlockSize,
+               Scratch);
+    Bits.Flush();
+    return Out;
+}
+
 }  // namespace
 
 TAcmEncodeResult TAcmEncoder::Encode(const std::vector<int16_t>& Samples) const {
@@ -496,18 +563,12 @@ TAcmEncodeResult TAcmEncoder::Encode(const std::vector<int16_t>& Samples) const 
             Format("ACM budget of %g bits per sample outside 0 to 16", {FQuality.Value}, InvariantFormatSettings()));
 
     TAcmEncodeResult Result;
-    // A loud start would be damaged by the decoder's zero start state: move it later.
-    const size_t Look = std::min<size_t>(Samples.size(), QuietStart);
-    for (size_t I = 0; I < Look; ++I) {
-        if (std::abs(int32_t{Samples[I]}) > QuietLevel) {
-            Result.LeadingSilence = QuietStart - static_cast<int32_t>(I);
-            Result.Warnings.push_back(
-                Format("The recording is not silent in its first %d samples: %d samples of silence were put before "
-                       "it in the ACM file",
-                       {QuietStart, Result.LeadingSilence}));
-            break;
-        }
-    }
+    Result.LeadingSilence = LeadingSilenceFor(Samples);
+    if (Result.LeadingSilence > 0)
+        Result.Warnings.push_back(
+            Format("The recording is not silent in its first %d samples: %d samples of silence were put before "
+                   "it in the ACM file",
+                   {QuietStart, Result.LeadingSilence}));
     const size_t Count = Samples.size() + static_cast<size_t>(Result.LeadingSilence);
     if (Count > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
         throw EAcmError("The recording is too long for an ACM file");
@@ -539,46 +600,8 @@ TAcmEncodeResult TAcmEncoder::Encode(const std::vector<int16_t>& Samples) const 
     // A block that would wrap around when decoded gets a finer step; if even
     // that fails the whole recording is made a little quieter.
     for (;;) {
-        std::vector<uint8_t> Out = {AcmSignature[0], AcmSignature[1], AcmSignature[2], AcmSignature[3]};
-        PutLe(Out, static_cast<uint32_t>(Count), 4);
-        PutLe(Out, 1, 2);  // speech is mono; the game ignores the field, other players trust it
-        PutLe(Out, SampleRate, 2);
-        PutLe(Out, (Rows << 4) | Levels, 2);
-        TAcmBitWriter Bits(Out);
-        TAcmSynthesis State(Levels, Rows);
-        std::vector<int32_t> Scratch(BlockSize);
-        std::vector<uint64_t> Starts(Blocks);  // of each block, in bits
-        std::vector<int32_t> Steps(Blocks);
         int32_t WorstOvershoot = 0;
-        TAcmSynthesis BeforeLast = State;
-        for (size_t Q = 0; Q < Blocks; ++Q) {
-            const size_t Keep = std::min<size_t>(BlockSize, Count - Q * BlockSize);
-            if (Q + 1 == Blocks) BeforeLast = State;
-            int32_t BlockStep = Step;
-            int32_t Floor = 1;  // steps below this make the block too big for FFmpeg
-            for (;;) {
-                PlanBlock(Coef, ColumnLength, Q, BlockStep, Gain, *Plan);
-                if (Plan->Bits > MaxBlockBits && BlockStep < MaxStep) {
-                    Floor = BlockStep + 1;
-                    BlockStep = std::min(MaxStep, BlockStep + std::max(1, BlockStep / 8));
-                    continue;
-                }
-                TAcmSynthesis Trial = State;
-                int32_t Overshoot = 0;
-                if (Decodable(*Plan, Trial, Keep, Overshoot, Scratch) || BlockStep <= Floor) {
-                    WorstOvershoot = std::max(WorstOvershoot, Overshoot);
-                    State = Trial;
-                    break;
-                }
-                BlockStep = std::max(Floor, BlockStep * 3 / 4);
-            }
-            Starts[Q] = Bits.BitCount();
-            Steps[Q] = Plan->Step;
-            EmitBlock(Bits, *Plan);
-        }
-        EndOnAByte(Bits, Coef, ColumnLength, Gain, Starts, Steps, *Plan, BeforeLast, Count - (Blocks - 1) * BlockSize,
-                   Scratch);
-        Bits.Flush();
+        std::vector<uint8_t> Out = WriteFile(Coef, ColumnLength, Count, Step, Gain, *Plan, WorstOvershoot);
         if (WorstOvershoot == 0) {
             Result.Bytes = std::move(Out);
             break;
