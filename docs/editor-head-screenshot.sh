@@ -7,30 +7,16 @@
 # packages: apt-get install xvfb xdotool imagemagick
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. docs/xvfb-session.sh
 build=${1:-build/default}
 work=$(mktemp -d)
+start_display :97 1366x768
 "$build/bench/gamedata/make_synthetic_game" "$work" fallout2
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"  # never the user's own settings
 mkdir -p "$XDG_CONFIG_HOME/Quorvane"
 printf '[General]\nEditorGameFolder=%s\n' "$work/game" >"$XDG_CONFIG_HOME/Quorvane/Quorvane.ini"
-export DISPLAY=:97
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp &
-xvfb=$!
-app=
-trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 2
 speech="$work/sound/speech/tester"
-"$build/src/ui/qt/quorvane" "$speech/LINE.ACM" "$speech/LINE.LIP" &
-app=$!
-sleep 3
-main=$(xdotool search --name '^Quorvane$' | head -1)
-xdotool windowfocus --sync "$main" || true
-xdotool key ctrl+e
-sleep 2
-editor=$(xdotool search --name 'Lip Editor' | head -1)
-xdotool windowmove "$editor" 0 0
-xdotool windowsize "$editor" 1366 768
-sleep 1
+start_program "$build/src/ui/qt/quorvane" "$speech/LINE.ACM" "$speech/LINE.LIP"
+open_editor
 xdotool mousemove --window "$editor" 330 300 click 1      # the cursor, on the waveform
 sleep 1
 import -window root docs/editor-head.png

@@ -6,29 +6,15 @@
 # the build's packages: apt-get install xvfb xdotool imagemagick
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. docs/xvfb-session.sh
 program=${1:-build/default/src/ui/qt/quorvane}
 samples=../shared/game-lip-samples
 work=$(mktemp -d)
 cp "$samples/hak101.wav" "$samples/hak101.lip" "$samples/hak101.txt" "$work/"
 chmod u+w "$work"/*
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work"  # never the user's own settings
-export DISPLAY=:98
-Xvfb "$DISPLAY" -screen 0 1366x768x24 -nolisten tcp &
-xvfb=$!
-app=
-trap 'kill $app $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-sleep 2
-"$program" "$work/hak101.wav" "$work/hak101.lip" &
-app=$!
-sleep 3
-main=$(xdotool search --name '^Quorvane$' | head -1)
-xdotool windowfocus --sync "$main" || true
-xdotool key ctrl+e
-sleep 2
-editor=$(xdotool search --name 'Lip Editor' | head -1)
-xdotool windowmove "$editor" 0 0
-xdotool windowsize "$editor" 1366 768
-sleep 1
+start_display :98 1366x768
+start_program "$program" "$work/hak101.wav" "$work/hak101.lip"
+open_editor
 xdotool mousemove --window "$editor" 420 560 click 1      # the cursor, on the waveform
 sleep 0.5
 xdotool key plus                                          # one zoom step about the cursor
