@@ -215,12 +215,17 @@ TEST_F(LipEditorRangeTest, ADragOnTheRulerOrTheWaveformMarksARange) {
     EXPECT_EQ(Range(), std::make_pair(Snapped(XOf(0.5)), Snapped(XOf(1.2))));
     Logic.WaveformMouseUp(XOf(1.2));
 
-    // Escape clears it, and so does a click on a segment or a word; either of those clears it too.
+    // Escape clears it, and so does a click on a segment or a word; a range clears their selection in turn.
     Logic.KeyDown({ekEscape});
     EXPECT_FALSE(Logic.MarkedRange());
     EXPECT_FALSE(View.Enabled[eaRealign]);
     DragRuler(XOf(0.5), XOf(1.2));
-    Logic.TrackMouseDown(Logic.Viewport().PositionToX(Middle(Generated[2])), 10);
+    const int32_t Segment = Logic.Document().SegmentAt(Middle(Generated[2]));
+    Logic.TrackMouseDown((Logic.Viewport().PositionToX(Logic.Document().Segments()[size_t(Segment)].Start) +
+                          Logic.Viewport().PositionToX(Logic.Document().SegmentEnd(Segment))) /
+                             2,
+                         10);
+    EXPECT_EQ(Logic.Selected(), Segment);
     EXPECT_FALSE(Logic.MarkedRange());
     DragRuler(XOf(0.5), XOf(1.2));
     EXPECT_EQ(Logic.Selected(), -1);
