@@ -2,7 +2,8 @@
 # Retakes docs/editor-words.png from the real program: the game's hak101.wav with
 # its LIP file and text opened in the main window, the Lip Editor opened with
 # Ctrl+E (its words found on the game's phonemes), the word "shadow" clicked on
-# the words track, Shift+Right twice over its boundaries and Enter to play it.
+# the words track, Shift+Right twice over its boundaries and Enter to play it,
+# then a time range over "darkness arrived" marked with a drag on the waveform.
 # Needs a built window (build/default), ../shared/game-lip-samples and, beyond
 # the build's packages: apt-get install xvfb xdotool imagemagick
 set -euo pipefail
@@ -22,6 +23,10 @@ xdotool key shift+Right shift+Right                       # the cursor over two 
 sleep 0.3
 xdotool key Return                                        # the word played
 sleep 1
+xdotool mousemove --window "$editor" 548 300 mousedown 1  # a range over "darkness arrived"
+xdotool mousemove --window "$editor" 700 300
+xdotool mousemove --window "$editor" 866 300 mouseup 1
+sleep 0.5
 xdotool mousemove --window "$editor" 700 300
 sleep 0.3
 import -window root docs/editor-words.png

@@ -62,6 +62,8 @@ struct TPaintOp {
     std::string Text;
     int32_t FontPointSize = 0;
     TRGBColor Background;
+    // A fill's opacity: below 255 what lies under it shows through.
+    uint8_t Alpha = 255;
 };
 
 using TPaintOps = std::vector<TPaintOp>;

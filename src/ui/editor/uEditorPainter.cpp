@@ -44,6 +44,15 @@ void AddVerticalLine(TPaintOps& Ops, TRGBColor Color, int32_t X, int32_t Width, 
 }
 
 void AddMarks(TPaintOps& Ops, const TEditorViewport& View, int32_t Height, const TEditorMarks& Marks) {
+    if (Marks.RangeEnd > Marks.RangeStart) {
+        const int32_t X0 = std::clamp(View.TimeToX(Marks.RangeStart), 0, View.Width());
+        const int32_t X1 = std::clamp(View.TimeToX(Marks.RangeEnd), 0, View.Width());
+        if (X1 > X0) {
+            TPaintOp Band = FillRectOp(EditorRange, TPixelRect{X0, 0, X1, Height});
+            Band.Alpha = EditorRangeAlpha;
+            Ops.push_back(std::move(Band));
+        }
+    }
     AddVerticalLine(Ops, EditorCursor, View.TimeToX(Marks.Cursor), View.Width(), Height);
     if (Marks.Playhead) AddVerticalLine(Ops, EditorPlayhead, View.TimeToX(*Marks.Playhead), View.Width(), Height);
 }

@@ -21,6 +21,8 @@ inline constexpr TRGBColor EditorWave{214, 140, 69};
 inline constexpr TRGBColor EditorCursor{255, 255, 255};
 inline constexpr TRGBColor EditorPlayhead{90, 200, 255};
 inline constexpr TRGBColor EditorSelection{255, 214, 102};
+inline constexpr TRGBColor EditorRange{120, 180, 255};
+inline constexpr uint8_t EditorRangeAlpha = 64;
 
 // The colour of a head frame's blocks (0..8).
 [[nodiscard]] TRGBColor HeadFrameColor(int32_t HeadFrame);
@@ -36,6 +38,9 @@ struct TEditorMarks {
     // The selected words, First..Last; -1 when none.
     int32_t FirstWord = -1;
     int32_t LastWord = -1;
+    // A marked time range, a translucent band over every pane of the axis (End > Start).
+    double RangeStart = 0;
+    double RangeEnd = 0;
 };
 
 // The lowest and highest sample of each block of 64, made once per recording,

@@ -154,6 +154,40 @@ TLipTrack TrackWithMovedWords(const TLipTrack& Track, const TEditorWords& Before
     return Out;
 }
 
+TWordRun WordsInRange(const TEditorWords& Words, TLipPosition From, TLipPosition To) {
+    TWordRun Run;
+    for (size_t I = 0; I < Words.size(); ++I) {
+        const TEditorWord& W = Words[I];
+        if (!W.Placed) continue;
+        const TLipPosition Inside = std::min(W.End, To) - std::max(W.Start, From);
+        const bool Holds = W.End > W.Start ? 2 * Inside >= W.End - W.Start : W.Start >= From && W.Start < To;
+        if (!Holds) continue;
+        if (Run.Empty()) Run.First = static_cast<int32_t>(I);
+        Run.Last = static_cast<int32_t>(I);
+    }
+    return Run;
+}
+
+TEditorWords WordsAfterRangeRealign(const TEditorWords& Words, TWordRun Run, const TEditorWords& Placed,
+                                    TLipPosition From, TLipPosition To) {
+    TEditorWords Out = Words;
+    for (size_t I = 0; I < Out.size(); ++I) {
+        TEditorWord& W = Out[I];
+        const auto Index = static_cast<int32_t>(I);
+        if (!Run.Empty() && Index >= Run.First && Index <= Run.Last) {
+            const auto K = static_cast<size_t>(Index - Run.First);
+            if (K < Placed.size()) W = Placed[K];
+            continue;
+        }
+        if (!W.Placed || W.End <= From || W.Start >= To) continue;
+        if (W.Start < From)
+            W.End = From;
+        else
+            W.Start = To;
+    }
+    return Out;
+}
+
 std::vector<int32_t> WordsKeptAfterEdit(const TEditorWords& Old, const std::vector<TSpokenWord>& New) {
     const size_t M = Old.size(), N = New.size();
     // The longest common run of words, by spelling.

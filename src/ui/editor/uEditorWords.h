@@ -78,6 +78,25 @@ using TWordPlacer =
 [[nodiscard]] TLipTrack TrackWithMovedWords(const TLipTrack& Track, const TEditorWords& Before,
                                             const TEditorWords& After, const TWordPlacer& Place);
 
+// ---- A time range ----
+// Words First..Last; First is -1 when there are none.
+struct TWordRun {
+    int32_t First = -1;
+    int32_t Last = -1;
+    [[nodiscard]] bool Empty() const { return First < 0; }
+    friend bool operator==(const TWordRun&, const TWordRun&) = default;
+};
+
+// The words a range From..To holds: each placed word with at least half of it
+// inside, and the words not placed between them.
+[[nodiscard]] TWordRun WordsInRange(const TEditorWords& Words, TLipPosition From, TLipPosition To);
+
+// The words after From..To was placed again with the run's words (Placed: one
+// per word of the run, in order). The other words keep only what lies outside
+// the range: their sounds there were replaced.
+[[nodiscard]] TEditorWords WordsAfterRangeRealign(const TEditorWords& Words, TWordRun Run, const TEditorWords& Placed,
+                                                  TLipPosition From, TLipPosition To);
+
 // ---- Text edits ----
 // Which words of the new text keep an old word's place: the words common to
 // both (same spelling, in order), less those beside a change. Kept[i] is the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -29,6 +30,8 @@ namespace quorvane {
 namespace {
 
 constexpr int32_t WheelNotch = 120;
+// A press on the ruler that moves less than this is a click, not a range.
+constexpr int32_t RangeDragPixels = 3;
 constexpr const char* KeyEditorGameFolder = "EditorGameFolder";
 
 // The field is one line: a text file's line breaks read as the spaces between words.
@@ -61,6 +64,13 @@ std::string AcmBesideLip(const std::string& LipFile, const std::string& Recordin
     }
     const std::string Own = FindLooseFile(PathToUtf8(Folder), PathToUtf8(Lip.stem()) + ".acm");
     return Own.empty() ? std::string() : PathToUtf8(PathFromUtf8(Own).stem());
+}
+
+// "word word word", as the line says them.
+std::string WordList(const TEditorWords& Words) {
+    std::string Out;
+    for (const TEditorWord& W : Words) Out += (Out.empty() ? "" : " ") + W.Text();
+    return Out;
 }
 
 std::string JoinProblems(const std::vector<std::string>& Problems) {
@@ -384,6 +394,7 @@ bool TLipEditorLogic::LoadLip(const std::string& FileName, const std::string& Pa
 }
 
 void TLipEditorLogic::AfterOpen() {
+    ClearRange();
     FViewport.SetDuration(AxisDuration());
     FViewport.Fit();
     UpdateHeadSource();
@@ -556,6 +567,10 @@ void TLipEditorLogic::actRealignExecute() {
         SetStatus(editortexts::NoRecording);
         return;
     }
+    if (HasRange()) {
+        RealignRange();
+        return;
+    }
     const auto Range = SelectionRange();
     if (FFirstWord < 0 || !Range) {
         SetStatus(editortexts::SelectWordsFirst);
@@ -578,6 +593,38 @@ void TLipEditorLogic::actRealignExecute() {
         AfterEdit(Changed, KeepSelection);
         std::string Status =
             Format(editortexts::Realigned, {static_cast<int32_t>(Part.size()), Range->Start, Range->End});
+        if (const std::string Unplaced = UnplacedWordList(Placed); !Unplaced.empty())
+            Status = Format(editortexts::WordsNotPlaced, {Status, Unplaced});
+        SetStatus(Status);
+    } catch (const std::exception& E) {
+        ShowError(Format(editortexts::GenerationFailed, {E.what()}));
+    }
+}
+
+void TLipEditorLogic::RealignRange() {
+    // No voice past the recording's end, no track past its own.
+    const TLipPosition From = FRangeFrom;
+    const TLipPosition To = std::min(FRangeTo, AxisEnd());
+    const TEditorWords& Old = FHistory->Words();
+    const TWordRun Run = From < To ? WordsInRange(Old, From, To) : TWordRun{};
+    if (Run.Empty()) {
+        SetStatus(Format(editortexts::NoWordInRange, {PositionToSeconds(From), PositionToSeconds(std::max(From, To))}));
+        return;
+    }
+    try {
+        std::vector<TSpokenWord> Part;
+        for (int32_t I = Run.First; I <= Run.Last; ++I) Part.push_back(Old[static_cast<size_t>(I)].Spoken);
+        const TAudioBuffer& Source = GenerationSource();
+        const TAlignedLipSync Aligned = GenerateAlignedIn(Source, Part, PositionToSeconds(From), PositionToSeconds(To));
+        const TEditorWords Placed = WordsFromSpans(Part, Aligned.Words, Source.SampleRate());
+        TEditorWords Words = WordsAfterRangeRealign(Old, Run, Placed, From, To);
+        const bool Changed =
+            FHistory->ReplaceAll(SpliceTrack(FDocument->Track(), From, To, SegmentsBetween(Aligned.Segments, From, To)),
+                                 std::move(Words), editortexts::EditRealign);
+        AfterEdit(Changed, KeepSelection);
+        std::string Status = Format(
+            editortexts::RealignedRange,
+            {static_cast<int32_t>(Part.size()), PositionToSeconds(From), PositionToSeconds(To), WordList(Placed)});
         if (const std::string Unplaced = UnplacedWordList(Placed); !Unplaced.empty())
             Status = Format(editortexts::WordsNotPlaced, {Status, Unplaced});
         SetStatus(Status);
@@ -615,6 +662,7 @@ void TLipEditorLogic::SetSelectedSegmentCode(uint8_t Code) {
 void TLipEditorLogic::SelectSegment(int32_t Index) {
     FSelected = Index >= 0 && Index < FDocument->SegmentCount() ? Index : -1;
     ClearWordSelection();
+    ClearRange();
     FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
     UpdateActions();
     ShowSegmentStatus();
@@ -629,6 +677,7 @@ void TLipEditorLogic::AfterEdit(bool Changed, int32_t Select) {
     }
     if (Select != KeepSelection) FSelected = Select;
     if (FSelected >= 0 || FLastWord >= static_cast<int32_t>(FHistory->Words().size())) ClearWordSelection();
+    if (FSelected >= 0) ClearRange();
     if (FSelected >= FDocument->SegmentCount()) FSelected = FDocument->SegmentCount() - 1;
     FView.SetSelectedCode(FSelected >= 0 ? FDocument->Segments()[static_cast<size_t>(FSelected)].Code : -1);
     UpdateTitle();
@@ -1024,20 +1073,94 @@ void TLipEditorLogic::TrackMouseUp(int32_t X, int32_t Y) {
     RepaintAll();
 }
 
-void TLipEditorLogic::RulerMouseDown(int32_t X) {
+void TLipEditorLogic::RulerMouseDown(int32_t X, bool Shift) {
+    const TLipPosition At = SnapPosition(FViewport.XToPosition(X));
+    if (Shift) {
+        // From the cursor; a marked range keeps its farther edge and the nearer one follows the mouse.
+        TLipPosition Anchor = SnapPosition(SecondsToPosition(FPlayback.Cursor()));
+        if (HasRange()) Anchor = At - FRangeFrom < FRangeTo - At ? FRangeTo : FRangeFrom;
+        StopPlayback();
+        FRangeDrag = TRangeDrag{true, Anchor, X, true};
+        SetRange(Anchor, At);
+        return;
+    }
     const bool WasPlaying = FPlayback.Playing();
     StopPlayback();
     FSelected = -1;
     ClearWordSelection();
+    ClearRange();
     FView.SetSelectedCode(-1);
     MoveCursor(FViewport.XToTime(X));
     UpdateActions();
+    FRangeDrag = TRangeDrag{true, At, X, false};
     // While playing, the line goes on from the new place.
     if (WasPlaying) actPlayPauseExecute();
     RepaintAll();
 }
 
-void TLipEditorLogic::WaveformMouseDown(int32_t X) { RulerMouseDown(X); }
+void TLipEditorLogic::RulerMouseMove(int32_t X, bool ButtonDown) {
+    if (!FRangeDrag.Active || !ButtonDown) return;
+    if (!FRangeDrag.Moved) {
+        if (std::abs(X - FRangeDrag.OriginX) < RangeDragPixels) return;
+        FRangeDrag.Moved = true;
+        // What a click started playing gives way to the range.
+        StopPlayback();
+    }
+    SetRange(FRangeDrag.Anchor, SnapPosition(FViewport.XToPosition(X)));
+}
+
+void TLipEditorLogic::RulerMouseUp(int32_t X) {
+    if (!FRangeDrag.Active) return;
+    RulerMouseMove(X, true);
+    FRangeDrag = TRangeDrag{};
+}
+
+void TLipEditorLogic::WaveformMouseDown(int32_t X, bool Shift) { RulerMouseDown(X, Shift); }
+
+void TLipEditorLogic::WaveformMouseMove(int32_t X, bool ButtonDown) { RulerMouseMove(X, ButtonDown); }
+
+void TLipEditorLogic::WaveformMouseUp(int32_t X) { RulerMouseUp(X); }
+
+std::optional<TTimeRange> TLipEditorLogic::MarkedRange() const {
+    if (!HasRange()) return std::nullopt;
+    return TTimeRange{PositionToSeconds(FRangeFrom), PositionToSeconds(FRangeTo)};
+}
+
+void TLipEditorLogic::MarkRange(double FromSeconds, double ToSeconds) {
+    SetRange(SnapPosition(SecondsToPosition(FromSeconds)), SnapPosition(SecondsToPosition(ToSeconds)));
+}
+
+void TLipEditorLogic::SetRange(TLipPosition Anchor, TLipPosition At) {
+    const TLipPosition Limit = std::max(RecordingEnd(), FDocument->End());
+    FRangeFrom = std::clamp<TLipPosition>(std::min(Anchor, At), 0, Limit);
+    FRangeTo = std::clamp<TLipPosition>(std::max(Anchor, At), 0, Limit);
+    FSelected = -1;
+    ClearWordSelection();
+    FView.SetSelectedCode(-1);
+    if (HasRange()) FPlayback.SetCursor(PositionToSeconds(FRangeFrom));
+    UpdateActions();
+    ShowRangeStatus();
+    RepaintAll();
+}
+
+void TLipEditorLogic::ClearRange() {
+    FRangeFrom = 0;
+    FRangeTo = 0;
+}
+
+void TLipEditorLogic::ShowRangeStatus() {
+    if (!HasRange()) return;
+    const double From = PositionToSeconds(FRangeFrom);
+    const double To = PositionToSeconds(FRangeTo);
+    const TWordRun Run = WordsInRange(FHistory->Words(), FRangeFrom, FRangeTo);
+    if (Run.Empty()) {
+        SetStatus(Format(editortexts::RangeWithoutWords, {From, To}));
+        return;
+    }
+    const TEditorWords& Words = FHistory->Words();
+    const TEditorWords In(Words.begin() + Run.First, Words.begin() + Run.Last + 1);
+    SetStatus(Format(editortexts::RangeStatus, {From, To, WordList(In)}));
+}
 
 void TLipEditorLogic::WordsMouseDown(int32_t X, int32_t /*Y*/, bool Shift) {
     const TWordHit Hit = FViewport.HitTestWords(FHistory->Words(), X);
@@ -1107,6 +1230,7 @@ void TLipEditorLogic::SelectWords(int32_t First, int32_t Last) {
         FFirstWord = First;
         FLastWord = Last;
         FSelected = -1;
+        ClearRange();
         FView.SetSelectedCode(-1);
     }
     UpdateActions();
@@ -1281,9 +1405,12 @@ TEditorMarks TLipEditorLogic::Marks() const {
     if (FPlayback.Playing()) M.Playhead = FPlayback.Playhead();
     M.Selected = FSelected;
     M.HoverBoundary = FDragging ? FHistory->DraggedBoundary() : FHoverBoundary;
-    if (const auto Range = SelectionRange()) {
-        M.SelectionStart = Range->Start;
-        M.SelectionEnd = Range->End;
+    if (const auto Range = MarkedRange()) {
+        M.RangeStart = Range->Start;
+        M.RangeEnd = Range->End;
+    } else if (const auto Selection = SelectionRange()) {
+        M.SelectionStart = Selection->Start;
+        M.SelectionEnd = Selection->End;
     }
     M.FirstWord = FFirstWord;
     M.LastWord = FLastWord;
@@ -1291,6 +1418,7 @@ TEditorMarks TLipEditorLogic::Marks() const {
 }
 
 std::optional<TTimeRange> TLipEditorLogic::SelectionRange() const {
+    if (HasRange()) return MarkedRange();
     if (FFirstWord >= 0) {
         // From the first placed word of the selection to the end of the last.
         std::optional<TTimeRange> Range;
@@ -1357,9 +1485,9 @@ void TLipEditorLogic::UpdateActions() {
     FView.SetActionEnabled(eaExportPreview, FRecording != nullptr && Track && FHeadPreview->HasHead() && !FExporting);
     FView.SetActionEnabled(eaStopExport, FExporting);
     FView.SetActionEnabled(eaPlaySelection, FRecording != nullptr && Track);
-    FView.SetActionEnabled(eaLoopSelection, FRecording != nullptr && (Selected || FFirstWord >= 0));
+    FView.SetActionEnabled(eaLoopSelection, FRecording != nullptr && (Selected || FFirstWord >= 0 || HasRange()));
     FView.SetActionEnabled(eaHalfSpeed, true);
-    FView.SetActionEnabled(eaRealign, FRecording != nullptr && FFirstWord >= 0);
+    FView.SetActionEnabled(eaRealign, FRecording != nullptr && (FFirstWord >= 0 || HasRange()));
 }
 
 void TLipEditorLogic::UpdateScrollBar() {

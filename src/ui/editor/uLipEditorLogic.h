@@ -115,7 +115,8 @@ public:
     // After an edit of the text, only the words that changed and their
     // neighbours are placed again, between the words that kept their places.
     void actGenerateExecute();
-    // The aligned generation on the selected words' stretch of voice alone, with those words.
+    // The aligned generation on the selected words' stretch of voice alone, with those words; with a time
+    // range marked, on exactly that stretch with the words it holds (at least half of each inside).
     void actRealignExecute();
     // The code list: sets the selected segment's code.
     void SetSelectedSegmentCode(uint8_t Code);
@@ -147,9 +148,14 @@ public:
     void TrackMouseDown(int32_t X, int32_t Y);
     void TrackMouseMove(int32_t X, int32_t Y, bool ButtonDown);
     void TrackMouseUp(int32_t X, int32_t Y);
-    // The ruler and the waveform move the cursor.
-    void RulerMouseDown(int32_t X);
-    void WaveformMouseDown(int32_t X);
+    // The ruler and the waveform: a click moves the cursor and clears the time range; a drag marks a
+    // range; Shift+click or Shift+drag marks one from the cursor (or moves the marked range's nearer edge).
+    void RulerMouseDown(int32_t X, bool Shift = false);
+    void RulerMouseMove(int32_t X, bool ButtonDown);
+    void RulerMouseUp(int32_t X);
+    void WaveformMouseDown(int32_t X, bool Shift = false);
+    void WaveformMouseMove(int32_t X, bool ButtonDown);
+    void WaveformMouseUp(int32_t X);
     // The window shows a resize cursor over a movable boundary.
     [[nodiscard]] bool OverBoundary(int32_t X) const;
     // On the words track: a word's edge drags the edge, its middle the whole
@@ -182,6 +188,10 @@ public:
     [[nodiscard]] int32_t FirstSelectedWord() const { return FFirstWord; }
     [[nodiscard]] int32_t LastSelectedWord() const { return FLastWord; }
     void SelectWords(int32_t First, int32_t Last);
+    // The time range marked (snapped to 10 ms, within the axis); none when empty.
+    [[nodiscard]] std::optional<TTimeRange> MarkedRange() const;
+    // As a drag on the ruler marks it; an empty range clears it.
+    void MarkRange(double FromSeconds, double ToSeconds);
     [[nodiscard]] const TLipDocument& Document() const { return *FDocument; }
     [[nodiscard]] const TLipEditHistory& History() const { return *FHistory; }
     [[nodiscard]] const TEditorViewport& Viewport() const { return FViewport; }
@@ -244,6 +254,12 @@ private:
     [[nodiscard]] TLipPosition AxisEnd() const;
     void ShowWordStatus();
     void ClearWordSelection();
+    [[nodiscard]] bool HasRange() const { return FRangeTo > FRangeFrom; }
+    void ClearRange();
+    // Marks Anchor..At (either order), clamped to the axis; the cursor goes to its start.
+    void SetRange(TLipPosition Anchor, TLipPosition At);
+    void ShowRangeStatus();
+    void RealignRange();
     void StepToBoundary(bool Forward);
 
     ILipEditorView& FView;
@@ -283,6 +299,16 @@ private:
         TEditorWords Live;
     };
     TWordDrag FWordDrag;
+    // The marked time range, FRangeFrom..FRangeTo (none when empty), and the drag that marks it.
+    TLipPosition FRangeFrom = 0;
+    TLipPosition FRangeTo = 0;
+    struct TRangeDrag {
+        bool Active = false;
+        TLipPosition Anchor = 0;
+        int32_t OriginX = 0;
+        bool Moved = false;
+    };
+    TRangeDrag FRangeDrag;
     std::unique_ptr<TMsgFile> FDialogue;
     std::string FDialogueFile;
     std::string FDialogueHead;

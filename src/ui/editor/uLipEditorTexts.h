@@ -95,6 +95,12 @@ inline constexpr const char* WordsStatus = "Words %d - %d of %d: %s, %.3f - %.3f
 inline constexpr const char* MovedWord = "Moved \"%s\" to %.3f - %.3f s; its sounds were placed again there.";
 inline constexpr const char* SelectWordsFirst = "Click a word first (Shift+click adds the words up to another).";
 inline constexpr const char* Realigned = "Re-aligned %d word(s) in %.3f - %.3f s.";
+// A time range marked on the ruler or the waveform.
+inline constexpr const char* RangeStatus = "Range %.3f - %.3f s: %s";
+inline constexpr const char* RangeWithoutWords = "Range %.3f - %.3f s: no word lies in it";
+inline constexpr const char* RealignedRange = "Re-aligned %d word(s) in %.3f - %.3f s: %s";
+inline constexpr const char* NoWordInRange =
+    "No word lies in %.3f - %.3f s (a word belongs to the range when at least half of it lies inside).";
 inline constexpr const char* GeneratedKeepingWords =
     "Generated again where the text changed: %d word(s) placed again, %d kept their places.";
 

@@ -9,7 +9,8 @@
 // - the panes' paint events: PaintWaveform/Ruler/Track/Mouth() (paint ops);
 //   their size changes: Resized(); the scroll bar: ScrollBarMoved(); the wheel: MouseWheel();
 // - mouse on the track: TrackMouseDown/Move/Up (OverBoundary() for the
-//   resize cursor); on ruler or waveform: RulerMouseDown/WaveformMouseDown;
+//   resize cursor); on ruler or waveform: RulerMouseDown/Move/Up and
+//   WaveformMouseDown/Move/Up, with Shift (a drag there marks a time range);
 // - mouse on the words track: WordsMouseDown/Move/Up (OverWordEdge() for the resize cursor);
 // - keys while the time axis has the focus: KeyDown(), as TEditorKeyPress;
 // - the code list (PhonemeCodeGroups(), PhonemeListText()): SetSelectedSegmentCode();

@@ -591,12 +591,19 @@ void TfrmLipEditor::ConnectPanes() {
             Words->setCursor(FLogic->OverWordEdge(X) ? Qt::SizeHorCursor : Qt::ArrowCursor);
         });
     };
-    FPanes[epRuler]->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int) {
-        if (Button == Qt::LeftButton) Guarded([&] { FLogic->RulerMouseDown(X); });
+    // A click moves the cursor, a drag marks a time range (Shift: from the cursor).
+    TPaintBox* Ruler = FPanes[epRuler];
+    Ruler->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X, int) {
+        if (Button == Qt::LeftButton) Guarded([&] { FLogic->RulerMouseDown(X, (Keys & Qt::ShiftModifier) != 0); });
     };
-    FPanes[epWaveform]->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int) {
-        if (Button == Qt::LeftButton) Guarded([&] { FLogic->WaveformMouseDown(X); });
+    Ruler->OnMouseMove = [this](int X, int, bool Down) { Guarded([&] { FLogic->RulerMouseMove(X, Down); }); };
+    Ruler->OnMouseUp = [this](int X, int) { Guarded([&] { FLogic->RulerMouseUp(X); }); };
+    TPaintBox* Waveform = FPanes[epWaveform];
+    Waveform->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Keys, int X, int) {
+        if (Button == Qt::LeftButton) Guarded([&] { FLogic->WaveformMouseDown(X, (Keys & Qt::ShiftModifier) != 0); });
     };
+    Waveform->OnMouseMove = [this](int X, int, bool Down) { Guarded([&] { FLogic->WaveformMouseMove(X, Down); }); };
+    Waveform->OnMouseUp = [this](int X, int) { Guarded([&] { FLogic->WaveformMouseUp(X); }); };
 }
 
 void TfrmLipEditor::OpenFromMainWindow(const std::string& RecordingFile, const std::string& LipFile,

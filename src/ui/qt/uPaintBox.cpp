@@ -9,7 +9,7 @@ namespace quorvane {
 
 namespace {
 
-QColor ToQColor(TRGBColor C) { return QColor(C.R, C.G, C.B); }
+QColor ToQColor(TRGBColor C, uint8_t Alpha = 255) { return QColor(C.R, C.G, C.B, Alpha); }
 
 QPen OnePixelPen(TRGBColor Color, TPenStyle Style) {
     QPen Pen(ToQColor(Color));
@@ -41,7 +41,7 @@ void DrawPaintOps(QPainter& Canvas, const TPaintOps& Ops) {
         const QRect Rect(Op.Rect.Left, Op.Rect.Top, Op.Rect.Right - Op.Rect.Left, Op.Rect.Bottom - Op.Rect.Top);
         switch (Op.Kind) {
             case pkFillRect:
-                Canvas.fillRect(Rect, ToQColor(Op.Color));
+                Canvas.fillRect(Rect, ToQColor(Op.Color, Op.Alpha));
                 break;
             case pkLine: {
                 UsePen(Op.Color, Op.PenStyle);

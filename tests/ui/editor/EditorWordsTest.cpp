@@ -13,6 +13,8 @@ inline void PrintTo(const TEditorWord& W, std::ostream* Os) {
     *Os << W.Text() << (W.Placed ? "" : " (not placed)") << " " << W.Start << ".." << W.End;
 }
 
+inline void PrintTo(const TWordRun& R, std::ostream* Os) { *Os << "words " << R.First << ".." << R.Last; }
+
 namespace {
 
 constexpr TLipPosition Step = LipSnapStep;  // 10 ms
@@ -203,6 +205,43 @@ TEST(WordsKeptAfterEdit, OnlyChangedWordsAndTheirNeighboursArePlacedAgain) {
     EXPECT_EQ(
         WordsKeptAfterEdit(Partly, ReadDialogText("the quick brown fox jumps over the lazy dog", lgEnglish).Words),
         (std::vector<int32_t>{0, 1, 2, -1, -1, -1, 6, 7, 8}));
+}
+
+TEST(WordsInRange, WordsWithAtLeastHalfInsideAndTheUnplacedBetween) {
+    // "an" 0-10, "old" 10-20, "grey" not placed, "cat" 30-40 (10 ms steps).
+    const TEditorWords Words{Word("an", 2, 0, 10), Word("old", 3, 10, 20), Unplaced("grey"), Word("cat", 3, 30, 40)};
+    const struct {
+        const char* Name;
+        TLipPosition From, To;
+        TWordRun Run;
+    } Cases[] = {
+        {"exactly half of the first", 5, 20, {0, 1}},
+        {"just under half of it", 6, 20, {1, 1}},
+        {"half of each side: the unplaced word between goes too", 15, 35, {1, 3}},
+        {"only the unplaced word's gap", 20, 30, {}},
+        {"everything", 0, 40, {0, 3}},
+        {"past the last word", 40, 60, {}},
+    };
+    for (const auto& C : Cases) {
+        const TWordRun Run = WordsInRange(Words, C.From * Step, C.To * Step);
+        EXPECT_EQ(Run, C.Run) << C.Name;
+    }
+}
+
+TEST(WordsAfterRangeRealign, TheRunTakesItsNewPlacesTheOthersKeepWhatLiesOutside) {
+    const TEditorWords Words{Word("an", 2, 0, 10), Word("old", 3, 10, 20), Word("cat", 3, 20, 30),
+                             Word("sat", 3, 30, 40)};
+    // 8..33 holds "old" and "cat"; "an" lies partly before it and "sat" partly after.
+    const TEditorWords Placed{Word("old", 3, 9, 18), Unplaced("cat")};
+    const TEditorWords After = WordsAfterRangeRealign(Words, {1, 2}, Placed, 8 * Step, 33 * Step);
+    EXPECT_EQ(Spans(After), (std::vector<std::pair<TLipPosition, TLipPosition>>{{0, 8}, {9, 18}, {0, 0}, {33, 40}}));
+    EXPECT_FALSE(After[2].Placed);
+    EXPECT_TRUE(After[3].Placed);
+    // Words that do not reach into the range stay as they were.
+    const TEditorWords Inside = WordsAfterRangeRealign(Words, {1, 1}, {Word("old", 3, 12, 19)}, 10 * Step, 20 * Step);
+    EXPECT_EQ(Inside[0], Words[0]);
+    EXPECT_EQ(Inside[2], Words[2]);
+    EXPECT_EQ(Spans(Inside)[1], (std::pair<TLipPosition, TLipPosition>{12, 19}));
 }
 
 TEST(FindWordsOnTrack, WordsFromTheirSoundsNeverGuessed) {

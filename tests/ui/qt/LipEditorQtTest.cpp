@@ -206,6 +206,7 @@ private slots:
     void showsTheCursorTimeAndTheCodesWholeNames();
     void generatesInTheChosenLanguageWithItsWarnings();
     void wordsTrackWithMouseAndKeys();
+    void aDragOnTheWaveformMarksATimeRange();
     void showsTheGamesHeadAtThePlayheadAndExportsFrames_data();
     void showsTheGamesHeadAtThePlayheadAndExportsFrames();
     void showsTheHeadOfTheMainWindowsDialogueForItsLines();
@@ -763,6 +764,94 @@ void LipEditorQtTest::wordsTrackWithMouseAndKeys() {
     QVERIFY(Form.Errors.empty());
     QCOMPARE(Form.Logic().History().UndoName(), std::string("Re-align words"));
     QVERIFY(Form.Status().startsWith(QStringLiteral("Re-aligned 1 word(s) in ")));
+}
+
+// A drag on the waveform marks a time range, drawn as a band over the panes;
+// Shift+click on the ruler moves its nearer edge; Enter plays it; Re-align
+// places the words it holds again; Escape clears it.
+void LipEditorQtTest::aDragOnTheWaveformMarksATimeRange() {
+    TTempFolder Folder;
+    const TLine Line = MakeLine(Folder);
+    TScriptedEditor Form;
+    QVERIFY(ShowWithLine(Form, Line));
+    QTest::keyClicks(Form.findChild<QLineEdit*>(QStringLiteral("edtDialogText")),
+                     QStringLiteral("Chosen The shadow of darkness arrived before you"));
+    Form.Action(eaGenerate)->trigger();
+    const TEditorWords Generated = Form.Logic().Words();
+    QVERIFY(Generated.size() > 3 && Generated[1].Placed && Generated[2].Placed && Generated[3].Placed);
+    // A hand edit inside the range-to-be, for the re-alignment to replace.
+    const TLipDocument& Doc = Form.Logic().Document();
+    Form.Logic().SelectSegment(Doc.SegmentAt((Generated[2].Start + Generated[2].End) / 2));
+    Form.Logic().SetSelectedSegmentCode(6);
+    const TLipTrack Edited = Doc.Track();
+    const TEditorViewport& View = Form.Logic().Viewport();
+    TPaintBox* Waveform = Form.Pane(epWaveform);
+    TPaintBox* Track = Form.Pane(epTrack);
+    const int Y = Waveform->height() / 2;
+    const int From = View.PositionToX(Generated[1].Start);
+    const int To = View.PositionToX(Generated[2].End);
+    QVERIFY(To - From > 20);
+    Key(Track, Qt::Key_Escape);
+    QTest::qWait(20);
+    const QImage Before = Track->grab().toImage();
+
+    QTest::mousePress(Waveform, Qt::LeftButton, Qt::NoModifier, QPoint(From, Y));
+    QMouseEvent Move(QEvent::MouseMove, QPointF(To, Y), Waveform->mapToGlobal(QPointF(To, Y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Waveform, &Move);
+    QTest::mouseRelease(Waveform, Qt::LeftButton, Qt::NoModifier, QPoint(To, Y));
+    const auto Range = Form.Logic().MarkedRange();
+    QVERIFY(Range);
+    QCOMPARE(SecondsToPosition(Range->Start), SnapPosition(View.XToPosition(From)));
+    QCOMPARE(SecondsToPosition(Range->End), SnapPosition(View.XToPosition(To)));
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Range ")));
+    QVERIFY(Form.Status().endsWith(QString::fromStdString(": " + Generated[1].Text() + " " + Generated[2].Text())));
+
+    // The band tints the track inside the range and leaves it as it was outside.
+    QTest::qWait(20);
+    const QImage After = Track->grab().toImage();
+    const int Low = Track->height() - 3;
+    for (const int X : {View.TimeToX(Range->Start) + 2, (From + To) / 2, View.TimeToX(Range->End) - 2})
+        QVERIFY(After.pixelColor(X, Low) != Before.pixelColor(X, Low));
+    for (const int X : {View.TimeToX(Range->Start) - 4, View.TimeToX(Range->End) + 4})
+        QCOMPARE(After.pixelColor(X, Low), Before.pixelColor(X, Low));
+    TPaintBox* Ruler = Form.Pane(epRuler);
+
+    // Shift+click on the ruler past the end: the end follows, the start stays.
+    const int Further = View.PositionToX(Generated[3].End);
+    QTest::mouseClick(Ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(Further, 5));
+    QCOMPARE(Form.Logic().MarkedRange()->Start, Range->Start);
+    QCOMPARE(SecondsToPosition(Form.Logic().MarkedRange()->End), SnapPosition(View.XToPosition(Further)));
+    QTest::mouseClick(Ruler, Qt::LeftButton, Qt::ShiftModifier, QPoint(To, 5));
+    QCOMPARE(Form.Logic().MarkedRange()->End, Range->End);
+
+    // Enter plays it, to its end.
+    Track->setFocus();
+    Key(Track, Qt::Key_Return);
+    QVERIFY(Form.Logic().Playback().Playing());
+    QCOMPARE(Form.Logic().Playback().Range().Start, Range->Start);
+    QCOMPARE(Form.Logic().Playback().Range().End, Range->End);
+    QTRY_VERIFY_WITH_TIMEOUT(!Form.Logic().Playback().Playing(), 5000);
+
+    // Re-align from the Edit menu: the two words, one undo step.
+    QVERIFY(Form.Action(eaRealign)->isEnabled());
+    Form.Action(eaRealign)->trigger();
+    QVERIFY(Form.Errors.empty());
+    QVERIFY(Form.Status().startsWith(QStringLiteral("Re-aligned 2 word(s) in ")));
+    QCOMPARE(Form.Logic().History().UndoName(), std::string("Re-align words"));
+    QVERIFY(Doc.Track() != Edited);
+    Key(Track, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Doc.Track(), Edited);
+    QCOMPARE(Form.Logic().Words(), Generated);
+
+    // Escape clears it, and a click on the waveform does too.
+    Key(Track, Qt::Key_Escape);
+    QVERIFY(!Form.Logic().MarkedRange());
+    QVERIFY(!Form.Action(eaRealign)->isEnabled());
+    QTest::mouseClick(Waveform, Qt::LeftButton, Qt::ShiftModifier, QPoint(To, Y));
+    QVERIFY(Form.Logic().MarkedRange());
+    QTest::mouseClick(Waveform, Qt::LeftButton, Qt::NoModifier, QPoint(From, Y));
+    QVERIFY(!Form.Logic().MarkedRange());
 }
 
 void LipEditorQtTest::mainWindowOpensTheEditor() {
