@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -92,6 +93,30 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
     EXPECT_STREQ(ActionCaption(actExportWav), "Export WAV...");
     EXPECT_STREQ(ActionCaption(actAbout), "About");
     EXPECT_STREQ(ActionCaption(actExportDebug), "Export Debug");
+}
+
+// Each command of the view shows on its menu entry or its button, Generate on both; each option box is a check
+// box, and what a generation locks is every option with the dialog text.
+TEST(MainFormLayout, TheViewsMeaningsHaveTheirControls) {
+    std::map<TMainAction, std::set<TControlId>> Shown;
+    for (const TActionControl& Row : MainFormActionControls()) {
+        EXPECT_TRUE(IsAction(Row.Control) || FindControlLayout(Row.Control)->Kind == TControlKind::ckButton)
+            << ControlName(Row.Control);
+        Shown[Row.Action].insert(Row.Control);
+    }
+    EXPECT_EQ(Shown.size(), static_cast<size_t>(MainActionCount));
+    EXPECT_EQ(Shown[maGenerate], (std::set<TControlId>{actGenerate, btnGenerate}));
+    EXPECT_EQ(Shown[maProcessBatch], std::set<TControlId>{btnProcessBatch});
+    std::set<TControlId> Boxes;
+    for (const TOptionBox& Row : MainFormOptionBoxes()) {
+        EXPECT_EQ(FindControlLayout(Row.Box)->Kind, TControlKind::ckCheckBox) << ControlName(Row.Box);
+        Boxes.insert(Row.Box);
+    }
+    EXPECT_EQ(Boxes, (std::set<TControlId>{chkNormalize, chkExtendedData, chkDebug, chkAlignToText, chkWriteAcm}));
+    const std::set<TControlId> Locked(MainFormOptionControls().begin(), MainFormOptionControls().end());
+    std::set<TControlId> Expected = Boxes;
+    Expected.insert({cmbFPS, edtThreshold, memDialogText, cmbLanguage});
+    EXPECT_EQ(Locked, Expected);
 }
 
 TEST(MainFormLayout, TabOrderAndMenus) {
