@@ -452,13 +452,14 @@ void TMainFormLogic::ApplyOptionsFromControls() {
     TLipGenOptions Options = FGenerator->Options();
     const TMainFormOptions Shown = FView.Options();
     Options.FPS = ParseFPSText(SelectedFPSText());
-    Options.Threshold = ParseThresholdText(Shown.Threshold);
     Options.Normalize = Shown.Normalize;
-    Options.IncludeExtendedData = Shown.ExtendedData;
     Options.DebugMode = Shown.Debug;
     Options.Mode = Shown.AlignToText ? gmAligned : gmStandard;
     Options.WriteAcm = Shown.WriteAcm;
     Options.Language = SelectedLanguage();
+    // Kept for compatibility (engine/uCompatibilityOptions.h): checked and handed on, no file depends on them.
+    Options.Threshold = ParseThresholdText(Shown.Threshold);
+    Options.IncludeExtendedData = Shown.ExtendedData;
     FGenerator->SetOptions(Options);
     FGenerator->SetOnProgress(
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });

@@ -39,6 +39,31 @@ private:
     TDebugSink FPrevious;
 };
 
+// Threshold and Extended Data are kept for compatibility: in either mode, with or without text, the
+// written file is the same whatever they say (within the range the engine accepts).
+TEST_F(MainFormGenerate, TheOptionsKeptForCompatibilityChangeNoWrittenFile) {
+    LoadVoice();
+    const std::string Lip = Dir.Path("voice.lip");
+    for (const bool Align : {false, true})
+        for (const char* Text : {"", "Keep your water close."}) {
+            SCOPED_TRACE(std::string(Align ? "aligned, " : "standard, ") + Text);
+            View.OptionsShown.AlignToText = Align;
+            View.Dialog = Text;
+            std::vector<std::string> Written;
+            for (const auto& [Threshold, Extended] :
+                 {std::pair{"0.08", false}, std::pair{"1", true}, std::pair{"0", false}, std::pair{"0.5", true}}) {
+                View.OptionsShown.Threshold = Threshold;
+                View.OptionsShown.ExtendedData = Extended;
+                Form->btnGenerateClick();
+                ASSERT_TRUE(View.ErrorBoxes.empty()) << View.ErrorBoxes.front();
+                EXPECT_EQ(Form->Generator().Options().IncludeExtendedData, Extended);
+                Written.push_back(TTempFolder::Read(Lip));
+            }
+            for (size_t I = 1; I < Written.size(); ++I) EXPECT_EQ(Written[I], Written[0]) << I;
+        }
+    EXPECT_NE(TTempFolder::Read(Lip).find("VOC"), std::string::npos);
+}
+
 TEST_F(MainFormGenerate, GeneratesLoadsTheResultAndWritesTheDebugReport) {
     Form->LoadLipFile(Dir.Write("earlier.lip", RealGameLip()));
     const TLipFrameArray Earlier = Form->LipFrames();

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/uCompatibilityOptions.h"
 #include "ui/uMainFormLayout.h"
 
 namespace quorvane {
@@ -210,6 +211,11 @@ TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
     for (TControlId Id : {cmbFPS, edtThreshold})
         EXPECT_NE(TipOf(Id).find("does not apply to the aligned mode"), std::string::npos) << TipOf(Id);
     EXPECT_NE(TipOf(chkAlignToText).find("FPS and Threshold do not apply"), std::string::npos);
+    // The options kept for compatibility say that they change nothing; the others do not.
+    for (const TToolTip& Row : MainFormToolTips())
+        EXPECT_EQ(std::string(Row.Text).find(compat::NoEffectNote) != std::string::npos,
+                  Row.Control == edtThreshold || Row.Control == chkExtendedData)
+            << ControlName(Row.Control);
     EXPECT_NE(TipOf(memDialogText).find("Tab moves on"), std::string::npos);
 }
 
