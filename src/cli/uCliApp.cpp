@@ -25,6 +25,7 @@
 #include "cli/uPreviewCommand.h"
 #include "cli/uWordsCommand.h"
 #include "engine/uBatch.h"
+#include "engine/uCompatibilityOptions.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
 #include "engine/uRecordingPipeline.h"
@@ -36,7 +37,7 @@ namespace {
 // The generation flags that generate, batch and frames share.
 struct TGenFlags {
     int32_t Fps = 12;
-    double Threshold = 0.08;
+    double Threshold = compat::ThresholdDefault;  // kept for compatibility
     bool NoNormalize = false;
     bool DebugReport = false;
     std::string Mode = "standard";
@@ -78,7 +79,7 @@ void AddLanguageFlag(CLI::App& Cmd, TGenFlags& Flags) {
 
 void AddGenerationFlags(CLI::App& Cmd, TGenFlags& Flags) {
     AddFpsFlag(Cmd, Flags);
-    Cmd.add_option("--threshold", Flags.Threshold, "Threshold option, 0 to 1 (checked, not used by the analysis)")
+    Cmd.add_option("--threshold", Flags.Threshold, compat::ThresholdHelp)
         ->check(FiniteNumber())
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();

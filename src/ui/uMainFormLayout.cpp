@@ -144,7 +144,33 @@ constexpr std::array ToolTips{
     TToolTip{memDialogText, texts::DialogTextToolTip},
 };
 
+constexpr std::array ActionControls{
+    TActionControl{maGenerate, actGenerate},         TActionControl{maGenerate, btnGenerate},
+    TActionControl{maLoadWav, actLoadWav},           TActionControl{maLoadLip, actLoadLip},
+    TActionControl{maImportDialog, actImportDialog}, TActionControl{maValidate, actValidate},
+    TActionControl{maCompare, actCompare},           TActionControl{maExportJSON, actExportJSON},
+    TActionControl{maExportDebug, actExportDebug},   TActionControl{maExportAcm, actExportAcm},
+    TActionControl{maExportWav, actExportWav},       TActionControl{maAddToBatch, btnAddToBatch},
+    TActionControl{maClearBatch, btnClearBatch},     TActionControl{maRemoveFromBatch, btnRemoveFromBatch},
+    TActionControl{maProcessBatch, btnProcessBatch},
+};
+
+constexpr std::array OptionBoxes{
+    TOptionBox{chkNormalize, &TMainFormOptions::Normalize},
+    TOptionBox{chkExtendedData, &TMainFormOptions::ExtendedData},
+    TOptionBox{chkDebug, &TMainFormOptions::Debug},
+    TOptionBox{chkAlignToText, &TMainFormOptions::AlignToText},
+    TOptionBox{chkWriteAcm, &TMainFormOptions::WriteAcm},
+};
+
+constexpr std::array OptionControls{cmbFPS,        edtThreshold,   chkNormalize, chkExtendedData, chkDebug,
+                                    memDialogText, chkAlignToText, cmbLanguage,  chkWriteAcm};
+
 }  // namespace
+
+std::span<const TActionControl> MainFormActionControls() { return ActionControls; }
+std::span<const TOptionBox> MainFormOptionBoxes() { return OptionBoxes; }
+std::span<const TControlId> MainFormOptionControls() { return OptionControls; }
 
 std::span<const TControlLayout> MainFormLayout() { return Layout; }
 std::span<const TActionLayout> MainFormActions() { return Actions; }

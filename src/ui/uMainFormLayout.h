@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ui/uControlId.h"
+#include "ui/uMainFormView.h"
 
 namespace quorvane {
 
@@ -69,6 +70,20 @@ struct TToolTip {
     const char* Text;
 };
 
+// ---- What the view's meanings are on screen ----
+
+// The controls that follow a command's enabled state.
+struct TActionControl {
+    TMainAction Action;
+    TControlId Control;
+};
+
+// The check box that shows an option.
+struct TOptionBox {
+    TControlId Box;
+    bool TMainFormOptions::*Option;
+};
+
 // ---- Placing the window on a screen ----
 
 struct TScreenRect {
@@ -106,6 +121,12 @@ struct TFrameMargins {
 [[nodiscard]] std::string MenuCaption(TControlId Action, std::string_view Caption);
 // The options' tooltips.
 [[nodiscard]] std::span<const TToolTip> MainFormToolTips();
+
+// Each command with the actions and buttons that run it.
+[[nodiscard]] std::span<const TActionControl> MainFormActionControls();
+[[nodiscard]] std::span<const TOptionBox> MainFormOptionBoxes();
+// The controls that are off while a generation runs: the options and the dialog text.
+[[nodiscard]] std::span<const TControlId> MainFormOptionControls();
 
 // Where a control goes, relative to its parent as in its layout row, when the
 // content is ClientWidth x ClientHeight: its row's place at the least size or

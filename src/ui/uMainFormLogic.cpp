@@ -26,8 +26,6 @@
 
 namespace quorvane {
 
-using enum TControlId;
-
 namespace {
 
 // Keys of what the window keeps between runs.
@@ -42,12 +40,28 @@ constexpr const char* KeyRecentFiles = "RecentFiles";
 constexpr const char* KeyDialogueHead = "Dialogue/Head";
 constexpr size_t MaxRecentFiles = 8;
 
-// The check boxes that are kept, with their keys.
+// The check boxes that are kept, with their keys; Extended Data changes nothing and is not kept.
 constexpr struct {
-    TControlId Box;
+    bool TMainFormOptions::*Box;
     const char* Key;
-} KeptBoxes[] = {
-    {chkNormalize, KeyNormalize}, {chkDebug, KeyDebug}, {chkAlignToText, KeyAlignToText}, {chkWriteAcm, KeyWriteAcm}};
+} KeptBoxes[] = {{&TMainFormOptions::Normalize, KeyNormalize},
+                 {&TMainFormOptions::Debug, KeyDebug},
+                 {&TMainFormOptions::AlignToText, KeyAlignToText},
+                 {&TMainFormOptions::WriteAcm, KeyWriteAcm}};
+
+// The chosen entry of a choice list, empty for none.
+std::string ChoiceText(const std::vector<std::string>& Choices, int32_t Index) {
+    return Index >= 0 && static_cast<size_t>(Index) < Choices.size() ? Choices[static_cast<size_t>(Index)]
+                                                                     : std::string();
+}
+
+std::vector<std::string> FPSChoiceTexts() { return {std::begin(texts::FPSChoices), std::end(texts::FPSChoices)}; }
+
+std::vector<std::string> LanguageChoiceTexts() {
+    std::vector<std::string> Names;
+    for (const TLanguage L : kLanguages) Names.emplace_back(LanguageName(L));
+    return Names;
+}
 
 // With Write ACM the pair is named as the game looks it up, in Output LIP's
 // folder, as the command line's --acm names it (voice.wav -> VOICE.LIP).
@@ -67,12 +81,14 @@ std::vector<std::string> FilesToWrite(const std::string& InputFile, const std::s
 
 TMainFormLogic::TMainFormLogic(IMainFormView& View, IMainFormSettings* Settings)
     : FView(View), FGenerator(std::make_unique<TLipGenerator>()), FSettings(Settings) {
-    for (const char* Choice : texts::FPSChoices) FView.AddItem(cmbFPS, Choice);
-    FView.SetItemIndex(cmbFPS, texts::FPSDefaultIndex);
-    for (const TLanguage L : kLanguages) FView.AddItem(cmbLanguage, std::string(LanguageName(L)));
-    FView.SetItemIndex(cmbLanguage, 0);
-    FView.SetText(edtThreshold, texts::ThresholdDefault);
-    RestoreOptions();
+    FView.SetChoices(FPSChoiceTexts(), LanguageChoiceTexts());
+    // The check boxes start as the window was built.
+    TMainFormOptions Options = FView.Options();
+    Options.FPSChoice = texts::FPSDefaultIndex;
+    Options.LanguageChoice = 0;
+    Options.Threshold = texts::ThresholdDefault;
+    RestoreOptions(Options);
+    FView.SetOptions(Options);
     UpdateControlStates();
     UpdateThresholdLabel();
 }
@@ -90,9 +106,7 @@ TMainFormLogic::~TMainFormLogic() {
 // ---- Start-up, New, Quit ----
 
 void TMainFormLogic::FormCreate() {
-    FView.SetText(frmMain, texts::AppTitle);
-    FView.SetText(lblTitle, texts::AppTitle);
-    FView.SetText(lblVersion, texts::VersionText);
+    FView.SetTitle(texts::AppTitle, texts::VersionText);
     UpdateControlStates();
     UpdateThresholdLabel();
     SetStatus(texts::Ready);
@@ -108,18 +122,17 @@ void TMainFormLogic::FormClose() { SaveOptions(); }
 
 // ---- What is kept between runs ----
 
-void TMainFormLogic::RestoreOptions() {
+void TMainFormLogic::RestoreOptions(TMainFormOptions& Options) {
     if (!FSettings) return;
     if (const auto Fps = FSettings->ReadText(KeyFPS))
         for (int32_t I = 0; I < static_cast<int32_t>(std::size(texts::FPSChoices)); ++I)
-            if (*Fps == texts::FPSChoices[I]) FView.SetItemIndex(cmbFPS, I);
+            if (*Fps == texts::FPSChoices[I]) Options.FPSChoice = I;
     if (const auto Threshold = FSettings->ReadText(KeyThreshold))
-        if (const std::string Shown = ShownThresholdText(*Threshold); !Shown.empty())
-            FView.SetText(edtThreshold, Shown);
+        if (std::string Shown = ShownThresholdText(*Threshold); !Shown.empty()) Options.Threshold = std::move(Shown);
     if (const auto Code = FSettings->ReadText(KeyLanguage))
-        if (const auto Language = LanguageFromText(*Code)) FView.SetItemIndex(cmbLanguage, *Language);
+        if (const auto Language = LanguageFromText(*Code)) Options.LanguageChoice = *Language;
     for (const auto& Row : KeptBoxes)
-        if (const auto Value = FSettings->ReadText(Row.Key)) FView.SetChecked(Row.Box, *Value == "1");
+        if (const auto Value = FSettings->ReadText(Row.Key)) Options.*Row.Box = *Value == "1";
     for (const std::string& File : FSettings->ReadList(KeyRecentFiles))
         if (!File.empty() && FRecentFiles.size() < MaxRecentFiles) FRecentFiles.push_back(File);
     FView.SetRecentFiles(FRecentFiles);
@@ -127,12 +140,13 @@ void TMainFormLogic::RestoreOptions() {
 
 void TMainFormLogic::SaveOptions() {
     if (!FSettings) return;
-    FSettings->WriteText(KeyFPS, FView.Text(cmbFPS));
+    const TMainFormOptions Options = FView.Options();
+    FSettings->WriteText(KeyFPS, SelectedFPSText());
     // Kept without the locale's form; a text that is no number keeps what was kept before.
-    if (const std::string Stored = StoredThresholdText(FView.Text(edtThreshold)); !Stored.empty())
+    if (const std::string Stored = StoredThresholdText(Options.Threshold); !Stored.empty())
         FSettings->WriteText(KeyThreshold, Stored);
     FSettings->WriteText(KeyLanguage, std::string(LanguageCode(SelectedLanguage())));
-    for (const auto& Row : KeptBoxes) FSettings->WriteText(Row.Key, FView.Checked(Row.Box) ? "1" : "0");
+    for (const auto& Row : KeptBoxes) FSettings->WriteText(Row.Key, Options.*Row.Box ? "1" : "0");
 }
 
 void TMainFormLogic::AddRecentFile(const std::string& FileName) {
@@ -161,8 +175,8 @@ void TMainFormLogic::cmbFPSChange() { UpdateControlStates(); }
 void TMainFormLogic::edtThresholdChange() { UpdateThresholdLabel(); }
 
 void TMainFormLogic::actNewExecute() {
-    FView.SetText(edtInputFile, "");
-    FView.SetText(edtOutputFile, "");
+    FView.SetInputFile("");
+    FView.SetOutputLip("");
     FLipFileName.clear();
     FAudioBuffer.reset();
     FWavReader.reset();
@@ -186,33 +200,27 @@ void TMainFormLogic::actQuitExecute() { FView.CloseWindow(); }
 
 void TMainFormLogic::UpdateControlStates() {
     // Texts as they stand: blanks count as present.
-    const bool Input = !FView.Text(edtInputFile).empty();
-    const std::string OutputPath = FView.Text(edtOutputFile);
+    const bool Input = !FView.InputFile().empty();
+    const std::string OutputPath = FView.OutputLip();
     const bool Output = !OutputPath.empty();
     const bool OutputFile = Output && FileExists(OutputPath);
     const bool Busy = FProcessing;
-    const bool HasEntries = FView.ItemCount(lbBatchList) > 0;
+    const bool HasEntries = !FBatchEntries.empty();
 
-    FView.SetEnabled(actGenerate, Input && Output && !Busy);
-    FView.SetEnabled(btnGenerate, Input && Output && !Busy);
-    FView.SetEnabled(actLoadWav, !Busy);
-    FView.SetEnabled(actLoadLip, !Busy);
-    FView.SetEnabled(actImportDialog, !Busy);
-    for (TControlId Id : {actValidate, actCompare, actExportJSON, actExportDebug}) FView.SetEnabled(Id, OutputFile);
-    FView.SetEnabled(btnAddToBatch, Input && Output && !Busy);
-    FView.SetEnabled(btnClearBatch, HasEntries && !Busy);
-    FView.SetEnabled(btnRemoveFromBatch, FView.ItemIndex(lbBatchList) >= 0 && !Busy);
-    FView.SetEnabled(btnProcessBatch, HasEntries && !Busy);
-    for (TControlId Id :
-         {cmbFPS, edtThreshold, chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText, cmbLanguage})
-        FView.SetEnabled(Id, !Busy);
-    FView.SetEnabled(chkWriteAcm, !Busy);
-    for (TControlId Id : {actExportAcm, actExportWav}) FView.SetEnabled(Id, FRecording.has_value() && !Busy);
-    FView.SetEnabled(ProgressBar1, Busy);
-    for (TControlId Id : {sbMain, pbWaveform, pbLipSync}) FView.SetEnabled(Id, true);
+    FView.SetActionEnabled(maGenerate, Input && Output && !Busy);
+    for (TMainAction Action : {maLoadWav, maLoadLip, maImportDialog}) FView.SetActionEnabled(Action, !Busy);
+    for (TMainAction Action : {maValidate, maCompare, maExportJSON, maExportDebug})
+        FView.SetActionEnabled(Action, OutputFile);
+    FView.SetActionEnabled(maAddToBatch, Input && Output && !Busy);
+    FView.SetActionEnabled(maClearBatch, HasEntries && !Busy);
+    FView.SetActionEnabled(maRemoveFromBatch, FView.SelectedBatchEntry() >= 0 && !Busy);
+    FView.SetActionEnabled(maProcessBatch, HasEntries && !Busy);
+    for (TMainAction Action : {maExportAcm, maExportWav})
+        FView.SetActionEnabled(Action, FRecording.has_value() && !Busy);
+    FView.SetGenerating(Busy);
 }
 
-void TMainFormLogic::SetStatus(const std::string& Msg) { FView.SetText(sbMain, Msg); }
+void TMainFormLogic::SetStatus(const std::string& Msg) { FView.SetStatus(Msg); }
 
 void TMainFormLogic::ShowError(const std::string& Msg) {
     FView.ShowErrorBox(Msg);
@@ -220,47 +228,38 @@ void TMainFormLogic::ShowError(const std::string& Msg) {
 }
 
 void TMainFormLogic::UpdateThresholdLabel() {
-    FView.SetText(lblThresholdVal, Format(texts::ThresholdLabel, {FView.Text(edtThreshold)}));
+    FView.ShowThreshold(Format(texts::ThresholdLabel, {FView.Options().Threshold}));
 }
 
 void TMainFormLogic::UpdateAudioInfo() {
-    if (FRecording) {
-        FView.SetText(lblAudioFile, ExtractFileName(FView.Text(edtInputFile)));
-        FView.SetText(lblAudioDurationVal, Format(texts::SecondsValue, {FRecording->Duration}));
-        FView.SetText(lblAudioSampleRateVal, Format(texts::HzValue, {FRecording->SampleRate}));
-        FView.SetText(lblBitsPerSampleVal, Format(texts::BitsValue, {FRecording->BitsPerSample}));
-        FView.SetText(lblChannelsVal, Format(texts::ChannelsValue, {FRecording->Channels}));
-    } else {
-        FView.SetText(lblAudioFile, texts::NoFileLoaded);
-        for (TControlId Id : {lblAudioDurationVal, lblAudioSampleRateVal, lblBitsPerSampleVal, lblChannelsVal})
-            FView.SetText(Id, texts::NoValue);
-    }
+    if (FRecording)
+        FView.ShowRecording({ExtractFileName(FView.InputFile()), Format(texts::SecondsValue, {FRecording->Duration}),
+                             Format(texts::HzValue, {FRecording->SampleRate}),
+                             Format(texts::BitsValue, {FRecording->BitsPerSample}),
+                             Format(texts::ChannelsValue, {FRecording->Channels})});
+    else
+        FView.ShowRecording({texts::NoFileLoaded, texts::NoValue, texts::NoValue, texts::NoValue, texts::NoValue});
 }
 
 void TMainFormLogic::UpdateLipInfo() {
     // The loaded file's own name, marked when Output LIP names another file.
-    const std::string LipName = FLipFileName == FView.Text(edtOutputFile)
+    const std::string LipName = FLipFileName == FView.OutputLip()
                                     ? ExtractFileName(FLipFileName)
                                     : Format(texts::NotTheOutputLip, {ExtractFileName(FLipFileName)});
-    if (FLipFileV2 && FLipFileV2->IsValid()) {
-        FView.SetText(lblLipFile, LipName);
-        FView.SetText(lblLipDurationVal, Format(texts::SecondsValue, {FLipFileV2->GetDuration()}));
-        FView.SetText(lblLipFrameCountVal, Format(texts::PhonemesValue, {FLipFileV2->PhonemeCount()}));
-        FView.SetText(lblLipFPSVal, texts::V2Value);
-    } else if (FLipFile && FLipFile->IsValid()) {
-        FView.SetText(lblLipFile, LipName);
-        FView.SetText(lblLipDurationVal, Format(texts::SecondsValue, {FLipFile->Duration()}));
-        FView.SetText(lblLipFrameCountVal, Format(texts::FramesValue, {FLipFile->FrameCount()}));
-        FView.SetText(lblLipFPSVal, Format(texts::FPSValue, {FLipFile->Header().FPS}));
-    } else {
-        FView.SetText(lblLipFile, texts::NoFileLoaded);
-        for (TControlId Id : {lblLipDurationVal, lblLipFrameCountVal, lblLipFPSVal}) FView.SetText(Id, texts::NoValue);
-    }
+    if (FLipFileV2 && FLipFileV2->IsValid())
+        FView.ShowLipFile({LipName, Format(texts::SecondsValue, {FLipFileV2->GetDuration()}),
+                           Format(texts::PhonemesValue, {FLipFileV2->PhonemeCount()}), texts::V2Value});
+    else if (FLipFile && FLipFile->IsValid())
+        FView.ShowLipFile({LipName, Format(texts::SecondsValue, {FLipFile->Duration()}),
+                           Format(texts::FramesValue, {FLipFile->FrameCount()}),
+                           Format(texts::FPSValue, {FLipFile->Header().FPS})});
+    else
+        FView.ShowLipFile({texts::NoFileLoaded, texts::NoValue, texts::NoValue, texts::NoValue});
 }
 
-void TMainFormLogic::RefreshWaveform() { FView.Repaint(pbWaveform); }
+void TMainFormLogic::RefreshWaveform() { FView.Repaint(mpWaveform); }
 
-void TMainFormLogic::RefreshLipSync() { FView.Repaint(pbLipSync); }
+void TMainFormLogic::RefreshLipSync() { FView.Repaint(mpTimeline); }
 
 // ---- Loading ----
 
@@ -303,9 +302,9 @@ void TMainFormLogic::LoadWavFile(const std::string& FileName) {
             FRecording->Warnings = FWavReader->Warnings();
         }
         // Read now only: a later change of the check box leaves the buffer as it is.
-        if (FView.Checked(chkNormalize) && FAudioBuffer) FAudioBuffer->Normalize();
-        FView.SetText(edtInputFile, FileName);
-        FView.SetText(edtOutputFile, ChangeFileExt(FileName, texts::LipExtension));
+        if (FView.Options().Normalize && FAudioBuffer) FAudioBuffer->Normalize();
+        FView.SetInputFile(FileName);
+        FView.SetOutputLip(ChangeFileExt(FileName, texts::LipExtension));
         const std::string TextFile = FillDialogTextFrom(FileName);
         UpdateAudioInfo();
         if (FAudioBuffer) FWaveformData = BuildWaveformData(*FAudioBuffer);
@@ -362,7 +361,7 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
         FLipFrames = std::move(Frames);
         FLastClickFrame = -1;
         FLipFileName = FileName;
-        FView.SetText(edtOutputFile, FileName);
+        FView.SetOutputLip(FileName);
         UpdateLipInfo();
         RefreshLipSync();
         UpdateControlStates();
@@ -374,7 +373,7 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
                 LoadWavFile(Wav);
                 if (!FRecording) return;  // its failure is reported
                 // Output LIP stays the LIP file, whatever the case of its extension.
-                FView.SetText(edtOutputFile, FileName);
+                FView.SetOutputLip(FileName);
                 UpdateLipInfo();
                 Status = Format(texts::WithRecording, {Status, ExtractFileName(Wav)});
             }
@@ -387,7 +386,7 @@ void TMainFormLogic::LoadLipFile(const std::string& FileName, bool LoadRecording
 
 std::string TMainFormLogic::FillDialogTextFrom(const std::string& Recording) {
     // The user's own text stays; so does an empty box when there is no text beside.
-    const std::string Current = FView.Text(memDialogText);
+    const std::string Current = FView.DialogText();
     const bool Filled = !FFilledDialogText.empty() && Current == FFilledDialogText;
     if (!Trim(Current).empty() && !Filled) return {};
     std::string TextFile = DialogTextFileBeside(Recording);
@@ -401,8 +400,8 @@ std::string TMainFormLogic::FillDialogTextFrom(const std::string& Recording) {
         }
     }
     if (TextFile.empty() && !Filled) return {};
-    FView.SetText(memDialogText, Text);
-    FFilledDialogText = Text.empty() ? std::string() : FView.Text(memDialogText);
+    FView.SetDialogText(Text);
+    FFilledDialogText = Text.empty() ? std::string() : FView.DialogText();
     return TextFile;
 }
 
@@ -410,13 +409,13 @@ std::string TMainFormLogic::LipNotice() const {
     const bool LipHeld = (FLipFileV2 && FLipFileV2->IsValid()) || (FLipFile && FLipFile->IsValid());
     if (!LipHeld) return {};
     std::vector<std::string> Notices;
-    if (FLipFileName != FView.Text(edtOutputFile))
+    if (FLipFileName != FView.OutputLip())
         Notices.push_back(
-            Format(texts::StaleLipNotice, {ExtractFileName(FLipFileName), ExtractFileName(FView.Text(edtOutputFile))}));
+            Format(texts::StaleLipNotice, {ExtractFileName(FLipFileName), ExtractFileName(FView.OutputLip())}));
     if (FRecording) {
         const long double LipLength = TimelineTotalTime();
         // A frame of the file itself for LIP V1, of the chosen rate for LIP V2.
-        const int32_t Fps = FLipFile ? FLipFile->Header().FPS : ParseFPSText(FView.Text(cmbFPS));
+        const int32_t Fps = FLipFile ? FLipFile->Header().FPS : ParseFPSText(SelectedFPSText());
         const long double Frame = Fps > 0 ? 1.0L / Fps : 0.1L;
         if (std::fabs(static_cast<long double>(FRecording->Duration) - LipLength) > Frame)
             Notices.push_back(Format(texts::LengthNotice, {FRecording->Duration, static_cast<double>(LipLength)}));
@@ -451,14 +450,16 @@ void TMainFormLogic::btnGenerateClick() { GenerateLipFile(); }
 
 void TMainFormLogic::ApplyOptionsFromControls() {
     TLipGenOptions Options = FGenerator->Options();
-    Options.FPS = ParseFPSText(FView.Text(cmbFPS));
-    Options.Threshold = ParseThresholdText(FView.Text(edtThreshold));
-    Options.Normalize = FView.Checked(chkNormalize);
-    Options.IncludeExtendedData = FView.Checked(chkExtendedData);
-    Options.DebugMode = FView.Checked(chkDebug);
-    Options.Mode = FView.Checked(chkAlignToText) ? gmAligned : gmStandard;
-    Options.WriteAcm = FView.Checked(chkWriteAcm);
+    const TMainFormOptions Shown = FView.Options();
+    Options.FPS = ParseFPSText(SelectedFPSText());
+    Options.Normalize = Shown.Normalize;
+    Options.DebugMode = Shown.Debug;
+    Options.Mode = Shown.AlignToText ? gmAligned : gmStandard;
+    Options.WriteAcm = Shown.WriteAcm;
     Options.Language = SelectedLanguage();
+    // Kept for compatibility (engine/uCompatibilityOptions.h): checked and handed on, no file depends on them.
+    Options.Threshold = ParseThresholdText(Shown.Threshold);
+    Options.IncludeExtendedData = Shown.ExtendedData;
     FGenerator->SetOptions(Options);
     FGenerator->SetOnProgress(
         [this](int32_t Progress, const std::string& Status) { HandleGeneratorProgress(Progress, Status); });
@@ -500,20 +501,23 @@ std::string TMainFormLogic::ReplaceQuestionFor(const std::vector<std::string>& F
 void TMainFormLogic::RememberWritten(const std::string& FileName) { FWrittenFiles.insert(FileNameKey(FileName)); }
 
 TLanguage TMainFormLogic::SelectedLanguage() const {
-    return LanguageFromText(FView.Text(cmbLanguage)).value_or(lgAuto);
+    return LanguageFromText(ChoiceText(LanguageChoiceTexts(), FView.Options().LanguageChoice)).value_or(lgAuto);
 }
+
+std::string TMainFormLogic::SelectedFPSText() const { return ChoiceText(FPSChoiceTexts(), FView.Options().FPSChoice); }
 
 void TMainFormLogic::GenerateLipFile() {
     if (FProcessing) return;
     // Taken now: a load or an edit while the progress handler lets events run
     // changes neither where the result goes nor where its report is written.
-    const std::string InputFile = FView.Text(edtInputFile);
-    const std::string OutputField = FView.Text(edtOutputFile);
-    const bool DebugReport = FView.Checked(chkDebug);
-    const bool WriteAcm = FView.Checked(chkWriteAcm);
+    const std::string InputFile = FView.InputFile();
+    const std::string OutputField = FView.OutputLip();
+    const TMainFormOptions Shown = FView.Options();
+    const bool DebugReport = Shown.Debug;
+    const bool WriteAcm = Shown.WriteAcm;
     const std::string OutputFile = LipToWrite(OutputField, WriteAcm);
     const std::vector<std::string> Foreign = ForeignFiles(FilesToWrite(InputFile, OutputFile, WriteAcm));
-    if (!Foreign.empty() && !FView.AskYesNo(ReplaceQuestionFor(Foreign))) {
+    if (!Foreign.empty() && !FView.AskReplace(ReplaceQuestionFor(Foreign))) {
         SetStatus(Foreign.size() == 1 ? Format(texts::KeptFile, {ExtractFileName(Foreign[0])})
                                       : std::string(texts::KeptFiles));
         return;
@@ -532,7 +536,7 @@ void TMainFormLogic::GenerateLipFile() {
         Job.Input = InputFile;
         Job.Output = OutputFile;
         Job.HasText = true;
-        Job.Text = FView.Text(memDialogText);
+        Job.Text = FView.DialogText();
         // The game's name checks judge the name the pair was made from.
         if (OutputFile != OutputField) Job.NamedAfter = OutputField;
         const TLipGenResult Result = RunGenerateJob(*FGenerator, Job);
@@ -588,8 +592,8 @@ void TMainFormLogic::HandleGeneratorProgress(int32_t Progress, const std::string
 // ---- Batch queue ----
 
 void TMainFormLogic::btnAddToBatchClick() {
-    const std::string InputFile = FView.Text(edtInputFile);
-    const std::string OutputFile = FView.Text(edtOutputFile);
+    const std::string InputFile = FView.InputFile();
+    const std::string OutputFile = FView.OutputLip();
     if (InputFile.empty() || OutputFile.empty()) return;
     if (AddToBatch(InputFile, OutputFile)) SetStatus(Format(texts::AddedToBatch, {ExtractFileName(InputFile)}));
 }
@@ -602,7 +606,7 @@ bool TMainFormLogic::AddToBatch(const std::string& InputFile, const std::string&
             SetStatus(Format(texts::AlreadyInBatch, {Entry}));
             return false;
         }
-    FView.AddItem(lbBatchList, Entry);
+    FView.AddBatchEntry(Entry);
     TBatchEntry Added;
     Added.InputFile = InputFile;
     Added.OutputFile = OutputFile;
@@ -630,7 +634,7 @@ void TMainFormLogic::actImportDialogExecute() {
     std::string Head = FDialogueHead;
     if (Head.empty() && FSettings) Head = FSettings->ReadText(KeyDialogueHead).value_or("");
     const std::string SpeechFolder = PathToUtf8(PathFromUtf8(DataFolder) / "sound" / "speech");
-    if (!FView.AskText(Format(texts::HeadQuestion, {SpeechFolder}), Head)) return;
+    if (!FView.AskHead(Format(texts::HeadQuestion, {SpeechFolder}), Head)) return;
     Head = Trim(Head);
     try {
         ImportDialogue(MsgFile, Recordings, DataFolder, Head);
@@ -652,13 +656,13 @@ void TMainFormLogic::ImportDialogue(const std::string& MsgFile, const std::strin
     for (const TDialogImportItem& Item : Import.Items) Outputs.insert(FileNameKey(Item.LipFile));
     for (int32_t I = static_cast<int32_t>(FBatchEntries.size()) - 1; I >= 0; --I)
         if (Outputs.contains(FileNameKey(FBatchEntries[static_cast<size_t>(I)].OutputFile))) {
-            FView.DeleteItem(lbBatchList, I);
+            FView.RemoveBatchEntry(I);
             FBatchEntries.erase(FBatchEntries.begin() + I);
         }
     FBatchEntries.reserve(FBatchEntries.size() + Import.Items.size());
     for (const TDialogImportItem& Item : Import.Items) {
-        FView.AddItem(lbBatchList, Format(texts::DialogueBatchEntry,
-                                          {ExtractFileName(Item.Recording), ExtractFileName(Item.LipFile), Item.Text}));
+        FView.AddBatchEntry(Format(texts::DialogueBatchEntry,
+                                   {ExtractFileName(Item.Recording), ExtractFileName(Item.LipFile), Item.Text}));
         FBatchEntries.push_back({Item.Recording, Item.LipFile, true, Item.Text, Import.Language});
     }
     UpdateControlStates();
@@ -673,9 +677,9 @@ void TMainFormLogic::ImportDialogue(const std::string& MsgFile, const std::strin
 }
 
 void TMainFormLogic::btnRemoveFromBatchClick() {
-    const int32_t Index = FView.ItemIndex(lbBatchList);
+    const int32_t Index = FView.SelectedBatchEntry();
     if (Index < 0) return;
-    FView.DeleteItem(lbBatchList, Index);
+    FView.RemoveBatchEntry(Index);
     if (static_cast<size_t>(Index) < FBatchEntries.size()) FBatchEntries.erase(FBatchEntries.begin() + Index);
     UpdateControlStates();
 }
@@ -685,7 +689,7 @@ void TMainFormLogic::btnClearBatchClick() { ClearBatch(); }
 void TMainFormLogic::lbBatchListClick() { UpdateControlStates(); }
 
 void TMainFormLogic::ClearBatch() {
-    FView.ClearItems(lbBatchList);
+    FView.ClearBatchEntries();
     FBatchEntries.clear();
     UpdateControlStates();
 }
@@ -697,7 +701,8 @@ void TMainFormLogic::btnProcessBatchClick() {
     if (FProcessing || FBatchEntries.empty()) return;
     // Taken now: the list may change while the batch runs.
     const std::vector<TBatchEntry> Entries = FBatchEntries;
-    const bool WriteAcm = FView.Checked(chkWriteAcm);
+    const TMainFormOptions Shown = FView.Options();
+    const bool WriteAcm = Shown.WriteAcm;
     const size_t Count = Entries.size();
     std::vector<std::string> LipFiles(Count);
     std::vector<std::vector<std::string>> Writes(Count);
@@ -712,16 +717,16 @@ void TMainFormLogic::btnProcessBatchClick() {
     // The entries whose files exist and that the user keeps: each with the first of them.
     std::vector<std::string> Kept(Count);
     if (const std::vector<std::string> Foreign = ForeignFiles(AllWrites); !Foreign.empty()) {
-        const std::vector<std::string> Buttons{texts::ReplaceYes,
-                                               Foreign.size() == 1 ? texts::ReplaceSkipOne : texts::ReplaceSkipMany,
-                                               texts::ReplaceCancel};
-        const int32_t Reply = FView.AskChoice(ReplaceQuestionFor(Foreign), Buttons, 1);
-        if (Reply != 0 && Reply != 1) {
+        const TReplaceButtons Buttons{texts::ReplaceYes,
+                                      Foreign.size() == 1 ? texts::ReplaceSkipOne : texts::ReplaceSkipMany,
+                                      texts::ReplaceCancel};
+        const TReplaceAnswer Reply = FView.AskReplaceOrSkip(ReplaceQuestionFor(Foreign), Buttons);
+        if (Reply != raReplace && Reply != raSkip) {
             SetStatus(Foreign.size() == 1 ? Format(texts::KeptFile, {ExtractFileName(Foreign[0])})
                                           : std::string(texts::KeptFiles));
             return;
         }
-        if (Reply == 1)
+        if (Reply == raSkip)
             for (size_t I = 0; I < Count; ++I)
                 if (const std::vector<std::string> Own = ForeignFiles(Writes[I]); !Own.empty()) Kept[I] = Own.front();
     }
@@ -757,7 +762,7 @@ void TMainFormLogic::btnProcessBatchClick() {
         TBatchSettings Settings;
         Settings.Options = FGenerator->Options();
         Settings.Workers = DefaultBatchWorkers();
-        Settings.DebugReport = FView.Checked(chkDebug);
+        Settings.DebugReport = Shown.Debug;
         Settings.WhileWaiting = [this] { FView.ProcessPendingEvents(); };
         ClearCancel();
         if (!Items.empty())
@@ -836,12 +841,12 @@ long double TMainFormLogic::TimelineTotalTime() const {
 }
 
 TPaintOps TMainFormLogic::pbWaveformPaint() const {
-    const TBoxSize Size = FView.ClientSize(pbWaveform);
+    const TBoxSize Size = FView.PaneSize(mpWaveform);
     return PaintWaveform(FWaveformData, Size.Width, Size.Height);
 }
 
 TPaintOps TMainFormLogic::pbLipSyncPaint() const {
-    const TBoxSize Size = FView.ClientSize(pbLipSync);
+    const TBoxSize Size = FView.PaneSize(mpTimeline);
     return PaintLipSync(FLipFrames, TimelineTotalTime(), Size.Width, Size.Height);
 }
 
@@ -850,7 +855,7 @@ void TMainFormLogic::pbLipSyncMouseDown(int32_t X, int32_t /*Y*/) {
     if (FLipFrames.empty()) return;
     const long double Total = TimelineTotalTime();
     if (!(Total > 0)) return;
-    const int32_t Index = HitTestLipFrame(FLipFrames, Total, FView.ClientSize(pbLipSync).Width, X);
+    const int32_t Index = HitTestLipFrame(FLipFrames, Total, FView.PaneSize(mpTimeline).Width, X);
     if (Index < 0) return;
     TLipFrame& Frame = FLipFrames[static_cast<size_t>(Index)];
     FLastClickFrame = Index;
@@ -869,7 +874,7 @@ void TMainFormLogic::pbLipSyncDblClick(int32_t /*X*/, int32_t /*Y*/) {
 // ---- Validate, compare, export: they work on the file on disk ----
 
 bool TMainFormLogic::RequireOutputFile(std::string& Path) {
-    Path = FView.Text(edtOutputFile);
+    Path = FView.OutputLip();
     if (FileExists(Path)) return true;
     ShowError(texts::NoLipFile);
     return false;
@@ -921,7 +926,7 @@ void TMainFormLogic::actExportDebugExecute() {
 
 void TMainFormLogic::ExportRecording(bool Acm) {
     if (FProcessing) return;
-    const std::string Input = FView.Text(edtInputFile);
+    const std::string Input = FView.InputFile();
     if (!FRecording || Input.empty()) {
         ShowError(texts::NoRecording);
         return;

@@ -142,7 +142,10 @@ private:
     };
 
     void ApplyOptionsFromControls();
-    void RestoreOptions();
+    // The FPS drop-down's choice ("12 FPS"), empty for none.
+    [[nodiscard]] std::string SelectedFPSText() const;
+    // The options kept from the last run, over the start-up ones.
+    void RestoreOptions(TMainFormOptions& Options);
     void SaveOptions();
     void AddRecentFile(const std::string& FileName);
     void LoadByExtension(const std::string& FileName);

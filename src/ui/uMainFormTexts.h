@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Version.h"
+#include "engine/uCompatibilityOptions.h"
 
 namespace quorvane::texts {
 
@@ -22,8 +23,9 @@ inline constexpr const char* NoValue = "--";
 inline constexpr const char* FPSChoices[] = {"10 FPS", "12 FPS", "15 FPS"};
 inline constexpr int FPSDefaultIndex = 1;
 inline constexpr int32_t FPSFallback = 12;
-inline constexpr const char* ThresholdDefault = "0.08";
-inline constexpr double ThresholdFallback = 0.08;
+// The threshold is kept for compatibility (engine/uCompatibilityOptions.h).
+inline constexpr const char* ThresholdDefault = compat::ThresholdDefaultText;
+inline constexpr double ThresholdFallback = compat::ThresholdDefault;
 inline constexpr const char* ThresholdLabel = "Threshold: %s";
 
 // Info panels.
@@ -141,15 +143,11 @@ inline constexpr const char* NoSoundOutputNote =
 inline constexpr const char* FPSToolTip =
     "Lip frames per second of the standard generation: 10, 12 or 15.\n"
     "It does not apply to the aligned mode (Align to text), which places each sound at its own time.";
-inline constexpr const char* ThresholdToolTip =
-    "A number from 0 to 1, typed with your decimal separator; Generate refuses one outside that range.\n"
-    "The analysis keeps its own fixed levels, and it does not apply to the aligned mode (Align to text).";
+inline constexpr const char* ThresholdToolTip = compat::ThresholdToolTip;
 inline constexpr const char* NormalizeToolTip =
     "Scale the recording to full loudness before it is analysed. Read when a recording is loaded (for the waveform) "
     "and when Generate starts.";
-inline constexpr const char* ExtendedDataToolTip =
-    "Handed to the engine with the options; a LIP V2 file has no place for extended data, so the written file is "
-    "the same either way.";
+inline constexpr const char* ExtendedDataToolTip = compat::ExtendedDataToolTip;
 inline constexpr const char* DebugToolTip =
     "Write the generation's debug lines to the debug channel, and the written file's debug report beside it as "
     ".debug.txt.";

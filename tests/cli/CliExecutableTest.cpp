@@ -11,6 +11,7 @@
 #include "../CommaLocale.h"
 #include "base/Version.h"
 #include "cli/uFrameExport.h"
+#include "engine/uCompatibilityOptions.h"
 #include "engine/uLipGenerator.h"
 #include "support/LipBytes.h"
 #include "support/TempDir.h"
@@ -172,6 +173,27 @@ TEST_F(CliTest, TextHelpTellsWhatEachModeDoesWithTheText) {
     EXPECT_THAT(R.Out, HasSubstr("  File holding the dialogue text " + Note + "\n"));
     // The standard mode stays the default.
     EXPECT_THAT(R.Out, HasSubstr("--mode TEXT:{standard,aligned}=standard\n"));
+}
+
+// --threshold is kept for compatibility: its help says so, and no written file depends on it.
+TEST_F(CliTest, ThresholdIsKeptForCompatibilityAndChangesNothing) {
+    for (const char* Sub : {"generate", "batch"}) {
+        const TRun R = Run({Sub, "--help"});
+        ASSERT_EQ(R.Code, 0) << Sub;
+        EXPECT_THAT(R.Out, HasSubstr(std::string("  ") + compat::ThresholdHelp + "\n")) << Sub;
+    }
+    EXPECT_THAT(compat::ThresholdHelp, HasSubstr("Kept for compatibility: it changes nothing in the written files"));
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    // One name: the file holds the name of its speech.
+    const std::string Out = Dir.File("voice.lip");
+    std::vector<test::TBytes> Written;
+    for (const char* Threshold : {"0", "0.08", "1"}) {
+        const TRun R = Run({"generate", Wav, "-o", Out, "--threshold", Threshold});
+        ASSERT_EQ(R.Code, 0) << R.Err;
+        Written.push_back(test::ReadBytes(Out));
+    }
+    EXPECT_EQ(Written[1], Written[0]);
+    EXPECT_EQ(Written[2], Written[0]);
 }
 
 // ---- generate ----

@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,74 +25,78 @@ public:
     };
 
     TFakeMainFormView() {
-        for (const TControlLayout& Row : MainFormLayout()) {
-            Texts[Row.Id] = Row.Caption;
-            if (Row.Checked) CheckedBoxes.insert(Row.Id);
-        }
+        // The check boxes as the window builds them.
+        for (const TOptionBox& Row : MainFormOptionBoxes())
+            OptionsShown.*Row.Option = FindControlLayout(Row.Box)->Checked;
     }
 
-    void SetText(TControlId Control, const std::string& Text) override {
-        Texts[Control] = Text;
-        if (Control == TControlId::sbMain) StatusHistory.push_back(Text);
+    // ---- Texts ----
+    void SetTitle(const std::string& ATitle, const std::string& AVersion) override {
+        Title = ATitle;
+        Version = AVersion;
     }
-    [[nodiscard]] std::string Text(TControlId Control) const override {
-        if (Control == TControlId::cmbFPS)
-            return FPSIndex >= 0 && FPSIndex < static_cast<int32_t>(FPSItems.size()) ? FPSItems[FPSIndex] : "";
-        if (Control == TControlId::cmbLanguage)
-            return LanguageIndex >= 0 && LanguageIndex < static_cast<int32_t>(LanguageItems.size())
-                       ? LanguageItems[LanguageIndex]
-                       : "";
-        const auto It = Texts.find(Control);
-        return It == Texts.end() ? "" : It->second;
+    void SetStatus(const std::string& Text) override {
+        StatusLine = Text;
+        StatusHistory.push_back(Text);
     }
-    void SetEnabled(TControlId Control, bool Value) override { Enabled[Control] = Value; }
-    [[nodiscard]] bool Checked(TControlId Control) const override { return CheckedBoxes.contains(Control); }
-    void SetChecked(TControlId Control, bool Value) override {
-        if (Value)
-            CheckedBoxes.insert(Control);
-        else
-            CheckedBoxes.erase(Control);
+    void ShowThreshold(const std::string& Text) override { ThresholdShown = Text; }
+    void ShowRecording(const TRecordingInfo& Info) override { RecordingInfo = Info; }
+    void ShowLipFile(const TLipFileInfo& Info) override { LipInfo = Info; }
+
+    // ---- Fields and options ----
+    [[nodiscard]] std::string InputFile() const override { return Input; }
+    void SetInputFile(const std::string& FileName) override { Input = FileName; }
+    [[nodiscard]] std::string OutputLip() const override { return Output; }
+    void SetOutputLip(const std::string& FileName) override { Output = FileName; }
+    [[nodiscard]] std::string DialogText() const override { return Dialog; }
+    void SetDialogText(const std::string& Text) override { Dialog = Text; }
+    void SetChoices(const std::vector<std::string>& FPS, const std::vector<std::string>& Languages) override {
+        FPSItems = FPS;
+        LanguageItems = Languages;
     }
+    [[nodiscard]] TMainFormOptions Options() const override { return OptionsShown; }
+    void SetOptions(const TMainFormOptions& Value) override { OptionsShown = Value; }
+
+    // ---- State ----
+    void SetActionEnabled(TMainAction Action, bool Value) override { Enabled[Action] = Value; }
+    void SetGenerating(bool Value) override { Generating = Value; }
     void SetProgress(int32_t Position) override {
         Progress = Position;
         ProgressHistory.push_back(Position);
     }
-    [[nodiscard]] TBoxSize ClientSize(TControlId Control) const override {
-        return Control == TControlId::pbWaveform ? WaveformSize : LipSyncSize;
-    }
-    void Repaint(TControlId Control) override { ++Repaints[Control]; }
 
-    void AddItem(TControlId Control, const std::string& Text) override { Items(Control).push_back(Text); }
-    void DeleteItem(TControlId Control, int32_t Index) override {
-        Items(Control).erase(Items(Control).begin() + Index);
-        if (Control == TControlId::lbBatchList) BatchIndex = -1;
+    // ---- Batch queue ----
+    void AddBatchEntry(const std::string& Text) override { BatchItems.push_back(Text); }
+    void RemoveBatchEntry(int32_t Index) override {
+        BatchItems.erase(BatchItems.begin() + Index);
+        BatchIndex = -1;
     }
-    void ClearItems(TControlId Control) override {
-        Items(Control).clear();
-        SelectedIndex(Control) = -1;
+    void ClearBatchEntries() override {
+        BatchItems.clear();
+        BatchIndex = -1;
     }
-    [[nodiscard]] int32_t ItemCount(TControlId Control) const override {
-        return static_cast<int32_t>(const_cast<TFakeMainFormView*>(this)->Items(Control).size());
-    }
-    [[nodiscard]] int32_t ItemIndex(TControlId Control) const override {
-        return const_cast<TFakeMainFormView*>(this)->SelectedIndex(Control);
-    }
-    void SetItemIndex(TControlId Control, int32_t Index) override { SelectedIndex(Control) = Index; }
+    [[nodiscard]] int32_t SelectedBatchEntry() const override { return BatchIndex; }
 
+    // ---- Panes ----
+    [[nodiscard]] TBoxSize PaneSize(TMainPane Pane) const override {
+        return Pane == mpWaveform ? WaveformSize : LipSyncSize;
+    }
+    void Repaint(TMainPane Pane) override { ++Repaints[Pane]; }
+
+    // ---- Dialogs ----
     void ShowErrorBox(const std::string& Message) override { ErrorBoxes.push_back(Message); }
     void ShowMessageBox(const std::string& Message) override { MessageBoxes.push_back(Message); }
-    bool AskYesNo(const std::string& Question) override {
+    bool AskReplace(const std::string& Question) override {
         Questions.push_back(Question);
         if (YesNoAnswers.empty()) return false;
         const bool Reply = YesNoAnswers.front();
         YesNoAnswers.pop_front();
         return Reply;
     }
-    int32_t AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
-                      int32_t DefaultButton) override {
-        Choices.push_back({Question, Buttons, DefaultButton});
-        if (ChoiceAnswers.empty()) return static_cast<int32_t>(Buttons.size()) - 1;
-        const int32_t Reply = ChoiceAnswers.front();
+    TReplaceAnswer AskReplaceOrSkip(const std::string& Question, const TReplaceButtons& Buttons) override {
+        Choices.push_back({Question, {Buttons.Replace, Buttons.Skip, Buttons.Cancel}});
+        if (ChoiceAnswers.empty()) return raCancel;
+        const TReplaceAnswer Reply = ChoiceAnswers.front();
         ChoiceAnswers.pop_front();
         return Reply;
     }
@@ -103,14 +106,13 @@ public:
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override {
         return Answer(true, Request, FileName);
     }
-
     // Folder dialogs take their answers from DialogAnswers too.
     bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) override {
         return Answer(false, Request, Folder);
     }
-    bool AskText(const std::string& Question, std::string& Text) override {
-        TextQuestions.push_back({Question, Text});
-        return test::NextFileName(TextAnswers, Text);
+    bool AskHead(const std::string& Question, std::string& Head) override {
+        TextQuestions.push_back({Question, Head});
+        return test::NextFileName(TextAnswers, Head);
     }
 
     void SetRecentFiles(const std::vector<std::string>& FileNames) override { RecentMenu = FileNames; }
@@ -121,43 +123,54 @@ public:
     }
     void CloseWindow() override { Closed = true; }
 
-    [[nodiscard]] bool IsEnabled(TControlId Control) const {
-        const auto It = Enabled.find(Control);
+    // ---- What the test reads ----
+    [[nodiscard]] bool IsEnabled(TMainAction Action) const {
+        const auto It = Enabled.find(Action);
         return It == Enabled.end() || It->second;
     }
-    [[nodiscard]] std::string Status() const { return Text(TControlId::sbMain); }
+    [[nodiscard]] bool IsGenerating() const { return Generating.value_or(false); }
+    [[nodiscard]] std::string Status() const { return StatusLine; }
+    // The drop-downs' chosen entries as shown, empty for none.
+    [[nodiscard]] std::string FPSText() const { return ChoiceAt(FPSItems, OptionsShown.FPSChoice); }
+    [[nodiscard]] std::string LanguageText() const { return ChoiceAt(LanguageItems, OptionsShown.LanguageChoice); }
 
-    std::map<TControlId, std::string> Texts;
-    std::map<TControlId, bool> Enabled;
-    std::set<TControlId> CheckedBoxes;
+    std::string Title;
+    std::string Version;
+    std::string StatusLine;
+    std::string ThresholdShown;
+    TRecordingInfo RecordingInfo;
+    TLipFileInfo LipInfo;
+    std::string Input;
+    std::string Output;
+    std::string Dialog;
+    TMainFormOptions OptionsShown;
+    std::map<TMainAction, bool> Enabled;
+    std::optional<bool> Generating;
     std::vector<std::string> FPSItems;
-    int32_t FPSIndex = -1;
     std::vector<std::string> LanguageItems;
-    int32_t LanguageIndex = -1;
     std::vector<std::string> BatchItems;
     int32_t BatchIndex = -1;
     int32_t Progress = 0;
     std::vector<int32_t> ProgressHistory;
     std::vector<std::string> StatusHistory;
-    std::map<TControlId, int> Repaints;
+    std::map<TMainPane, int> Repaints;
     std::vector<std::string> ErrorBoxes;
     std::vector<std::string> MessageBoxes;
     std::vector<std::string> Questions;
-    // One answer per question, in order; No when none is left.
+    // One answer per replace question before Generate, in order; No when none is left.
     std::deque<bool> YesNoAnswers;
     struct TChoice {
         std::string Question;
-        std::vector<std::string> Buttons;
-        int32_t DefaultButton = 0;
+        std::vector<std::string> Buttons;  // Replace, Skip, Cancel
     };
     std::vector<TChoice> Choices;
-    // The button chosen for each AskChoice, in order; the last button (Cancel) when none is left.
-    std::deque<int32_t> ChoiceAnswers;
+    // The answer to each replace question before a batch, in order; Cancel when none is left.
+    std::deque<TReplaceAnswer> ChoiceAnswers;
     std::vector<std::string> RecentMenu;
     std::vector<TDialogCall> DialogCalls;
     // One answer per dialog, in order: a path confirms, nullopt cancels.
     std::deque<std::optional<std::string>> DialogAnswers;
-    // AskText's question and the text it proposed; its answers, nullopt cancels.
+    // AskHead's question and the head it proposed; its answers, nullopt cancels.
     std::vector<std::pair<std::string, std::string>> TextQuestions;
     std::deque<std::optional<std::string>> TextAnswers;
     std::function<void()> OnProcessPendingEvents;
@@ -167,15 +180,8 @@ public:
     TBoxSize LipSyncSize{433, 196};
 
 private:
-    std::vector<std::string>& Items(TControlId Control) {
-        return Control == TControlId::cmbFPS        ? FPSItems
-               : Control == TControlId::cmbLanguage ? LanguageItems
-                                                    : BatchItems;
-    }
-    int32_t& SelectedIndex(TControlId Control) {
-        return Control == TControlId::cmbFPS        ? FPSIndex
-               : Control == TControlId::cmbLanguage ? LanguageIndex
-                                                    : BatchIndex;
+    static std::string ChoiceAt(const std::vector<std::string>& Items, int32_t Index) {
+        return Index >= 0 && Index < static_cast<int32_t>(Items.size()) ? Items[static_cast<size_t>(Index)] : "";
     }
     bool Answer(bool Save, const TFileDialogRequest& Request, std::string& FileName) {
         DialogCalls.push_back({Save, Request});

@@ -16,7 +16,6 @@
 namespace quorvane::testing {
 namespace {
 
-using enum TControlId;
 using ::testing::HasSubstr;
 
 class MainFormAcm : public MainFormFixture {
@@ -41,16 +40,16 @@ TEST_F(MainFormAcm, LoadTakesAcmFilesByDialogDropAndRecentFiles) {
     ASSERT_NE(Form->Recording(), nullptr);
     EXPECT_EQ(Form->Recording()->Kind, TRecordingKind::rkAcm);
     EXPECT_EQ(Form->AudioBuffer()->SampleCount(), 22050);
-    EXPECT_EQ(Text(lblAudioSampleRateVal), "22050 Hz");
-    EXPECT_EQ(Text(lblChannelsVal), Format(texts::ChannelsValue, {1}));
-    EXPECT_EQ(Text(edtOutputFile), Dir.Path("line.lip"));
+    EXPECT_EQ(View.RecordingInfo.SampleRate, "22050 Hz");
+    EXPECT_EQ(View.RecordingInfo.Channels, Format(texts::ChannelsValue, {1}));
+    EXPECT_EQ(View.Output, Dir.Path("line.lip"));
     EXPECT_EQ(Form->RecentFiles().front(), Acm);
-    EXPECT_TRUE(View.IsEnabled(actExportAcm));
-    EXPECT_TRUE(View.IsEnabled(actExportWav));
+    EXPECT_TRUE(View.IsEnabled(maExportAcm));
+    EXPECT_TRUE(View.IsEnabled(maExportWav));
 
     Form->actNewExecute();
     EXPECT_EQ(Form->Recording(), nullptr);
-    EXPECT_FALSE(View.IsEnabled(actExportAcm));
+    EXPECT_FALSE(View.IsEnabled(maExportAcm));
     Form->FilesDropped({Acm});
     EXPECT_NE(Form->Recording(), nullptr);
 
@@ -72,21 +71,21 @@ TEST_F(MainFormAcm, ALipFileFindsItsAcmRecordingBesideIt) {
     Form->LoadLipFile(Lip);
     ASSERT_NE(Form->Recording(), nullptr);
     EXPECT_EQ(Form->Recording()->Kind, TRecordingKind::rkAcm);
-    EXPECT_THAT(Text(sbMain), HasSubstr("with its recording line.acm"));
+    EXPECT_THAT(View.Status(), HasSubstr("with its recording line.acm"));
 }
 
 TEST_F(MainFormAcm, WriteAcmMakesGenerateWriteTheGamePairAndIsKept) {
-    EXPECT_FALSE(View.Checked(chkWriteAcm));
+    EXPECT_FALSE(View.OptionsShown.WriteAcm);
     const std::string Wav = WriteWav("voice.wav", Line());
     Form->LoadWavFile(Wav);
-    View.SetChecked(chkWriteAcm, true);
+    View.OptionsShown.WriteAcm = true;
     Form->GenerateLipFile();
     EXPECT_TRUE(View.ErrorBoxes.empty());
     const std::string Acm = Dir.Path("VOICE.ACM");
     ASSERT_TRUE(std::filesystem::exists(Acm));
     EXPECT_THAT(View.StatusHistory, ::testing::Contains(HasSubstr("ACM file written: " + Acm)));
     EXPECT_EQ(View.Status(), "Ready - wrote VOICE.LIP and VOICE.ACM");
-    EXPECT_EQ(Text(edtOutputFile), Dir.Path("VOICE.LIP"));
+    EXPECT_EQ(View.Output, Dir.Path("VOICE.LIP"));
     TFalloutLipFileV2 Lip;
     ASSERT_TRUE(Lip.LoadFromFile(Dir.Path("VOICE.LIP")));
     EXPECT_EQ(Lip.Header().ACMFileLength, 2 * TAcmDecoder::FromFile(Acm).Header().SampleCount);
@@ -100,7 +99,7 @@ TEST_F(MainFormAcm, WriteAcmMakesGenerateWriteTheGamePairAndIsKept) {
     EXPECT_EQ(Settings.ReadText("Options/WriteAcm"), "1");
     TFakeMainFormView NextView;
     Form = std::make_unique<TMainFormLogic>(NextView, &Settings);
-    EXPECT_TRUE(NextView.Checked(chkWriteAcm));
+    EXPECT_TRUE(NextView.OptionsShown.WriteAcm);
     Form->LoadWavFile(Wav);
     NextView.YesNoAnswers.push_back(false);
     Form->GenerateLipFile();
@@ -139,15 +138,15 @@ TEST_F(MainFormAcm, WriteAcmNamesThePairAsTheCommandLineDoes) {
         std::string Named = Wav;
         if (*C.OutputLip) {
             std::filesystem::create_directories(Dir.Path("out"));
-            View.SetText(edtOutputFile, Dir.Path(C.OutputLip));
+            View.SetOutputLip(Dir.Path(C.OutputLip));
             Named = Dir.Path(C.OutputLip);
         }
-        const std::string Proposed = Text(edtOutputFile);
-        View.SetChecked(chkWriteAcm, true);
+        const std::string Proposed = View.Output;
+        View.OptionsShown.WriteAcm = true;
         Form->GenerateLipFile();
         ASSERT_TRUE(View.ErrorBoxes.empty()) << View.ErrorBoxes.front();
         EXPECT_FALSE(std::filesystem::exists(Proposed));
-        EXPECT_EQ(Text(edtOutputFile), Dir.Path(C.Lip));
+        EXPECT_EQ(View.Output, Dir.Path(C.Lip));
 
         // The command line's --acm run: its job, in a folder of its own with the same names.
         const std::string Folder = std::string("cli-") + C.Recording;
@@ -176,7 +175,7 @@ TEST_F(MainFormAcm, WriteAcmNamesThePairAsTheCommandLineDoes) {
         EXPECT_THAT(View.Status(), HasSubstr("longer than 8 characters"));
     }
     // A folder and no name gives no game name: refused as it stands, nothing written beside it.
-    View.SetText(edtOutputFile, Dir.Path("out") + "/");
+    View.SetOutputLip(Dir.Path("out") + "/");
     View.ErrorBoxes.clear();
     Form->GenerateLipFile();
     EXPECT_EQ(View.ErrorBoxes.size(), 1u);
@@ -191,7 +190,7 @@ TEST_F(MainFormAcm, ProcessBatchWritesTheGamePairsAndRefusesClashingNames) {
     const std::string Other = WriteWav("Longer_voice_take2.wav", Line());
     const std::string Short = WriteWav("hak101.wav", Line());
     for (const std::string& Wav : {Long, Short, Other}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
-    View.SetChecked(chkWriteAcm, true);
+    View.OptionsShown.WriteAcm = true;
     Form->btnProcessBatchClick();
     // By the names the folder lists: on Windows hak101.lip is HAK101.LIP too.
     std::set<std::string> Names;
@@ -220,7 +219,7 @@ TEST_F(MainFormAcm, ExportsTheLoadedRecordingAsAcmOrWav) {
     ASSERT_EQ(View.DialogCalls.size(), 1u);
     EXPECT_EQ(View.DialogCalls[0].Request.Filter, "ACM files (*.acm)|*.acm|All files (*.*)|*.*");
     EXPECT_EQ(View.DialogCalls[0].Request.FileName, Dir.Path("VOICE.ACM"));
-    EXPECT_EQ(Text(sbMain), "ACM file exported to: " + Acm);
+    EXPECT_EQ(View.Status(), "ACM file exported to: " + Acm);
     const std::vector<int16_t> Decoded = TAcmDecoder::FromFile(Acm).Decode();
     EXPECT_EQ(Decoded.size(), Line().size());
 
@@ -229,7 +228,7 @@ TEST_F(MainFormAcm, ExportsTheLoadedRecordingAsAcmOrWav) {
     const std::string Back = Dir.Path("back.wav");
     View.DialogAnswers.push_back(Back);
     Form->actExportWavExecute();
-    EXPECT_EQ(Text(sbMain), "WAV file exported to: " + Back);
+    EXPECT_EQ(View.Status(), "WAV file exported to: " + Back);
     const std::string Bytes = TTempFolder::Read(Back);
     ASSERT_EQ(Bytes.size(), 44 + 2 * Decoded.size());
     for (size_t I = 0; I < Decoded.size(); ++I)

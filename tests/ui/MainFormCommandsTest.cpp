@@ -10,8 +10,6 @@
 namespace quorvane::testing {
 namespace {
 
-using enum TControlId;
-
 class MainFormCommands : public MainFormFixture {
 protected:
     using THandler = void (TMainFormLogic::*)();
@@ -22,7 +20,7 @@ TEST_F(MainFormCommands, EveryCommandNeedsAnExistingFile) {
     const THandler Handlers[] = {&TMainFormLogic::actValidateExecute, &TMainFormLogic::actCompareExecute,
                                  &TMainFormLogic::actExportJSONExecute, &TMainFormLogic::actExportDebugExecute};
     for (const std::string& Output : {std::string(), Dir.Path("missing.lip"), Dir.Path("folder.lip")}) {
-        View.Texts[edtOutputFile] = Output;
+        View.Output = Output;
         for (THandler Handler : Handlers) {
             View.ErrorBoxes.clear();
             (Form.get()->*Handler)();
@@ -35,7 +33,7 @@ TEST_F(MainFormCommands, EveryCommandNeedsAnExistingFile) {
 }
 
 TEST_F(MainFormCommands, ValidFileForTheGamePassesQuietly) {
-    View.Texts[edtOutputFile] = Dir.Write("mcs6a.lip", RealGameLip());
+    View.Output = Dir.Write("mcs6a.lip", RealGameLip());
     Form->actValidateExecute();
     EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
     EXPECT_TRUE(View.ErrorBoxes.empty());
@@ -43,7 +41,7 @@ TEST_F(MainFormCommands, ValidFileForTheGamePassesQuietly) {
 }
 
 TEST_F(MainFormCommands, ValidV1FilePassesWithoutAGameCheck) {
-    View.Texts[edtOutputFile] = Dir.Write("old.lip", LipV1Bytes({.Frames = {{0, 1, 0}}}));
+    View.Output = Dir.Write("old.lip", LipV1Bytes({.Frames = {{0, 1, 0}}}));
     Form->actValidateExecute();
     EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
     EXPECT_TRUE(View.MessageBoxes.empty());
@@ -52,7 +50,7 @@ TEST_F(MainFormCommands, ValidV1FilePassesWithoutAGameCheck) {
 // PASSED stays, and a message box lists what the game would stumble over.
 TEST_F(MainFormCommands, ValidV2FileWithGameProblemsListsThem) {
     const std::string Lip = Dir.Write("legacy.lip", LipV2LittleEndianBytes());
-    View.Texts[edtOutputFile] = Lip;
+    View.Output = Lip;
     Form->actValidateExecute();
     EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
     EXPECT_TRUE(View.ErrorBoxes.empty());
@@ -67,7 +65,7 @@ TEST_F(MainFormCommands, InvalidFileFailsThroughTheErrorReport) {
     for (const TBytes& Bytes : {LipV2Bytes({.Name = "MCS6A", .Phonemes = {50}, .Markers = {{1, 0}, {1, 100}}}),
                                 LipV1Bytes({.FPS = 25}), TBytes{'J', 'U', 'N', 'K'}}) {
         View.ErrorBoxes.clear();
-        View.Texts[edtOutputFile] = Dir.Write("bad.lip", Bytes);
+        View.Output = Dir.Write("bad.lip", Bytes);
         Form->actValidateExecute();
         EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"LIP file validation: FAILED"});
         EXPECT_EQ(View.Status(), "Error: LIP file validation: FAILED");
@@ -77,9 +75,9 @@ TEST_F(MainFormCommands, InvalidFileFailsThroughTheErrorReport) {
 
 // A damaged file of a known format is not caught by the command.
 TEST_F(MainFormCommands, DamagedFileEscapesToDefaultHandling) {
-    View.Texts[edtOutputFile] = Dir.Write(
-        "bad.lip", LipV2Bytes({.Magic = 0x1234, .Name = "X", .Phonemes = {0}, .Markers = {{1, 0}, {1, 100}}}));
-    View.SetText(sbMain, "before");
+    View.Output = Dir.Write("bad.lip",
+                            LipV2Bytes({.Magic = 0x1234, .Name = "X", .Phonemes = {0}, .Markers = {{1, 0}, {1, 100}}}));
+    View.SetStatus("before");
     EXPECT_THAT([&] { Form->actValidateExecute(); }, test::ThrowsExactly<Exception>("Invalid LIP magic: $00001234"));
     EXPECT_EQ(View.Status(), "before");
 }
@@ -87,7 +85,7 @@ TEST_F(MainFormCommands, DamagedFileEscapesToDefaultHandling) {
 TEST_F(MainFormCommands, CompareShowsTheEngineReport) {
     const std::string Mine = Dir.Write("a.lip", RealGameLip());
     const std::string Other = Dir.Write("sub/b.lip", LipV1Bytes({}));
-    View.Texts[edtOutputFile] = Mine;
+    View.Output = Mine;
     View.DialogAnswers = {Other};
     Form->actCompareExecute();
     ASSERT_EQ(View.DialogCalls.size(), 1u);
@@ -102,8 +100,8 @@ TEST_F(MainFormCommands, CompareShowsTheEngineReport) {
 
 // Cancelling any dialog changes nothing, the status line included.
 TEST_F(MainFormCommands, CancelledDialogsChangeNothing) {
-    View.Texts[edtOutputFile] = Dir.Write("voice.lip", RealGameLip());
-    View.SetText(sbMain, "before");
+    View.Output = Dir.Write("voice.lip", RealGameLip());
+    View.SetStatus("before");
     View.DialogAnswers = {std::nullopt, std::nullopt, std::nullopt};
     Form->actCompareExecute();
     Form->actExportJSONExecute();
@@ -116,7 +114,7 @@ TEST_F(MainFormCommands, CancelledDialogsChangeNothing) {
 
 TEST_F(MainFormCommands, ExportsWriteTheReportsWhereTheUserChooses) {
     const std::string Lip = Dir.Write("voice.lip", RealGameLip());
-    View.Texts[edtOutputFile] = Lip;
+    View.Output = Lip;
     const struct {
         THandler Handler;
         const char* Filter;
@@ -149,8 +147,8 @@ TEST_F(MainFormCommands, ExportsWriteTheReportsWhereTheUserChooses) {
 }
 
 TEST_F(MainFormCommands, ExportToAnUnwritablePlaceEscapesAndKeepsTheStatus) {
-    View.Texts[edtOutputFile] = Dir.Write("voice.lip", RealGameLip());
-    View.SetText(sbMain, "before");
+    View.Output = Dir.Write("voice.lip", RealGameLip());
+    View.SetStatus("before");
     View.DialogAnswers = {Dir.Path("no/such/folder/voice.json")};
     EXPECT_THAT([&] { Form->actExportJSONExecute(); },
                 ::testing::ThrowsMessage<Exception>(
@@ -168,7 +166,7 @@ TEST_F(MainFormCommands, EditsOnTheTimelineDoNotReachTheFile) {
     EXPECT_EQ(TTempFolder::Read(Lip), std::string(Original.begin(), Original.end()));
     Form->actValidateExecute();
     EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
-    EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
+    EXPECT_EQ(View.LipInfo.FrameCount, "5 phonemes");
 }
 
 // Help > About: the version, the shortcuts and the first README that exists.

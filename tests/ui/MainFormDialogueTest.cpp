@@ -12,7 +12,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using enum TControlId;
 
 // A modder's layout: DATA/text/LANGUAGE/dialog/test.msg and a folder of recordings named as the audio fields.
 class MainFormDialogue : public MainFormFixture {
@@ -28,7 +27,7 @@ protected:
         Form->actImportDialogExecute();
     }
     [[nodiscard]] static TBytes Bytes(const std::string& File) { return test::ReadBytes(test::Utf8Path(File)); }
-    void ChooseLanguage(TLanguage Language) { View.SetItemIndex(cmbLanguage, Language); }
+    void ChooseLanguage(TLanguage Language) { View.OptionsShown.LanguageChoice = Language; }
     [[nodiscard]] std::string Speech(const std::string& Name) const {
         return Dir.Path("data/sound/speech/elder/" + Name);
     }
@@ -64,7 +63,7 @@ TEST_F(MainFormDialogue, QueuesEachLineWithItsTextAndNamesWhatCannotBeMade) {
                                         "\r\nrefused: line 5 {109}{Far_too_long}: audio name \"Far_too_long\" is "
                                         "longer than 8 characters before any dot: the game looks for FAR_TOO_.ACM "
                                         "(shorten it to 8 characters)\r\nno line names: gen_2_take1.wav\r\n");
-    EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
+    EXPECT_TRUE(View.IsEnabled(maProcessBatch));
     EXPECT_EQ(Form->ImportedDialogueFile(), File);
     // The Lip Editor shows this head for the dialogue's lines.
     EXPECT_EQ(Form->ImportedDialogueHead(), "elder");
@@ -75,8 +74,8 @@ TEST_F(MainFormDialogue, ProcessBatchMakesTheGamesPairsFromEachLinesTextAsTheAli
     Record("GEN_2.wav", 1.2);
     Import(Msg(EnglishDialogue()));
     // The window's own mode and Write ACM play no part for a dialogue's lines.
-    View.SetChecked(chkAlignToText, false);
-    View.SetChecked(chkWriteAcm, false);
+    View.OptionsShown.AlignToText = false;
+    View.OptionsShown.WriteAcm = false;
     Form->btnProcessBatchClick();
     ASSERT_EQ(View.MessageBoxes.size(), 2u);
     EXPECT_THAT(View.MessageBoxes[1], HasSubstr("Batch processing finished: 2 done, 0 failed."));

@@ -35,7 +35,6 @@ protected:
     std::string WriteWav(const std::string& Name, const std::vector<int16_t>& Samples, const TWavFields& Fields = {}) {
         return Dir.Write(Name, WavBytes(Fields, Pcm16(Samples)));
     }
-    [[nodiscard]] std::string Text(TControlId Id) const { return View.Text(Id); }
 
     TFakeMainFormView View;
     TFakeMainFormSettings Settings;

@@ -15,8 +15,6 @@
 namespace quorvane::testing {
 namespace {
 
-using enum TControlId;
-
 class MainFormGenerate : public MainFormFixture {
 protected:
     std::string LoadVoice(const std::string& Name = "voice.wav") {
@@ -41,11 +39,36 @@ private:
     TDebugSink FPrevious;
 };
 
+// Threshold and Extended Data are kept for compatibility: in either mode, with or without text, the
+// written file is the same whatever they say (within the range the engine accepts).
+TEST_F(MainFormGenerate, TheOptionsKeptForCompatibilityChangeNoWrittenFile) {
+    LoadVoice();
+    const std::string Lip = Dir.Path("voice.lip");
+    for (const bool Align : {false, true})
+        for (const char* Text : {"", "Keep your water close."}) {
+            SCOPED_TRACE(std::string(Align ? "aligned, " : "standard, ") + Text);
+            View.OptionsShown.AlignToText = Align;
+            View.Dialog = Text;
+            std::vector<std::string> Written;
+            for (const auto& [Threshold, Extended] :
+                 {std::pair{"0.08", false}, std::pair{"1", true}, std::pair{"0", false}, std::pair{"0.5", true}}) {
+                View.OptionsShown.Threshold = Threshold;
+                View.OptionsShown.ExtendedData = Extended;
+                Form->btnGenerateClick();
+                ASSERT_TRUE(View.ErrorBoxes.empty()) << View.ErrorBoxes.front();
+                EXPECT_EQ(Form->Generator().Options().IncludeExtendedData, Extended);
+                Written.push_back(TTempFolder::Read(Lip));
+            }
+            for (size_t I = 1; I < Written.size(); ++I) EXPECT_EQ(Written[I], Written[0]) << I;
+        }
+    EXPECT_NE(TTempFolder::Read(Lip).find("VOC"), std::string::npos);
+}
+
 TEST_F(MainFormGenerate, GeneratesLoadsTheResultAndWritesTheDebugReport) {
     Form->LoadLipFile(Dir.Write("earlier.lip", RealGameLip()));
     const TLipFrameArray Earlier = Form->LipFrames();
     LoadVoice();
-    View.CheckedBoxes.insert(chkDebug);
+    View.OptionsShown.Debug = true;
 
     Form->btnGenerateClick();
 
@@ -65,7 +88,7 @@ TEST_F(MainFormGenerate, GeneratesLoadsTheResultAndWritesTheDebugReport) {
         EXPECT_EQ(Form->LipFrames()[I].Time, Expected[I].Time) << I;
     }
     ASSERT_NE(Form->LipFileV2(), nullptr);
-    EXPECT_EQ(Text(lblLipFPSVal), "V2");
+    EXPECT_EQ(View.LipInfo.FPS, "V2");
     // The debug report beside it, as a CR LF text file.
     ASSERT_TRUE(FileExists(Debug));
     EXPECT_EQ(TTempFolder::Read(Debug), JoinLines(SplitLines(Form->Generator().ExportDebugInfo(Lip))));
@@ -87,8 +110,8 @@ TEST_F(MainFormGenerate, GeneratesLoadsTheResultAndWritesTheDebugReport) {
     EXPECT_EQ(View.PendingEventRuns, 6);
     EXPECT_FALSE(Form->Processing());
     EXPECT_EQ(Form->CurrentProgress(), 0);
-    EXPECT_FALSE(View.IsEnabled(ProgressBar1));
-    EXPECT_TRUE(View.IsEnabled(actGenerate));
+    EXPECT_FALSE(View.IsGenerating());
+    EXPECT_TRUE(View.IsEnabled(maGenerate));
 }
 
 TEST_F(MainFormGenerate, WithoutDebugNoReportIsWritten) {
@@ -101,8 +124,8 @@ TEST_F(MainFormGenerate, WithoutDebugNoReportIsWritten) {
 
 TEST_F(MainFormGenerate, EngineFailureIsReportedThenReady) {
     const std::string Missing = Dir.Path("gone.wav");
-    View.Texts[edtInputFile] = Missing;
-    View.Texts[edtOutputFile] = Dir.Path("gone.lip");
+    View.Input = Missing;
+    View.Output = Dir.Path("gone.lip");
     Form->actGenerateExecute();
     const std::string Message = "Generation failed: File not found: " + Missing;
     EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{Message});
@@ -127,16 +150,18 @@ TEST_F(MainFormGenerate, ControlsBecomeTheEngineOptions) {
         {1, ',', "0,3", true, true, 12, 0.3},    {1, ',', "0.3", false, false, 12, 0.08},
         {1, '.', "7", true, false, 12, 7.0},
     };
-    View.Texts[edtInputFile] = Dir.Path("none.wav");
-    View.Texts[edtOutputFile] = Dir.Path("none.lip");
+    View.Input = Dir.Path("none.wav");
+    View.Output = Dir.Path("none.lip");
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Threshold);
-        View.FPSIndex = C.FPSIndex;
+        View.OptionsShown.FPSChoice = C.FPSIndex;
         DefaultFormatSettings().DecimalSeparator = C.Separator;
-        View.Texts[edtThreshold] = C.Threshold;
-        View.CheckedBoxes = {};
-        if (C.Normalize) View.CheckedBoxes.insert(chkNormalize);
-        if (C.Extended) View.CheckedBoxes.insert(chkExtendedData);
+        View.OptionsShown.Threshold = C.Threshold;
+        View.OptionsShown.Normalize = C.Normalize;
+        View.OptionsShown.ExtendedData = C.Extended;
+        View.OptionsShown.Debug = false;
+        View.OptionsShown.AlignToText = false;
+        View.OptionsShown.WriteAcm = false;
         Form->btnGenerateClick();
         const TLipGenOptions Options = Form->Generator().Options();
         EXPECT_EQ(Options.FPS, C.FPS);
@@ -150,8 +175,8 @@ TEST_F(MainFormGenerate, ControlsBecomeTheEngineOptions) {
 
 TEST_F(MainFormGenerate, DialogTextThatIsOnlyBlanksGeneratesFromSoundAlone) {
     LoadVoice();
-    View.CheckedBoxes.insert(chkDebug);
-    const std::string Wav = Text(edtInputFile);
+    View.OptionsShown.Debug = true;
+    const std::string Wav = View.Input;
     const struct {
         const char* Text;
         const char* FirstLine;
@@ -162,7 +187,7 @@ TEST_F(MainFormGenerate, DialogTextThatIsOnlyBlanksGeneratesFromSoundAlone) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Text);
-        View.Texts[memDialogText] = C.Text;
+        View.Dialog = C.Text;
         TDebugLines Debug;
         Form->btnGenerateClick();
         ASSERT_FALSE(Debug.Lines.empty());
@@ -175,7 +200,7 @@ TEST_F(MainFormGenerate, DialogTextThatIsOnlyBlanksGeneratesFromSoundAlone) {
 // Unchecked, the standard mode runs: text-guided with text, the analyzer without.
 TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
     const std::string Wav = LoadVoice();
-    EXPECT_TRUE(View.Checked(chkAlignToText));
+    EXPECT_TRUE(View.OptionsShown.AlignToText);
     std::filesystem::create_directories(Dir.Path("expected"));
     auto Expected = [&](TLipGenMode Mode, const std::string& DialogText) {
         TLipGenerator Engine;
@@ -200,8 +225,8 @@ TEST_F(MainFormGenerate, AlignToTextIsOnAtStartAndChoosesTheGeneration) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(::testing::Message() << C.Align << " \"" << C.Text << '"');
-        View.SetChecked(chkAlignToText, C.Align);
-        View.Texts[memDialogText] = C.Text;
+        View.OptionsShown.AlignToText = C.Align;
+        View.Dialog = C.Text;
         Form->btnGenerateClick();
         EXPECT_EQ(Form->Generator().Options().Mode, C.Mode);
         EXPECT_EQ(TTempFolder::Read(Dir.Path("voice.lip")), Expected(C.Mode, C.Text));
@@ -216,23 +241,23 @@ TEST_F(MainFormGenerate, LanguageDropDownChoosesAndReportsTheTextsLanguage) {
     LoadVoice();
     EXPECT_EQ(View.LanguageItems, (std::vector<std::string>{"Auto", "English", "German", "French", "Spanish", "Italian",
                                                             "Polish", "Czech", "Russian"}));
-    EXPECT_EQ(View.Text(cmbLanguage), "Auto");
-    View.SetChecked(chkAlignToText, true);
+    EXPECT_EQ(View.LanguageText(), "Auto");
+    View.OptionsShown.AlignToText = true;
 
-    View.Texts[memDialogText] = "Die Straße ist lang.";
+    View.Dialog = "Die Straße ist lang.";
     Form->btnGenerateClick();
     EXPECT_EQ(Form->Generator().Options().Language, lgAuto);
     EXPECT_EQ(View.Status(), "Ready (dialog text read as German)");
 
-    View.LanguageIndex = 3;  // French
-    View.Texts[memDialogText] = "Chat. Jour.";
+    View.OptionsShown.LanguageChoice = 3;  // French
+    View.Dialog = "Chat. Jour.";
     Form->btnGenerateClick();
     EXPECT_EQ(Form->Generator().Options().Language, lgFrench);
     EXPECT_EQ(View.Status(), "Ready (dialog text read as French)");
 
     // Warnings come with the language on the box's first line.
-    View.LanguageIndex = 1;  // English
-    View.Texts[memDialogText] = "Smørrebrød";
+    View.OptionsShown.LanguageChoice = 1;  // English
+    View.Dialog = "Smørrebrød";
     Form->btnGenerateClick();
     ASSERT_FALSE(View.MessageBoxes.empty());
     EXPECT_TRUE(View.MessageBoxes.back().starts_with("Dialog text read as English.\r\n")) << View.MessageBoxes.back();
@@ -248,7 +273,7 @@ TEST_F(MainFormGenerate, AValidatedOddFileLeavesNothingInTheGeneratedFile) {
     TBytes Odd = RealGameLip();
     for (size_t I = 24; I < 28; ++I) Odd[I] = 0x5A;  // Unknown3
     Odd[43] = '!';                                   // VocMarker "VOC!"
-    View.Texts[edtOutputFile] = Dir.Write("odd.lip", Odd);
+    View.Output = Dir.Write("odd.lip", Odd);
     Form->actValidateExecute();
     EXPECT_EQ(View.ErrorBoxes, std::vector<std::string>{"LIP file validation: FAILED"});
     View.ErrorBoxes.clear();
@@ -275,24 +300,23 @@ TEST_F(MainFormGenerate, WhileBusyASecondGenerateStartsNothing) {
         if (!RulesRan) {
             RulesRan = true;
             Form->cmbFPSChange();
-            for (TControlId Id : {actGenerate, btnGenerate, actLoadWav, actLoadLip, btnAddToBatch, cmbFPS, edtThreshold,
-                                  chkNormalize, chkExtendedData, chkDebug, memDialogText, chkAlignToText, cmbLanguage})
-                EXPECT_FALSE(View.IsEnabled(Id)) << ControlName(Id);
-            EXPECT_TRUE(View.IsEnabled(ProgressBar1));
+            for (TMainAction Action : {maGenerate, maLoadWav, maLoadLip, maAddToBatch})
+                EXPECT_FALSE(View.IsEnabled(Action)) << static_cast<int>(Action);
+            // The options and the dialog text with it.
+            EXPECT_TRUE(View.IsGenerating());
         }
     };
     Form->btnGenerateClick();
     EXPECT_EQ(SeenProgress, (std::vector<int32_t>{10, 30, 40, 60, 80, 100}));
     EXPECT_EQ(View.ProgressHistory, (std::vector<int32_t>{10, 30, 40, 60, 80, 100, 0}));
-    EXPECT_TRUE(View.IsEnabled(actGenerate));
-    EXPECT_TRUE(View.IsEnabled(cmbFPS));
-    EXPECT_FALSE(View.IsEnabled(ProgressBar1));
+    EXPECT_TRUE(View.IsEnabled(maGenerate));
+    EXPECT_FALSE(View.IsGenerating());
 }
 
 // A failure that escapes (the debug file cannot be written) still ends the busy state.
 TEST_F(MainFormGenerate, EscapingFailureStillRunsTheClosingSteps) {
     LoadVoice();
-    View.CheckedBoxes.insert(chkDebug);
+    View.OptionsShown.Debug = true;
     std::filesystem::create_directories(Dir.Path("voice.debug.txt"));
     EXPECT_THAT([&] { Form->btnGenerateClick(); },
                 ::testing::ThrowsMessage<Exception>(
@@ -301,7 +325,7 @@ TEST_F(MainFormGenerate, EscapingFailureStillRunsTheClosingSteps) {
     EXPECT_EQ(Form->CurrentProgress(), 0);
     EXPECT_EQ(View.Progress, 0);
     EXPECT_EQ(View.Status(), "Ready");
-    EXPECT_TRUE(View.IsEnabled(actGenerate));
+    EXPECT_TRUE(View.IsEnabled(maGenerate));
 }
 
 // hak101.lip came from elsewhere: Generate asks before replacing it. A file
@@ -312,7 +336,7 @@ TEST_F(MainFormGenerate, AsksBeforeReplacingAFileItDidNotWrite) {
     const std::string GameText(Game.begin(), Game.end());
     const std::string Lip = Dir.Write("hak101.lip", Game);
     Form->LoadLipFile(Lip);
-    ASSERT_EQ(Text(edtOutputFile), Lip);
+    ASSERT_EQ(View.Output, Lip);
     View.ProgressHistory.clear();
 
     View.YesNoAnswers = {false};
@@ -340,36 +364,36 @@ TEST_F(MainFormGenerate, AsksBeforeReplacingAFileItDidNotWrite) {
 // loads are off from the start and drops are ignored.
 TEST_F(MainFormGenerate, GenerationKeepsThePathsItStartedWith) {
     const std::string Wav = LoadVoice();
-    View.CheckedBoxes.insert(chkDebug);
+    View.OptionsShown.Debug = true;
     const std::string Other = WriteWav("other.wav", SpeechLikeSamples(22050, 0.5));
     const std::string OtherLip = Dir.Write("other.lip", RealGameLip());
     bool Tried = false;
     View.OnProcessPendingEvents = [&] {
         if (Tried) return;
         Tried = true;
-        EXPECT_FALSE(View.IsEnabled(actLoadWav));
-        EXPECT_FALSE(View.IsEnabled(actLoadLip));
+        EXPECT_FALSE(View.IsEnabled(maLoadWav));
+        EXPECT_FALSE(View.IsEnabled(maLoadLip));
         Form->FilesDropped({Other, OtherLip});
         View.DialogAnswers = {Other};
         Form->actLoadWavExecute();
-        View.Texts[edtOutputFile] = Dir.Path("typed.lip");
-        View.CheckedBoxes.erase(chkDebug);
+        View.Output = Dir.Path("typed.lip");
+        View.OptionsShown.Debug = false;
     };
     Form->btnGenerateClick();
     EXPECT_TRUE(Tried);
     EXPECT_TRUE(View.DialogCalls.empty());
-    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(View.Input, Wav);
     EXPECT_TRUE(FileExists(Dir.Path("voice.debug.txt")));
     EXPECT_FALSE(FileExists(Dir.Path("typed.lip")));
     EXPECT_FALSE(FileExists(Dir.Path("typed.debug.txt")));
     // The written file is the one loaded back.
-    EXPECT_EQ(Text(edtOutputFile), Dir.Path("voice.lip"));
-    EXPECT_EQ(Text(lblLipFile), "voice.lip");
-    EXPECT_EQ(Text(lblLipFPSVal), "V2");
-    EXPECT_TRUE(View.IsEnabled(actLoadWav));
+    EXPECT_EQ(View.Output, Dir.Path("voice.lip"));
+    EXPECT_EQ(View.LipInfo.File, "voice.lip");
+    EXPECT_EQ(View.LipInfo.FPS, "V2");
+    EXPECT_TRUE(View.IsEnabled(maLoadWav));
     // Idle again, drops load.
     Form->FilesDropped({OtherLip});
-    EXPECT_EQ(Text(edtOutputFile), OtherLip);
+    EXPECT_EQ(View.Output, OtherLip);
 }
 
 // A 44.1 kHz recording written under a long, spaced name: the game will look
@@ -406,13 +430,13 @@ TEST_F(MainFormGenerate, WarningsShowInTheStatusLineAndOneBox) {
 TEST_F(MainFormGenerate, DebugLinesOnlyWhileDebugIsChecked) {
     LoadVoice();
     Form->btnGenerateClick();
-    Form->AddToBatch(Text(edtInputFile), Text(edtOutputFile));
+    Form->AddToBatch(View.Input, View.Output);
     Form->btnProcessBatchClick();
     EXPECT_TRUE(DebugLines.empty());
-    View.CheckedBoxes.insert(chkDebug);
+    View.OptionsShown.Debug = true;
     Form->btnGenerateClick();
     EXPECT_EQ(DebugLines.size(), 2u);
-    View.CheckedBoxes.erase(chkDebug);
+    View.OptionsShown.Debug = false;
     Form->btnGenerateClick();
     Form->btnProcessBatchClick();
     Form->actValidateExecute();
@@ -422,48 +446,48 @@ TEST_F(MainFormGenerate, DebugLinesOnlyWhileDebugIsChecked) {
 // ---- Batch queue ----
 
 TEST_F(MainFormGenerate, BatchListKeepsNamesAndFollowsItsRules) {
-    View.Texts[edtInputFile] = "/voices/a/voice.wav";
-    View.Texts[edtOutputFile] = "/lips/b/voice.lip";
+    View.Input = "/voices/a/voice.wav";
+    View.Output = "/lips/b/voice.lip";
     Form->btnAddToBatchClick();
     EXPECT_EQ(View.Status(), "Added to batch: voice.wav");
     // The same pair again is refused; the same names from other folders are not.
-    View.Texts[edtInputFile] = "/voices/a/../a/voice.wav";
+    View.Input = "/voices/a/../a/voice.wav";
     Form->btnAddToBatchClick();
     EXPECT_EQ(View.Status(), "Already in the batch: voice.wav -> voice.lip");
-    View.Texts[edtOutputFile] = "/lips/c/voice.lip";
+    View.Output = "/lips/c/voice.lip";
     Form->btnAddToBatchClick();
     EXPECT_EQ(View.BatchItems, (std::vector<std::string>{"voice.wav -> voice.lip", "voice.wav -> voice.lip"}));
     EXPECT_EQ(View.Status(), "Added to batch: voice.wav");
     EXPECT_EQ(View.BatchIndex, -1);
-    EXPECT_TRUE(View.IsEnabled(btnClearBatch));
-    EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
-    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
+    EXPECT_TRUE(View.IsEnabled(maClearBatch));
+    EXPECT_TRUE(View.IsEnabled(maProcessBatch));
+    EXPECT_FALSE(View.IsEnabled(maRemoveFromBatch));
 
     // Selecting an entry runs the rules; so does deselecting it.
     View.BatchIndex = 0;
     Form->lbBatchListClick();
-    EXPECT_TRUE(View.IsEnabled(btnRemoveFromBatch));
+    EXPECT_TRUE(View.IsEnabled(maRemoveFromBatch));
     View.BatchIndex = -1;
     Form->lbBatchListClick();
-    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
+    EXPECT_FALSE(View.IsEnabled(maRemoveFromBatch));
     View.BatchIndex = 0;
     Form->lbBatchListClick();
 
     Form->btnRemoveFromBatchClick();
     EXPECT_EQ(View.BatchItems.size(), 1u);
-    EXPECT_FALSE(View.IsEnabled(btnRemoveFromBatch));
+    EXPECT_FALSE(View.IsEnabled(maRemoveFromBatch));
     Form->btnRemoveFromBatchClick();  // nothing selected: nothing happens
     EXPECT_EQ(View.BatchItems.size(), 1u);
 
     Form->btnClearBatchClick();
     EXPECT_TRUE(View.BatchItems.empty());
-    EXPECT_FALSE(View.IsEnabled(btnClearBatch));
-    EXPECT_FALSE(View.IsEnabled(btnProcessBatch));
+    EXPECT_FALSE(View.IsEnabled(maClearBatch));
+    EXPECT_FALSE(View.IsEnabled(maProcessBatch));
 }
 
 TEST_F(MainFormGenerate, AddToBatchNeedsBothPaths) {
-    View.Texts[edtInputFile] = "voice.wav";
-    View.SetText(sbMain, "before");
+    View.Input = "voice.wav";
+    View.SetStatus("before");
     Form->btnAddToBatchClick();
     EXPECT_TRUE(View.BatchItems.empty());
     EXPECT_EQ(View.Status(), "before");
@@ -474,7 +498,7 @@ TEST_F(MainFormGenerate, ProcessBatchRunsTheQueueAndSummarises) {
     const std::string Missing = Dir.Path("missing.wav");
     Form->AddToBatch(Good, Dir.Path("good.lip"));
     Form->AddToBatch(Missing, Dir.Path("missing.lip"));
-    View.FPSIndex = 2;
+    View.OptionsShown.FPSChoice = 2;
     View.ProgressHistory.clear();
     View.StatusHistory.clear();
 
@@ -492,7 +516,7 @@ TEST_F(MainFormGenerate, ProcessBatchRunsTheQueueAndSummarises) {
     EXPECT_EQ(View.ProgressHistory.front(), 0);
     EXPECT_EQ(View.ProgressHistory.back(), 0);
     EXPECT_FALSE(Form->Processing());
-    EXPECT_TRUE(View.IsEnabled(btnProcessBatch));
+    EXPECT_TRUE(View.IsEnabled(maProcessBatch));
     EXPECT_TRUE(View.ErrorBoxes.empty());
 }
 
@@ -507,9 +531,9 @@ TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
     Dir.Write("a.lip", RealGameLip());
     Dir.Write("b.lip", RealGameLip());
     for (const std::string& Wav : {A, B, C}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
-    View.CheckedBoxes.insert(chkDebug);
+    View.OptionsShown.Debug = true;
 
-    View.ChoiceAnswers = {2};
+    View.ChoiceAnswers = {raCancel};
     Form->btnProcessBatchClick();
     ASSERT_EQ(View.Choices.size(), 1u);
     EXPECT_EQ(View.Choices[0].Question, "These 2 files exist already:\r\na.lip\r\nb.lip\r\nReplace them?");
@@ -530,8 +554,8 @@ TEST_F(MainFormGenerate, ProcessBatchTakesTheTextBesideEachWavTheModeAndDebug) {
     };
     for (const bool Align : {true, false}) {
         SCOPED_TRACE(Align);
-        View.SetChecked(chkAlignToText, Align);
-        View.ChoiceAnswers = {0};
+        View.OptionsShown.AlignToText = Align;
+        View.ChoiceAnswers = {raReplace};
         View.MessageBoxes.clear();
         DebugLines.clear();
         Form->btnProcessBatchClick();
@@ -562,11 +586,10 @@ TEST_F(MainFormGenerate, ProcessBatchCanSkipTheEntriesWhoseFilesExist) {
     Dir.Write("c.lip", Game);
     for (const std::string& Wav : {A, B, C}) Form->AddToBatch(Wav, ChangeFileExt(Wav, ".lip"));
 
-    View.ChoiceAnswers = {1};
+    View.ChoiceAnswers = {raSkip};
     Form->btnProcessBatchClick();
     ASSERT_EQ(View.Choices.size(), 1u);
     EXPECT_EQ(View.Choices[0].Question, "These 2 files exist already:\r\na.lip\r\nc.lip\r\nReplace them?");
-    EXPECT_EQ(View.Choices[0].DefaultButton, 1);
     EXPECT_EQ(TTempFolder::Read(Dir.Path("a.lip")), GameText);
     EXPECT_EQ(TTempFolder::Read(Dir.Path("c.lip")), GameText);
     EXPECT_TRUE(FileExists(Dir.Path("b.lip")));
@@ -578,7 +601,7 @@ TEST_F(MainFormGenerate, ProcessBatchCanSkipTheEntriesWhoseFilesExist) {
     // b.lip is the window's own now; with c gone one foreign file is left: asked by its name.
     View.BatchIndex = 2;
     Form->btnRemoveFromBatchClick();
-    View.ChoiceAnswers = {1};
+    View.ChoiceAnswers = {raSkip};
     View.MessageBoxes.clear();
     Form->btnProcessBatchClick();
     ASSERT_EQ(View.Choices.size(), 2u);
@@ -594,7 +617,7 @@ TEST_F(MainFormGenerate, ProcessBatchCanSkipTheEntriesWhoseFilesExist) {
         Dir.Write(Name + ".lip", Game);
         Form->AddToBatch(Dir.Path(Name + ".wav"), Dir.Path(Name + ".lip"));
     }
-    View.ChoiceAnswers = {2};
+    View.ChoiceAnswers = {raCancel};
     Form->btnProcessBatchClick();
     EXPECT_THAT(View.Choices.back().Question,
                 ::testing::StartsWith("These 12 files exist already:\r\nline00.lip\r\nline01.lip\r\n"));
@@ -605,9 +628,9 @@ TEST_F(MainFormGenerate, ProcessBatchShowsBusyAndRefusesToNest) {
     Form->AddToBatch(WriteWav("a.wav", SpeechLikeSamples(22050, 0.5)), Dir.Path("a.lip"));
     int Nested = 0;
     View.OnProcessPendingEvents = [&] {
-        EXPECT_FALSE(View.IsEnabled(btnProcessBatch));
-        EXPECT_FALSE(View.IsEnabled(actGenerate));
-        EXPECT_TRUE(View.IsEnabled(ProgressBar1));
+        EXPECT_FALSE(View.IsEnabled(maProcessBatch));
+        EXPECT_FALSE(View.IsEnabled(maGenerate));
+        EXPECT_TRUE(View.IsGenerating());
         ++Nested;
         Form->btnProcessBatchClick();
         Form->btnGenerateClick();

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/uCompatibilityOptions.h"
 #include "ui/uMainFormLayout.h"
 
 namespace quorvane {
@@ -92,6 +94,30 @@ TEST(MainFormLayout, ButtonsRunTheirActionsWithTheActionsCaptions) {
     EXPECT_STREQ(ActionCaption(actExportWav), "Export WAV...");
     EXPECT_STREQ(ActionCaption(actAbout), "About");
     EXPECT_STREQ(ActionCaption(actExportDebug), "Export Debug");
+}
+
+// Each command of the view shows on its menu entry or its button, Generate on both; each option box is a check
+// box, and what a generation locks is every option with the dialog text.
+TEST(MainFormLayout, TheViewsMeaningsHaveTheirControls) {
+    std::map<TMainAction, std::set<TControlId>> Shown;
+    for (const TActionControl& Row : MainFormActionControls()) {
+        EXPECT_TRUE(IsAction(Row.Control) || FindControlLayout(Row.Control)->Kind == TControlKind::ckButton)
+            << ControlName(Row.Control);
+        Shown[Row.Action].insert(Row.Control);
+    }
+    EXPECT_EQ(Shown.size(), static_cast<size_t>(MainActionCount));
+    EXPECT_EQ(Shown[maGenerate], (std::set<TControlId>{actGenerate, btnGenerate}));
+    EXPECT_EQ(Shown[maProcessBatch], std::set<TControlId>{btnProcessBatch});
+    std::set<TControlId> Boxes;
+    for (const TOptionBox& Row : MainFormOptionBoxes()) {
+        EXPECT_EQ(FindControlLayout(Row.Box)->Kind, TControlKind::ckCheckBox) << ControlName(Row.Box);
+        Boxes.insert(Row.Box);
+    }
+    EXPECT_EQ(Boxes, (std::set<TControlId>{chkNormalize, chkExtendedData, chkDebug, chkAlignToText, chkWriteAcm}));
+    const std::set<TControlId> Locked(MainFormOptionControls().begin(), MainFormOptionControls().end());
+    std::set<TControlId> Expected = Boxes;
+    Expected.insert({cmbFPS, edtThreshold, memDialogText, cmbLanguage});
+    EXPECT_EQ(Locked, Expected);
 }
 
 TEST(MainFormLayout, TabOrderAndMenus) {
@@ -185,6 +211,11 @@ TEST(MainFormLayout, EveryOptionExplainsItselfAndWhatTheAlignedModeIgnores) {
     for (TControlId Id : {cmbFPS, edtThreshold})
         EXPECT_NE(TipOf(Id).find("does not apply to the aligned mode"), std::string::npos) << TipOf(Id);
     EXPECT_NE(TipOf(chkAlignToText).find("FPS and Threshold do not apply"), std::string::npos);
+    // The options kept for compatibility say that they change nothing; the others do not.
+    for (const TToolTip& Row : MainFormToolTips())
+        EXPECT_EQ(std::string(Row.Text).find(compat::NoEffectNote) != std::string::npos,
+                  Row.Control == edtThreshold || Row.Control == chkExtendedData)
+            << ControlName(Row.Control);
     EXPECT_NE(TipOf(memDialogText).find("Tab moves on"), std::string::npos);
 }
 

@@ -9,8 +9,6 @@
 namespace quorvane::testing {
 namespace {
 
-using enum TControlId;
-
 class MainFormLoad : public MainFormFixture {};
 
 TBytes Truncated(TBytes Bytes, size_t Size) {
@@ -20,21 +18,21 @@ TBytes Truncated(TBytes Bytes, size_t Size) {
 
 TEST_F(MainFormLoad, LoadingARecordingFillsPanelOutputNameAndStatus) {
     const std::string Wav = WriteWav("voice.wav", RampSamples(22050));
-    View.Texts[edtOutputFile] = "typed by the user.lip";
+    View.Output = "typed by the user.lip";
     Form->LoadWavFile(Wav);
 
-    EXPECT_EQ(Text(edtInputFile), Wav);
-    EXPECT_EQ(Text(edtOutputFile), Dir.Path("voice.lip"));
-    EXPECT_EQ(Text(lblAudioFile), "voice.wav");
-    EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
-    EXPECT_EQ(Text(lblAudioSampleRateVal), "22050 Hz");
-    EXPECT_EQ(Text(lblBitsPerSampleVal), "16 bits");
-    EXPECT_EQ(Text(lblChannelsVal), "1 channel(s)");
+    EXPECT_EQ(View.Input, Wav);
+    EXPECT_EQ(View.Output, Dir.Path("voice.lip"));
+    EXPECT_EQ(View.RecordingInfo.File, "voice.wav");
+    EXPECT_EQ(View.RecordingInfo.Duration, "1.000 seconds");
+    EXPECT_EQ(View.RecordingInfo.SampleRate, "22050 Hz");
+    EXPECT_EQ(View.RecordingInfo.BitsPerSample, "16 bits");
+    EXPECT_EQ(View.RecordingInfo.Channels, "1 channel(s)");
     EXPECT_EQ(View.Status(), "Loaded WAV file: " + Wav + " (1.000 seconds)");
     ASSERT_NE(Form->WavReader(), nullptr);
     ASSERT_NE(Form->AudioBuffer(), nullptr);
-    EXPECT_EQ(View.Repaints[pbWaveform], 1);
-    EXPECT_TRUE(View.IsEnabled(actGenerate));
+    EXPECT_EQ(View.Repaints[mpWaveform], 1);
+    EXPECT_TRUE(View.IsEnabled(maGenerate));
     EXPECT_TRUE(View.ErrorBoxes.empty());
 }
 
@@ -48,44 +46,44 @@ TEST_F(MainFormLoad, DialogTextComesFromTheTextFileBesideTheRecording) {
     Dir.Write("third.txt", TBytes{'H', 'i', '.', '\r', '\n', 'Y', 'o', '.'});
 
     Form->LoadWavFile(Voice);
-    EXPECT_EQ(Text(memDialogText), "Many maps.");
+    EXPECT_EQ(View.Dialog, "Many maps.");
     EXPECT_EQ(View.Status(), "Loaded WAV file: " + Voice + " (0.100 seconds), dialog text from voice.txt");
     Form->LoadWavFile(Third);
-    EXPECT_EQ(Text(memDialogText), "Hi.\r\nYo.");
+    EXPECT_EQ(View.Dialog, "Hi.\r\nYo.");
     Form->LoadWavFile(Other);  // no text beside it: the last recording's text goes
-    EXPECT_EQ(Text(memDialogText), "");
+    EXPECT_EQ(View.Dialog, "");
     EXPECT_EQ(View.Status(), "Loaded WAV file: " + Other + " (0.100 seconds)");
 
-    View.SetText(memDialogText, "My own line.");
+    View.SetDialogText("My own line.");
     Form->LoadWavFile(Voice);
-    EXPECT_EQ(Text(memDialogText), "My own line.");
+    EXPECT_EQ(View.Dialog, "My own line.");
     EXPECT_EQ(View.Status(), "Loaded WAV file: " + Voice + " (0.100 seconds)");
-    View.SetText(memDialogText, " \r\n ");
+    View.SetDialogText(" \r\n ");
     Form->LoadWavFile(Voice);
-    EXPECT_EQ(Text(memDialogText), "Many maps.");
+    EXPECT_EQ(View.Dialog, "Many maps.");
 }
 
 TEST_F(MainFormLoad, SecondsUseTheRegionalDecimalSeparator) {
     DefaultFormatSettings().DecimalSeparator = ',';
     const std::string Wav = WriteWav("voice.wav", RampSamples(11025));
     Form->LoadWavFile(Wav);
-    EXPECT_EQ(Text(lblAudioDurationVal), "0,500 seconds");
+    EXPECT_EQ(View.RecordingInfo.Duration, "0,500 seconds");
     EXPECT_EQ(View.Status(), "Loaded WAV file: " + Wav + " (0,500 seconds)");
 }
 
 TEST_F(MainFormLoad, OutputNameAppendsLipWhenTheNameHasNoDot) {
     const std::string Plain = WriteWav("take one", RampSamples(10));
     Form->LoadWavFile(Plain);
-    EXPECT_EQ(Text(edtOutputFile), Plain + ".lip");
+    EXPECT_EQ(View.Output, Plain + ".lip");
     const std::string InDottedFolder = WriteWav("v1.2/take", RampSamples(10));
     Form->LoadWavFile(InDottedFolder);
-    EXPECT_EQ(Text(edtOutputFile), InDottedFolder + ".lip");
+    EXPECT_EQ(View.Output, InDottedFolder + ".lip");
 }
 
 // Points are single samples: all of them up to 10000, else 10000 spread from
 // the first sample to the last (point i is sample i * (n - 1) div 9999).
 TEST_F(MainFormLoad, WaveformKeepsAtMostTenThousandSamplesOverTheWholeRecording) {
-    View.CheckedBoxes.erase(chkNormalize);
+    View.OptionsShown.Normalize = false;
     const size_t Cases[] = {10000, 10001, 15000, 25000, 1};
     for (const size_t Samples : Cases) {
         SCOPED_TRACE(Samples);
@@ -104,7 +102,7 @@ TEST_F(MainFormLoad, NormalizeIsReadAtLoadTime) {
     const std::string Wav = WriteWav("ramp.wav", RampSamples(1000));
     Form->LoadWavFile(Wav);
     EXPECT_DOUBLE_EQ(Form->WaveformData()[999], 1.0);
-    View.CheckedBoxes.erase(chkNormalize);
+    View.OptionsShown.Normalize = false;
     EXPECT_DOUBLE_EQ(Form->WaveformData()[999], 1.0);
     Form->LoadWavFile(Wav);
     EXPECT_EQ(Form->WaveformData()[999], 999.0 / 32768);
@@ -148,6 +146,7 @@ TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
         const TDoubleArray Points = Form->WaveformData();
         View.ErrorBoxes.clear();
         View.Enabled.clear();
+        View.Generating.reset();
 
         const std::string Bad = Dir.Write(std::string(C.Name) + ".wav", C.Bytes);
         Form->LoadWavFile(Bad);
@@ -159,10 +158,10 @@ TEST_F(MainFormLoad, RefusedRecordingsReportAndKeepTheScreen) {
         EXPECT_EQ(Form->WavReader(), nullptr);
         EXPECT_EQ(Form->AudioBuffer(), nullptr);
         EXPECT_EQ(Form->WaveformData(), Points);
-        EXPECT_EQ(Text(edtInputFile), Good);
-        EXPECT_EQ(Text(lblAudioFile), "good.wav");
-        EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
-        EXPECT_TRUE(View.Enabled.empty()) << "no failure path runs the enable rules";
+        EXPECT_EQ(View.Input, Good);
+        EXPECT_EQ(View.RecordingInfo.File, "good.wav");
+        EXPECT_EQ(View.RecordingInfo.Duration, "1.000 seconds");
+        EXPECT_TRUE(View.Enabled.empty() && !View.Generating) << "no failure path runs the enable rules";
     }
 }
 
@@ -175,10 +174,10 @@ TEST_F(MainFormLoad, OtherLayoutsShowTheirOwnValuesAndWarnings) {
                                                                 test::EncodeSamples(Values, 24, false, 2)));
     Form->LoadWavFile(Stereo);
     EXPECT_TRUE(View.ErrorBoxes.empty());
-    EXPECT_EQ(Text(lblAudioDurationVal), "1.000 seconds");
-    EXPECT_EQ(Text(lblAudioSampleRateVal), "44100 Hz");
-    EXPECT_EQ(Text(lblBitsPerSampleVal), "24 bits");
-    EXPECT_EQ(Text(lblChannelsVal), "2 channel(s)");
+    EXPECT_EQ(View.RecordingInfo.Duration, "1.000 seconds");
+    EXPECT_EQ(View.RecordingInfo.SampleRate, "44100 Hz");
+    EXPECT_EQ(View.RecordingInfo.BitsPerSample, "24 bits");
+    EXPECT_EQ(View.RecordingInfo.Channels, "2 channel(s)");
     EXPECT_EQ(View.Status(), "Loaded WAV file: " + Stereo + " (1.000 seconds)");
     EXPECT_EQ(Form->AudioBuffer()->SampleCount(), 44100);
 
@@ -209,11 +208,11 @@ TEST_F(MainFormLoad, LipV1FileFillsPanelAndFrames) {
 
     ASSERT_NE(Form->LipFile(), nullptr);
     EXPECT_EQ(Form->LipFileV2(), nullptr);
-    EXPECT_EQ(Text(edtOutputFile), Lip);
-    EXPECT_EQ(Text(lblLipFile), "old.lip");
-    EXPECT_EQ(Text(lblLipDurationVal), "1.250 seconds");
-    EXPECT_EQ(Text(lblLipFrameCountVal), "3 frames");
-    EXPECT_EQ(Text(lblLipFPSVal), "10 FPS");
+    EXPECT_EQ(View.Output, Lip);
+    EXPECT_EQ(View.LipInfo.File, "old.lip");
+    EXPECT_EQ(View.LipInfo.Duration, "1.250 seconds");
+    EXPECT_EQ(View.LipInfo.FrameCount, "3 frames");
+    EXPECT_EQ(View.LipInfo.FPS, "10 FPS");
     // The 100 samples last far less than the file: the status line says so.
     EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip +
                                  " (3 frames) - the recording lasts 0.005 seconds, the LIP file 1.250 seconds");
@@ -221,10 +220,10 @@ TEST_F(MainFormLoad, LipV1FileFillsPanelAndFrames) {
     EXPECT_EQ(Form->LipFrames()[1].MouthState, msWideOpen);
     EXPECT_DOUBLE_EQ(Form->LipFrames()[1].Time, 0.1);
     EXPECT_DOUBLE_EQ(Form->LipFrames()[1].Duration, 0.1);
-    EXPECT_EQ(View.Repaints[pbLipSync], 1);
-    EXPECT_TRUE(View.IsEnabled(actValidate));
+    EXPECT_EQ(View.Repaints[mpTimeline], 1);
+    EXPECT_TRUE(View.IsEnabled(maValidate));
     // The recording stays as it was.
-    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(View.Input, Wav);
     EXPECT_NE(Form->WavReader(), nullptr);
     EXPECT_EQ(Form->WaveformData(), Points);
 }
@@ -235,10 +234,10 @@ TEST_F(MainFormLoad, LipV2FileFillsPanelAndFrames) {
 
     ASSERT_NE(Form->LipFileV2(), nullptr);
     EXPECT_EQ(Form->LipFile(), nullptr);
-    EXPECT_EQ(Text(lblLipFile), "mcs6a.lip");
-    EXPECT_EQ(Text(lblLipDurationVal), "0.553 seconds");  // 24366 / 44100
-    EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
-    EXPECT_EQ(Text(lblLipFPSVal), "V2");
+    EXPECT_EQ(View.LipInfo.File, "mcs6a.lip");
+    EXPECT_EQ(View.LipInfo.Duration, "0.553 seconds");  // 24366 / 44100
+    EXPECT_EQ(View.LipInfo.FrameCount, "5 phonemes");
+    EXPECT_EQ(View.LipInfo.FPS, "V2");
     EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (5 phonemes)");
     const TLipFrameArray& Frames = Form->LipFrames();
     ASSERT_EQ(Frames.size(), 5u);
@@ -289,12 +288,12 @@ TEST_F(MainFormLoad, LipFilesThatFailReportOnceAndKeepTheFrames) {
         ASSERT_NE(Form->LipFileV2(), nullptr);
         EXPECT_EQ(Form->LipFileV2()->PhonemeCount(), 5);
         EXPECT_EQ(Form->LipFrames().size(), Frames.size());
-        EXPECT_EQ(Text(edtOutputFile), Dir.Path("good.lip"));
-        EXPECT_EQ(Text(lblLipFile), "good.lip");
+        EXPECT_EQ(View.Output, Dir.Path("good.lip"));
+        EXPECT_EQ(View.LipInfo.File, "good.lip");
     }
     Form->LoadWavFile(WriteWav("other.wav", RampSamples(100)));
-    EXPECT_EQ(Text(lblLipFile), "good.lip (not the Output LIP)");
-    EXPECT_EQ(Text(lblLipFrameCountVal), "5 phonemes");
+    EXPECT_EQ(View.LipInfo.File, "good.lip (not the Output LIP)");
+    EXPECT_EQ(View.LipInfo.FrameCount, "5 phonemes");
     EXPECT_EQ(Form->LipFrames().size(), Frames.size());
     const std::string Missing = Dir.Path("missing.lip");
     View.ErrorBoxes.clear();
@@ -306,8 +305,8 @@ TEST_F(MainFormLoad, LittleEndianLipV2LoadsAsVersionTwo) {
     const std::string Lip = Dir.Write("legacy.lip", LipV2LittleEndianBytes());
     Form->LoadLipFile(Lip);
     ASSERT_NE(Form->LipFileV2(), nullptr);
-    EXPECT_EQ(Text(lblLipFrameCountVal), "2 phonemes");
-    EXPECT_EQ(Text(lblLipDurationVal), "0.200 seconds");  // 17640 / 88200
+    EXPECT_EQ(View.LipInfo.FrameCount, "2 phonemes");
+    EXPECT_EQ(View.LipInfo.Duration, "0.200 seconds");  // 17640 / 88200
 }
 
 // Both load commands share one dialog, which remembers the file last chosen in either.
@@ -341,11 +340,11 @@ TEST_F(MainFormLoad, LoadLipAlsoLoadsTheRecordingBesideIt) {
     const std::string Lip = Dir.Write("hak101.lip", RealGameLip());
     View.DialogAnswers = {Lip};
     Form->actLoadLipExecute();
-    EXPECT_EQ(Text(edtInputFile), Wav);
-    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_EQ(View.Input, Wav);
+    EXPECT_EQ(View.Output, Lip);
     EXPECT_NE(Form->WavReader(), nullptr);
     EXPECT_NE(Form->LipFileV2(), nullptr);
-    EXPECT_EQ(Text(lblLipFile), "hak101.lip");
+    EXPECT_EQ(View.LipInfo.File, "hak101.lip");
     EXPECT_EQ(View.Status(), "Loaded LIP file: " + Lip + " (5 phonemes), with its recording hak101.wav");
     EXPECT_TRUE(View.ErrorBoxes.empty());
 
@@ -353,7 +352,7 @@ TEST_F(MainFormLoad, LoadLipAlsoLoadsTheRecordingBesideIt) {
     WriteWav("gate3.wav", RampSamples(100));
     const std::string Gate = Dir.Write("gate3.lip", RealGameLip());
     Form->LoadLipFile(Gate);
-    EXPECT_EQ(Text(edtInputFile), Wav);
+    EXPECT_EQ(View.Input, Wav);
     EXPECT_EQ(View.Status(), "Loaded LIP file: " + Gate + " (5 phonemes)");
 }
 
@@ -371,7 +370,7 @@ TEST_F(MainFormLoad, RecentFilesListTheLoadedFilesNewestFirst) {
 
     Form->actNewExecute();
     Form->RecentFileClick(1);
-    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_EQ(View.Output, Lip);
     EXPECT_NE(Form->LipFileV2(), nullptr);
     EXPECT_EQ(View.RecentMenu.front(), Lip);
 
@@ -399,8 +398,8 @@ TEST_F(MainFormLoad, DroppedFilesLoadByTheirExtension) {
     const std::string Lip = Dir.Write("voice.Lip", RealGameLip());
     const std::string Other = Dir.Write("notes.txt", TBytes{'x'});
     Form->FilesDropped({Other, Wav, Lip});
-    EXPECT_EQ(Text(edtInputFile), Wav);
-    EXPECT_EQ(Text(edtOutputFile), Lip);
+    EXPECT_EQ(View.Input, Wav);
+    EXPECT_EQ(View.Output, Lip);
     EXPECT_NE(Form->WavReader(), nullptr);
     EXPECT_NE(Form->LipFileV2(), nullptr);
     EXPECT_TRUE(View.ErrorBoxes.empty());

@@ -8,41 +8,41 @@
 namespace quorvane::testing {
 namespace {
 
-using enum TControlId;
-
 class MainFormState : public MainFormFixture {};
 
 TEST_F(MainFormState, StartsWithTheInitialTextsAndChoices) {
-    EXPECT_EQ(Text(frmMain), "Quorvane");
-    EXPECT_EQ(Text(lblTitle), "Quorvane");
-    EXPECT_EQ(Text(lblVersion), "Version " + std::string(QuorvaneVersion));
+    EXPECT_EQ(View.Title, "Quorvane");
+    EXPECT_EQ(View.Title, "Quorvane");
+    EXPECT_EQ(View.Version, "Version " + std::string(QuorvaneVersion));
     EXPECT_EQ(View.FPSItems, (std::vector<std::string>{"10 FPS", "12 FPS", "15 FPS"}));
-    EXPECT_EQ(Text(cmbFPS), "12 FPS");
-    EXPECT_EQ(Text(edtThreshold), "0.08");
-    EXPECT_EQ(Text(lblThresholdVal), "Threshold: 0.08");
+    EXPECT_EQ(View.FPSText(), "12 FPS");
+    EXPECT_EQ(View.OptionsShown.Threshold, "0.08");
+    EXPECT_EQ(View.ThresholdShown, "Threshold: 0.08");
     EXPECT_EQ(View.Status(), "Ready");
-    EXPECT_TRUE(View.Checked(chkNormalize));
-    EXPECT_FALSE(View.Checked(chkExtendedData));
-    EXPECT_FALSE(View.Checked(chkDebug));
-    for (TControlId Id : {lblAudioFile, lblLipFile}) EXPECT_EQ(Text(Id), "No file loaded") << ControlName(Id);
-    for (TControlId Id : {lblAudioDurationVal, lblAudioSampleRateVal, lblBitsPerSampleVal, lblChannelsVal,
-                          lblLipDurationVal, lblLipFrameCountVal, lblLipFPSVal})
-        EXPECT_EQ(Text(Id), "--") << ControlName(Id);
+    EXPECT_TRUE(View.OptionsShown.Normalize);
+    EXPECT_FALSE(View.OptionsShown.ExtendedData);
+    EXPECT_FALSE(View.OptionsShown.Debug);
+    const TRecordingInfo& Audio = View.RecordingInfo;
+    const TLipFileInfo& Lip = View.LipInfo;
+    for (const std::string& File : {Audio.File, Lip.File}) EXPECT_EQ(File, "No file loaded");
+    for (const std::string& Value :
+         {Audio.Duration, Audio.SampleRate, Audio.BitsPerSample, Audio.Channels, Lip.Duration, Lip.FrameCount, Lip.FPS})
+        EXPECT_EQ(Value, "--");
     EXPECT_TRUE(View.ErrorBoxes.empty());
 }
 
 // The options are kept between runs, "Align to text" with them; Extended Data is not.
 TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
-    EXPECT_TRUE(View.Checked(chkAlignToText));  // nothing kept yet: the start-up state
-    View.FPSIndex = 0;
+    EXPECT_TRUE(View.OptionsShown.AlignToText);  // nothing kept yet: the start-up state
+    View.OptionsShown.FPSChoice = 0;
     // Typed in a German session; kept without the locale's form.
     DefaultFormatSettings().DecimalSeparator = ',';
-    View.Texts[edtThreshold] = "0,2";
-    View.SetChecked(chkNormalize, false);
-    View.SetChecked(chkDebug, true);
-    View.SetChecked(chkAlignToText, false);
-    View.SetChecked(chkExtendedData, true);
-    View.LanguageIndex = 7;  // Czech
+    View.OptionsShown.Threshold = "0,2";
+    View.OptionsShown.Normalize = false;
+    View.OptionsShown.Debug = true;
+    View.OptionsShown.AlignToText = false;
+    View.OptionsShown.ExtendedData = true;
+    View.OptionsShown.LanguageChoice = 7;  // Czech
     Form->FormClose();
     EXPECT_EQ(Settings.Texts["Options/Language"], "cs");
     EXPECT_EQ(Settings.Texts["Options/Threshold"], "0.2");
@@ -52,19 +52,19 @@ TEST_F(MainFormState, OptionsAreKeptBetweenRuns) {
     TFakeMainFormView Next;
     TMainFormLogic Again(Next, &Settings);
     Again.FormCreate();
-    EXPECT_EQ(Next.Text(cmbFPS), "10 FPS");
-    EXPECT_EQ(Next.Text(edtThreshold), "0.2");
-    EXPECT_EQ(Next.Text(lblThresholdVal), "Threshold: 0.2");
-    EXPECT_FALSE(Next.Checked(chkNormalize));
-    EXPECT_TRUE(Next.Checked(chkDebug));
-    EXPECT_FALSE(Next.Checked(chkAlignToText));
-    EXPECT_FALSE(Next.Checked(chkExtendedData));
-    EXPECT_EQ(Next.Text(cmbLanguage), "Czech");
+    EXPECT_EQ(Next.FPSText(), "10 FPS");
+    EXPECT_EQ(Next.OptionsShown.Threshold, "0.2");
+    EXPECT_EQ(Next.ThresholdShown, "Threshold: 0.2");
+    EXPECT_FALSE(Next.OptionsShown.Normalize);
+    EXPECT_TRUE(Next.OptionsShown.Debug);
+    EXPECT_FALSE(Next.OptionsShown.AlignToText);
+    EXPECT_FALSE(Next.OptionsShown.ExtendedData);
+    EXPECT_EQ(Next.LanguageText(), "Czech");
 
     // Checked again and kept at the next generation, even without a close.
-    Next.SetChecked(chkAlignToText, true);
-    Next.Texts[edtInputFile] = Dir.Path("missing.wav");
-    Next.Texts[edtOutputFile] = Dir.Path("missing.lip");
+    Next.OptionsShown.AlignToText = true;
+    Next.Input = Dir.Path("missing.wav");
+    Next.Output = Dir.Path("missing.lip");
     Again.btnGenerateClick();
     EXPECT_EQ(Settings.Texts["Options/AlignToText"], "1");
 }
@@ -85,11 +85,11 @@ TEST_F(MainFormState, KeptThresholdShowsInTheUsersForm) {
         DefaultFormatSettings().DecimalSeparator = C.Separator;
         TFakeMainFormView Next;
         TMainFormLogic Again(Next, &Settings);
-        EXPECT_EQ(Next.Text(edtThreshold), C.Shown);
+        EXPECT_EQ(Next.OptionsShown.Threshold, C.Shown);
     }
     DefaultFormatSettings().DecimalSeparator = '.';
     Settings.Texts["Options/Threshold"] = "0.3";
-    View.Texts[edtThreshold] = "letters";
+    View.OptionsShown.Threshold = "letters";
     Form->FormClose();
     EXPECT_EQ(Settings.Texts["Options/Threshold"], "0.3");
 }
@@ -100,28 +100,30 @@ TEST_F(MainFormState, KeptValuesThatNoLongerFitLeaveTheDefaults) {
     Settings.Texts["Options/Language"] = "klingon";
     TFakeMainFormView Next;
     const TMainFormLogic Again(Next, &Settings);
-    EXPECT_EQ(Next.Text(cmbFPS), "12 FPS");
-    EXPECT_EQ(Next.Text(cmbLanguage), "Auto");
-    EXPECT_FALSE(Next.Checked(chkNormalize));
-    EXPECT_TRUE(Next.Checked(chkAlignToText));
+    EXPECT_EQ(Next.FPSText(), "12 FPS");
+    EXPECT_EQ(Next.LanguageText(), "Auto");
+    EXPECT_FALSE(Next.OptionsShown.Normalize);
+    EXPECT_TRUE(Next.OptionsShown.AlignToText);
 }
 
 TEST_F(MainFormState, StartsWithTheWholeEnableTable) {
     const struct {
-        TControlId Id;
+        TMainAction Action;
         bool Enabled;
     } Expected[] = {
-        {actGenerate, false},   {btnGenerate, false},   {actLoadWav, true},          {actLoadLip, true},
-        {actValidate, false},   {actCompare, false},    {actExportJSON, false},      {actExportDebug, false},
-        {btnAddToBatch, false}, {btnClearBatch, false}, {btnRemoveFromBatch, false}, {btnProcessBatch, false},
-        {cmbFPS, true},         {edtThreshold, true},   {chkNormalize, true},        {chkExtendedData, true},
-        {chkDebug, true},       {memDialogText, true},  {ProgressBar1, false},       {sbMain, true},
-        {chkAlignToText, true}, {pbWaveform, true},     {pbLipSync, true},           {cmbLanguage, true},
+        {maGenerate, false},        {maLoadWav, true},       {maLoadLip, true},     {maImportDialog, true},
+        {maValidate, false},        {maCompare, false},      {maExportJSON, false}, {maExportDebug, false},
+        {maExportAcm, false},       {maExportWav, false},    {maAddToBatch, false}, {maClearBatch, false},
+        {maRemoveFromBatch, false}, {maProcessBatch, false},
     };
+    static_assert(std::size(Expected) == MainActionCount);
     for (const auto& Row : Expected) {
-        ASSERT_TRUE(View.Enabled.contains(Row.Id)) << ControlName(Row.Id) << " never set";
-        EXPECT_EQ(View.Enabled.at(Row.Id), Row.Enabled) << ControlName(Row.Id);
+        ASSERT_TRUE(View.Enabled.contains(Row.Action)) << static_cast<int>(Row.Action) << " never set";
+        EXPECT_EQ(View.Enabled.at(Row.Action), Row.Enabled) << static_cast<int>(Row.Action);
     }
+    // The options, the dialog text and the language can change; the progress display takes no click.
+    ASSERT_TRUE(View.Generating.has_value());
+    EXPECT_FALSE(*View.Generating);
 }
 
 // Which of the path-dependent commands the rules enable for given field texts.
@@ -146,30 +148,30 @@ TEST_F(MainFormState, EnablesCommandsFromThePathFields) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        View.Texts[edtInputFile] = C.Input;
-        View.Texts[edtOutputFile] = C.Output;
+        View.Input = C.Input;
+        View.Output = C.Output;
         Form->cmbFPSChange();
-        for (TControlId Id : {actGenerate, btnGenerate, btnAddToBatch}) EXPECT_EQ(View.IsEnabled(Id), C.Generate);
-        for (TControlId Id : {actValidate, actCompare, actExportJSON, actExportDebug})
-            EXPECT_EQ(View.IsEnabled(Id), C.OutputFile) << ControlName(Id);
-        EXPECT_TRUE(View.IsEnabled(actLoadWav));
+        for (TMainAction Action : {maGenerate, maAddToBatch}) EXPECT_EQ(View.IsEnabled(Action), C.Generate);
+        for (TMainAction Action : {maValidate, maCompare, maExportJSON, maExportDebug})
+            EXPECT_EQ(View.IsEnabled(Action), C.OutputFile) << static_cast<int>(Action);
+        EXPECT_TRUE(View.IsEnabled(maLoadWav));
     }
 }
 
 TEST_F(MainFormState, TypingAPathChangesNoStateUntilTheRulesRunAgain) {
-    View.Texts[edtOutputFile] = Dir.Write("voice.lip", RealGameLip());
-    EXPECT_FALSE(View.IsEnabled(actValidate));
+    View.Output = Dir.Write("voice.lip", RealGameLip());
+    EXPECT_FALSE(View.IsEnabled(maValidate));
     Form->edtThresholdChange();
-    EXPECT_FALSE(View.IsEnabled(actValidate));
+    EXPECT_FALSE(View.IsEnabled(maValidate));
     Form->cmbFPSChange();
-    EXPECT_TRUE(View.IsEnabled(actValidate));
+    EXPECT_TRUE(View.IsEnabled(maValidate));
 }
 
 TEST_F(MainFormState, ThresholdLabelShowsTheTextAsTyped) {
     for (const char* Typed : {"0,25", "abc", ""}) {
-        View.Texts[edtThreshold] = Typed;
+        View.OptionsShown.Threshold = Typed;
         Form->edtThresholdChange();
-        EXPECT_EQ(Text(lblThresholdVal), std::string("Threshold: ") + Typed);
+        EXPECT_EQ(View.ThresholdShown, std::string("Threshold: ") + Typed);
     }
     EXPECT_TRUE(View.ErrorBoxes.empty());
 }
@@ -178,43 +180,43 @@ TEST_F(MainFormState, NewDropsWhatIsLoadedAndKeepsOptionsAndQueue) {
     Form->LoadWavFile(WriteWav("voice.wav", RampSamples(100)));
     Form->LoadLipFile(Dir.Write("voice.lip", RealGameLip()));
     Form->btnAddToBatchClick();
-    View.Texts[memDialogText] = "Hello";
-    View.FPSIndex = 2;
-    View.CheckedBoxes.insert(chkDebug);
+    View.Dialog = "Hello";
+    View.OptionsShown.FPSChoice = 2;
+    View.OptionsShown.Debug = true;
     View.Repaints.clear();
 
     Form->actNewExecute();
 
-    EXPECT_EQ(Text(edtInputFile), "");
-    EXPECT_EQ(Text(edtOutputFile), "");
+    EXPECT_EQ(View.Input, "");
+    EXPECT_EQ(View.Output, "");
     EXPECT_EQ(Form->WavReader(), nullptr);
     EXPECT_EQ(Form->AudioBuffer(), nullptr);
     EXPECT_EQ(Form->LipFileV2(), nullptr);
     EXPECT_EQ(Form->LipFile(), nullptr);
     EXPECT_TRUE(Form->WaveformData().empty());
     EXPECT_TRUE(Form->LipFrames().empty());
-    EXPECT_EQ(Text(lblAudioFile), "No file loaded");
-    EXPECT_EQ(Text(lblLipFile), "No file loaded");
-    EXPECT_EQ(Text(lblAudioDurationVal), "--");
-    EXPECT_EQ(Text(lblLipFPSVal), "--");
-    EXPECT_EQ(View.Repaints[pbWaveform], 1);
-    EXPECT_EQ(View.Repaints[pbLipSync], 1);
-    EXPECT_FALSE(View.IsEnabled(actGenerate));
-    EXPECT_FALSE(View.IsEnabled(actValidate));
+    EXPECT_EQ(View.RecordingInfo.File, "No file loaded");
+    EXPECT_EQ(View.LipInfo.File, "No file loaded");
+    EXPECT_EQ(View.RecordingInfo.Duration, "--");
+    EXPECT_EQ(View.LipInfo.FPS, "--");
+    EXPECT_EQ(View.Repaints[mpWaveform], 1);
+    EXPECT_EQ(View.Repaints[mpTimeline], 1);
+    EXPECT_FALSE(View.IsEnabled(maGenerate));
+    EXPECT_FALSE(View.IsEnabled(maValidate));
     EXPECT_EQ(View.Status(), "Ready");
     // What New leaves alone.
-    EXPECT_EQ(Text(memDialogText), "Hello");
-    EXPECT_EQ(Text(cmbFPS), "15 FPS");
-    EXPECT_TRUE(View.Checked(chkDebug));
+    EXPECT_EQ(View.Dialog, "Hello");
+    EXPECT_EQ(View.FPSText(), "15 FPS");
+    EXPECT_TRUE(View.OptionsShown.Debug);
     EXPECT_EQ(View.BatchItems.size(), 1u);
-    EXPECT_TRUE(View.IsEnabled(btnClearBatch));
+    EXPECT_TRUE(View.IsEnabled(maClearBatch));
 }
 
 TEST_F(MainFormState, NewWithNothingLoadedSetsReady) {
-    View.SetText(sbMain, "something else");
+    View.SetStatus("something else");
     Form->actNewExecute();
-    EXPECT_EQ(Text(lblAudioFile), "No file loaded");
-    EXPECT_EQ(Text(lblLipFile), "No file loaded");
+    EXPECT_EQ(View.RecordingInfo.File, "No file loaded");
+    EXPECT_EQ(View.LipInfo.File, "No file loaded");
     EXPECT_EQ(View.Status(), "Ready");
 }
 

@@ -6,8 +6,6 @@
 namespace quorvane::testing {
 namespace {
 
-using enum TControlId;
-
 class MainFormTimeline : public MainFormFixture {
 protected:
     // Frames of 0.1 s at 0.0, 0.5 and 1.0 s (LIP V1 at 10 FPS), no recording.
@@ -34,12 +32,12 @@ TEST_F(MainFormTimeline, FourClicksCycleAFrameAndRepaintEachTime) {
     for (int I = 0; I < 4; ++I) {
         Form->pbLipSyncMouseDown(X, 190);
         EXPECT_EQ(Form->LipFrames()[1].MouthState, Cycle[I]);
-        EXPECT_EQ(View.Repaints[pbLipSync], I + 1);
+        EXPECT_EQ(View.Repaints[mpTimeline], I + 1);
     }
     EXPECT_EQ(Form->LipFrames()[0].MouthState, msClosed);
     EXPECT_EQ(Form->LipFrames()[2].MouthState, msWideOpen);
     EXPECT_DOUBLE_EQ(Form->LipFrames()[1].Time, 0.5);
-    EXPECT_EQ(Text(lblLipFrameCountVal), "3 frames");
+    EXPECT_EQ(View.LipInfo.FrameCount, "3 frames");
 }
 
 // A double-click opens the editor: its first click, which cycled a frame, is
@@ -70,11 +68,11 @@ TEST_F(MainFormTimeline, ClicksOnGapsOrBeyondChangeAndRepaintNothing) {
     const TLipFrameArray Before = Form->LipFrames();
     for (int32_t X : {100, 300, 5000}) Form->pbLipSyncMouseDown(X, 50);
     for (size_t I = 0; I < Before.size(); ++I) EXPECT_EQ(Form->LipFrames()[I].MouthState, Before[I].MouthState);
-    EXPECT_EQ(View.Repaints[pbLipSync], 0);
+    EXPECT_EQ(View.Repaints[mpTimeline], 0);
     Form->actNewExecute();
     View.Repaints.clear();
     Form->pbLipSyncMouseDown(10, 10);
-    EXPECT_EQ(View.Repaints[pbLipSync], 0);
+    EXPECT_EQ(View.Repaints[mpTimeline], 0);
 }
 
 // The LIP file sets the axis (1.1 s over 433 pixels), whatever recording is
@@ -104,11 +102,11 @@ TEST_F(MainFormTimeline, TheLipFileSetsTheTimeAxisWhateverRecordingIsLoaded) {
                                   ChangeFileExt(std::string(C.Name), ".lip");
         EXPECT_EQ(View.Status(), "Loaded WAV file: " + Wav + Format(" (%.3f seconds)", {C.Samples / 22050.0}) + " - " +
                                      Stale + (C.Length.empty() ? "" : "; " + C.Length));
-        EXPECT_EQ(Text(lblLipFile), "three.lip (not the Output LIP)");
+        EXPECT_EQ(View.LipInfo.File, "three.lip (not the Output LIP)");
     }
     // Loaded again, the LIP file is the Output LIP once more: only the length is told.
     Form->LoadLipFile(Dir.Path("three.lip"));
-    EXPECT_EQ(Text(lblLipFile), "three.lip");
+    EXPECT_EQ(View.LipInfo.File, "three.lip");
     EXPECT_EQ(View.Status(), "Loaded LIP file: " + Dir.Path("three.lip") +
                                  " (3 frames) - the recording lasts 1.224 seconds, the LIP file 1.100 seconds");
     Form->pbLipSyncMouseDown(432, 100);
@@ -116,7 +114,7 @@ TEST_F(MainFormTimeline, TheLipFileSetsTheTimeAxisWhateverRecordingIsLoaded) {
 }
 
 TEST_F(MainFormTimeline, WaveformPaintUsesTheBoxSizeAndThePoints) {
-    View.CheckedBoxes.erase(chkNormalize);
+    View.OptionsShown.Normalize = false;
     Form->LoadWavFile(WriteWav("two.wav", {0, 16384, -16384}));
     View.WaveformSize = {100, 60};
     const TPaintOps Ops = Form->pbWaveformPaint();

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
 #include <exception>
@@ -55,7 +56,7 @@ int main(int argc, char* argv[]) {
             const QWidget* Client = frmMain.findChild<QWidget*>(QStringLiteral("client"));
             std::printf("quorvane: window \"%s\" %dx%d, style %s, status \"%s\", decimal separator \"%c\"\n",
                         frmMain.windowTitle().toUtf8().constData(), Client->width(), Client->height(),
-                        Styled ? "CopperDark" : "default", frmMain.Text(quorvane::TControlId::sbMain).c_str(),
+                        Styled ? "CopperDark" : "default", frmMain.statusBar()->currentMessage().toUtf8().constData(),
                         quorvane::DefaultFormatSettings().DecimalSeparator);
             const QRect Frame = frmMain.frameGeometry();
             const QRect Area = frmMain.screen()->availableGeometry();

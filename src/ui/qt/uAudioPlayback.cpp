@@ -71,7 +71,7 @@ QByteArray EncodeForOutput(std::span<const double> Samples, int32_t SourceRate, 
     const double Step = static_cast<double>(SourceRate) / Format.Rate;
     const auto Frames = static_cast<int64_t>(std::floor(static_cast<double>(To - From) / Step));
     QByteArray Bytes;
-    Bytes.resize(static_cast<qsizetype>(Frames * Format.Channels * Format.BytesPerSample));
+    Bytes.resize(static_cast<qsizetype>(Frames) * Format.Channels * Format.BytesPerSample);
     char* At = Bytes.data();
     for (int64_t F = 0; F < Frames; ++F) {
         const double Position = static_cast<double>(From) + static_cast<double>(F) * Step;

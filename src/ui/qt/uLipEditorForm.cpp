@@ -533,7 +533,8 @@ void TfrmLipEditor::ConnectPanes() {
         }
         Canvas.fillRect(FPanes[epHead]->rect(), Qt::black);
         if (Image.Pixels.empty()) return;
-        const QImage Picture(Image.Pixels.data(), Image.Width, Image.Height, Image.Width * 3, QImage::Format_RGB888);
+        const QImage Picture(Image.Pixels.data(), Image.Width, Image.Height, static_cast<qsizetype>(Image.Width) * 3,
+                             QImage::Format_RGB888);
         Canvas.drawImage(0, 0, Picture);
     };
 

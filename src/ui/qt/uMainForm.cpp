@@ -154,7 +154,7 @@ TfrmMain::TfrmMain(QWidget* AOwner) : QMainWindow(AOwner) {
     ConnectEvents();
     BuildKeyboardAndHelp();
     BuildLipEditorHooks();
-    FormCreate();
+    Guarded([this] { FLogic->FormCreate(); });
     FClient->installEventFilter(this);
     ArrangeControls();
     resize(FullSize());
@@ -308,42 +308,61 @@ void TfrmMain::BuildControls() {
 }
 
 void TfrmMain::ConnectEvents() {
-    connect(As<QComboBox>(cmbFPS), &QComboBox::currentIndexChanged, this, &TfrmMain::cmbFPSChange);
-    connect(As<QLineEdit>(edtThreshold), &QLineEdit::textChanged, this, &TfrmMain::edtThresholdChange);
+    using TLogic = TMainFormLogic;
     const struct {
         TControlId Id;
-        void (TfrmMain::*Handler)();
-    } ActionHandlers[] = {
-        {actGenerate, &TfrmMain::actGenerateExecute},
-        {actLoadWav, &TfrmMain::actLoadWavExecute},
-        {actLoadLip, &TfrmMain::actLoadLipExecute},
-        {actValidate, &TfrmMain::actValidateExecute},
-        {actCompare, &TfrmMain::actCompareExecute},
-        {actExportJSON, &TfrmMain::actExportJSONExecute},
-        {actExportDebug, &TfrmMain::actExportDebugExecute},
-        {actExportAcm, &TfrmMain::actExportAcmExecute},
-        {actExportWav, &TfrmMain::actExportWavExecute},
-        {actImportDialog, &TfrmMain::actImportDialogExecute},
-        {actNew, &TfrmMain::actNewExecute},
-        {actQuit, &TfrmMain::actQuitExecute},
+        void (TLogic::*Handler)();
+    } Handlers[] = {
+        {actNew, &TLogic::actNewExecute},
+        {actQuit, &TLogic::actQuitExecute},
+        {actLoadWav, &TLogic::actLoadWavExecute},
+        {actLoadLip, &TLogic::actLoadLipExecute},
+        {actImportDialog, &TLogic::actImportDialogExecute},
+        {actGenerate, &TLogic::actGenerateExecute},
+        {actValidate, &TLogic::actValidateExecute},
+        {actCompare, &TLogic::actCompareExecute},
+        {actExportJSON, &TLogic::actExportJSONExecute},
+        {actExportDebug, &TLogic::actExportDebugExecute},
+        {actExportAcm, &TLogic::actExportAcmExecute},
+        {actExportWav, &TLogic::actExportWavExecute},
+        {actAbout, &TLogic::actAboutExecute},
+        {btnGenerate, &TLogic::btnGenerateClick},
+        {btnAddToBatch, &TLogic::btnAddToBatchClick},
+        {btnClearBatch, &TLogic::btnClearBatchClick},
+        {btnRemoveFromBatch, &TLogic::btnRemoveFromBatchClick},
+        {btnProcessBatch, &TLogic::btnProcessBatchClick},
+        {cmbFPS, &TLogic::cmbFPSChange},
+        {edtThreshold, &TLogic::edtThresholdChange},
+        {lbBatchList, &TLogic::lbBatchListClick},
     };
-    for (const auto& Row : ActionHandlers) connect(As<QAction>(Row.Id), &QAction::triggered, this, Row.Handler);
-    const struct {
-        TControlId Id;
-        void (TfrmMain::*Handler)();
-    } ButtonHandlers[] = {
-        {btnGenerate, &TfrmMain::btnGenerateClick},         {btnAddToBatch, &TfrmMain::btnAddToBatchClick},
-        {btnClearBatch, &TfrmMain::btnClearBatchClick},     {btnRemoveFromBatch, &TfrmMain::btnRemoveFromBatchClick},
-        {btnProcessBatch, &TfrmMain::btnProcessBatchClick},
+    for (const auto& Row : Handlers) {
+        const auto Run = [this, Handler = Row.Handler] { Guarded([&] { (FLogic.get()->*Handler)(); }); };
+        QObject* Sender = Control(Row.Id);
+        if (auto* Action = qobject_cast<QAction*>(Sender))
+            connect(Action, &QAction::triggered, this, Run);
+        else if (auto* Button = qobject_cast<QPushButton*>(Sender))
+            connect(Button, &QPushButton::clicked, this, Run);
+        else if (auto* Combo = qobject_cast<QComboBox*>(Sender))
+            connect(Combo, &QComboBox::currentIndexChanged, this, Run);
+        else if (auto* Edit = qobject_cast<QLineEdit*>(Sender))
+            connect(Edit, &QLineEdit::textChanged, this, Run);
+        else if (auto* List = qobject_cast<QListWidget*>(Sender))
+            connect(List, &QListWidget::itemSelectionChanged, this, Run);
+    }
+    As<TPaintBox>(pbWaveform)->OnPaint = [this](QPainter& Canvas) {
+        if (FLogic) DrawPaintOps(Canvas, FLogic->pbWaveformPaint());
     };
-    for (const auto& Row : ButtonHandlers) connect(As<QPushButton>(Row.Id), &QPushButton::clicked, this, Row.Handler);
-    connect(As<QListWidget>(lbBatchList), &QListWidget::itemSelectionChanged, this, &TfrmMain::lbBatchListClick);
-    auto* Waveform = As<TPaintBox>(pbWaveform);
-    Waveform->OnPaint = [this](QPainter& Canvas) { pbWaveformPaint(Canvas); };
     auto* LipSync = As<TPaintBox>(pbLipSync);
-    LipSync->OnPaint = [this](QPainter& Canvas) { pbLipSyncPaint(Canvas); };
-    LipSync->OnMouseDown = [this](Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y) {
-        pbLipSyncMouseDown(Button, Shift, X, Y);
+    LipSync->OnPaint = [this](QPainter& Canvas) {
+        if (FLogic) DrawPaintOps(Canvas, FLogic->pbLipSyncPaint());
+    };
+    LipSync->OnMouseDown = [this](Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X, int Y) {
+        Guarded([&] { FLogic->pbLipSyncMouseDown(X, Y); });
+    };
+    LipSync->OnDoubleClick = [this](int X, int Y) {
+        // The first click cycled a frame: taken back, the editor opens on the frames as they were.
+        Guarded([&] { FLogic->pbLipSyncDblClick(X, Y); });
+        OpenLipEditor();
     };
 }
 
@@ -393,7 +412,6 @@ void TfrmMain::BuildKeyboardAndHelp() {
         if (*Row.Shortcut != '\0')
             Action->setShortcut(QKeySequence(QString::fromUtf8(Row.Shortcut), QKeySequence::PortableText));
     }
-    connect(As<QAction>(actAbout), &QAction::triggered, this, &TfrmMain::actAboutExecute);
     As<QPlainTextEdit>(memDialogText)->setTabChangesFocus(true);
     for (const TToolTip& Row : MainFormToolTips()) As<QWidget>(Row.Control)->setToolTip(QString::fromUtf8(Row.Text));
 
@@ -410,7 +428,7 @@ void TfrmMain::BuildKeyboardAndHelp() {
 
 void TfrmMain::BuildLipEditorHooks() {
     FLipEditorAction = As<QAction>(actLipEditor);
-    connect(FLipEditorAction, &QAction::triggered, this, &TfrmMain::actLipEditorExecute);
+    connect(FLipEditorAction, &QAction::triggered, this, &TfrmMain::OpenLipEditor);
     QAction* Validate = As<QAction>(actValidate);
     for (QAction* Entry : menuBar()->actions())
         if (QMenu* Menu = Entry->menu(); Menu && Menu->actions().contains(Validate)) {
@@ -418,7 +436,6 @@ void TfrmMain::BuildLipEditorHooks() {
             Menu->addAction(FLipEditorAction);
             break;
         }
-    As<TPaintBox>(pbLipSync)->OnDoubleClick = [this](int X, int Y) { pbLipSyncDblClick(X, Y); };
     // The window's shortcuts reach it from inside the text fields too (a line
     // edit takes Ctrl+E as "end of line" on Linux).
     for (QWidget* Field : FClient->findChildren<QWidget*>())
@@ -447,7 +464,7 @@ TfrmLipEditor* TfrmMain::LipEditor() const { return FLipEditor.data(); }
 
 TfrmLipEditor* TfrmMain::CreateLipEditor() { return new TfrmLipEditor(this); }
 
-void TfrmMain::actLipEditorExecute() {
+void TfrmMain::OpenLipEditor() {
     Guarded([this] {
         // The files as loaded here; the editor reads them from disk itself.
         const std::string Recording = FLogic->WavReader() ? FLogic->WavReader()->FileName() : std::string();
@@ -465,98 +482,8 @@ void TfrmMain::actLipEditorExecute() {
         // And the dialogue imported here: a line's LIP file finds its text in it, and its head.
         FLipEditor->UseImportedDialogue(FLogic->ImportedDialogueFile(), FLogic->ImportedDialogueLanguage(),
                                         FLogic->ImportedDialogueHead());
-        FLipEditor->OpenFromMainWindow(Recording, Lip, {Text(memDialogText), FLogic->SelectedLanguage()});
+        FLipEditor->OpenFromMainWindow(Recording, Lip, {DialogText(), FLogic->SelectedLanguage()});
     });
-}
-
-// ---- Event handlers ----
-
-void TfrmMain::FormCreate() {
-    Guarded([this] { FLogic->FormCreate(); });
-}
-void TfrmMain::FormShow() {
-    Guarded([this] { FLogic->FormShow(); });
-}
-void TfrmMain::cmbFPSChange() {
-    Guarded([this] { FLogic->cmbFPSChange(); });
-}
-void TfrmMain::edtThresholdChange() {
-    Guarded([this] { FLogic->edtThresholdChange(); });
-}
-void TfrmMain::actNewExecute() {
-    Guarded([this] { FLogic->actNewExecute(); });
-}
-void TfrmMain::actQuitExecute() {
-    Guarded([this] { FLogic->actQuitExecute(); });
-}
-void TfrmMain::actLoadWavExecute() {
-    Guarded([this] { FLogic->actLoadWavExecute(); });
-}
-void TfrmMain::actLoadLipExecute() {
-    Guarded([this] { FLogic->actLoadLipExecute(); });
-}
-void TfrmMain::actGenerateExecute() {
-    Guarded([this] { FLogic->actGenerateExecute(); });
-}
-void TfrmMain::btnGenerateClick() {
-    Guarded([this] { FLogic->btnGenerateClick(); });
-}
-void TfrmMain::btnAddToBatchClick() {
-    Guarded([this] { FLogic->btnAddToBatchClick(); });
-}
-void TfrmMain::btnRemoveFromBatchClick() {
-    Guarded([this] { FLogic->btnRemoveFromBatchClick(); });
-}
-void TfrmMain::btnClearBatchClick() {
-    Guarded([this] { FLogic->btnClearBatchClick(); });
-}
-void TfrmMain::btnProcessBatchClick() {
-    Guarded([this] { FLogic->btnProcessBatchClick(); });
-}
-void TfrmMain::lbBatchListClick() {
-    Guarded([this] { FLogic->lbBatchListClick(); });
-}
-void TfrmMain::actValidateExecute() {
-    Guarded([this] { FLogic->actValidateExecute(); });
-}
-void TfrmMain::actCompareExecute() {
-    Guarded([this] { FLogic->actCompareExecute(); });
-}
-void TfrmMain::actExportJSONExecute() {
-    Guarded([this] { FLogic->actExportJSONExecute(); });
-}
-void TfrmMain::actExportDebugExecute() {
-    Guarded([this] { FLogic->actExportDebugExecute(); });
-}
-void TfrmMain::actExportAcmExecute() {
-    Guarded([this] { FLogic->actExportAcmExecute(); });
-}
-void TfrmMain::actExportWavExecute() {
-    Guarded([this] { FLogic->actExportWavExecute(); });
-}
-void TfrmMain::actImportDialogExecute() {
-    Guarded([this] { FLogic->actImportDialogExecute(); });
-}
-void TfrmMain::actAboutExecute() {
-    Guarded([this] { FLogic->actAboutExecute(); });
-}
-
-void TfrmMain::pbWaveformPaint(QPainter& Canvas) {
-    if (FLogic) DrawPaintOps(Canvas, FLogic->pbWaveformPaint());
-}
-
-void TfrmMain::pbLipSyncPaint(QPainter& Canvas) {
-    if (FLogic) DrawPaintOps(Canvas, FLogic->pbLipSyncPaint());
-}
-
-void TfrmMain::pbLipSyncMouseDown(Qt::MouseButton /*Button*/, Qt::KeyboardModifiers /*Shift*/, int X, int Y) {
-    Guarded([&] { FLogic->pbLipSyncMouseDown(X, Y); });
-}
-
-void TfrmMain::pbLipSyncDblClick(int X, int Y) {
-    // The first click cycled a frame: taken back, the editor opens on the frames as they were.
-    Guarded([&] { FLogic->pbLipSyncDblClick(X, Y); });
-    actLipEditorExecute();
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
@@ -570,7 +497,7 @@ void TfrmMain::showEvent(QShowEvent* Event) {
         if (windowHandle()) windowHandle()->installEventFilter(this);
         QTimer::singleShot(0, this, [this] { PlaceAgainWithFrame(); });
     }
-    FormShow();
+    Guarded([this] { FLogic->FormShow(); });
 }
 
 void TfrmMain::moveEvent(QMoveEvent* Event) {
@@ -620,119 +547,143 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
 
 // ---- IMainFormView ----
 
-void TfrmMain::SetText(TControlId Id, const std::string& Text) {
-    QObject* Target = Control(Id);
-    if (Target == this) {
-        setWindowTitle(Q(Text));
-    } else if (auto* Label = qobject_cast<QLabel*>(Target)) {
-        Label->setText(Q(Text));
-        Label->adjustSize();
-    } else if (auto* Edit = qobject_cast<QLineEdit*>(Target)) {
-        Edit->setText(Q(Text));
-    } else if (auto* Memo = qobject_cast<QPlainTextEdit*>(Target)) {
-        Memo->setPlainText(FromCrLf(Text));
-    } else if (auto* Bar = qobject_cast<QStatusBar*>(Target)) {
-        Bar->showMessage(FromCrLf(Text));
-    } else if (auto* Box = qobject_cast<QGroupBox*>(Target)) {
-        Box->setTitle(Q(Text));
-    } else if (auto* Button = qobject_cast<QAbstractButton*>(Target)) {
-        Button->setText(Q(Text));
-    } else if (auto* Action = qobject_cast<QAction*>(Target)) {
-        Action->setText(Q(MenuCaption(Id, Text)));
+namespace {
+
+// The Audio Info and LIP Info panels' labels, with what each shows.
+const struct {
+    TControlId Label;
+    std::string TRecordingInfo::*Value;
+} RecordingLabels[] = {
+    {lblAudioFile, &TRecordingInfo::File},
+    {lblAudioDurationVal, &TRecordingInfo::Duration},
+    {lblAudioSampleRateVal, &TRecordingInfo::SampleRate},
+    {lblBitsPerSampleVal, &TRecordingInfo::BitsPerSample},
+    {lblChannelsVal, &TRecordingInfo::Channels},
+};
+
+const struct {
+    TControlId Label;
+    std::string TLipFileInfo::*Value;
+} LipFileLabels[] = {
+    {lblLipFile, &TLipFileInfo::File},
+    {lblLipDurationVal, &TLipFileInfo::Duration},
+    {lblLipFrameCountVal, &TLipFileInfo::FrameCount},
+    {lblLipFPSVal, &TLipFileInfo::FPS},
+};
+
+}  // namespace
+
+void TfrmMain::SetLabel(TControlId Id, const std::string& Text) {
+    auto* Label = As<QLabel>(Id);
+    Label->setText(Q(Text));
+    Label->adjustSize();
+}
+
+void TfrmMain::SetTitle(const std::string& Title, const std::string& Version) {
+    setWindowTitle(Q(Title));
+    SetLabel(lblTitle, Title);
+    SetLabel(lblVersion, Version);
+}
+
+void TfrmMain::SetStatus(const std::string& Text) { statusBar()->showMessage(FromCrLf(Text)); }
+
+void TfrmMain::ShowThreshold(const std::string& Text) { SetLabel(lblThresholdVal, Text); }
+
+void TfrmMain::ShowRecording(const TRecordingInfo& Info) {
+    for (const auto& Row : RecordingLabels) SetLabel(Row.Label, Info.*Row.Value);
+}
+
+void TfrmMain::ShowLipFile(const TLipFileInfo& Info) {
+    for (const auto& Row : LipFileLabels) SetLabel(Row.Label, Info.*Row.Value);
+}
+
+std::string TfrmMain::InputFile() const { return S(As<QLineEdit>(edtInputFile)->text()); }
+
+void TfrmMain::SetInputFile(const std::string& FileName) { As<QLineEdit>(edtInputFile)->setText(Q(FileName)); }
+
+std::string TfrmMain::OutputLip() const { return S(As<QLineEdit>(edtOutputFile)->text()); }
+
+void TfrmMain::SetOutputLip(const std::string& FileName) { As<QLineEdit>(edtOutputFile)->setText(Q(FileName)); }
+
+std::string TfrmMain::DialogText() const { return ToCrLf(As<QPlainTextEdit>(memDialogText)->toPlainText()); }
+
+void TfrmMain::SetDialogText(const std::string& Text) {
+    As<QPlainTextEdit>(memDialogText)->setPlainText(FromCrLf(Text));
+}
+
+void TfrmMain::SetChoices(const std::vector<std::string>& FPS, const std::vector<std::string>& Languages) {
+    for (const auto& [Id, Choices] : {std::pair{cmbFPS, &FPS}, std::pair{cmbLanguage, &Languages}}) {
+        auto* Combo = As<QComboBox>(Id);
+        Combo->clear();
+        for (const std::string& Choice : *Choices) Combo->addItem(Q(Choice));
     }
 }
 
-std::string TfrmMain::Text(TControlId Id) const {
-    QObject* Target = Control(Id);
-    if (Target == this) return S(windowTitle());
-    if (auto* Label = qobject_cast<QLabel*>(Target)) return S(Label->text());
-    if (auto* Edit = qobject_cast<QLineEdit*>(Target)) return S(Edit->text());
-    if (auto* Memo = qobject_cast<QPlainTextEdit*>(Target)) return ToCrLf(Memo->toPlainText());
-    if (auto* Combo = qobject_cast<QComboBox*>(Target)) return S(Combo->currentText());
-    if (auto* Bar = qobject_cast<QStatusBar*>(Target)) return ToCrLf(Bar->currentMessage());
-    if (auto* Box = qobject_cast<QGroupBox*>(Target)) return S(Box->title());
-    if (auto* Button = qobject_cast<QAbstractButton*>(Target)) return S(Button->text());
-    if (auto* Action = qobject_cast<QAction*>(Target)) return S(WithoutMnemonic(Action->text()));
-    return {};
+TMainFormOptions TfrmMain::Options() const {
+    TMainFormOptions Options;
+    Options.FPSChoice = As<QComboBox>(cmbFPS)->currentIndex();
+    Options.Threshold = S(As<QLineEdit>(edtThreshold)->text());
+    for (const TOptionBox& Row : MainFormOptionBoxes()) Options.*Row.Option = As<QCheckBox>(Row.Box)->isChecked();
+    Options.LanguageChoice = As<QComboBox>(cmbLanguage)->currentIndex();
+    return Options;
 }
 
-void TfrmMain::SetEnabled(TControlId Id, bool Enabled) {
-    QObject* Target = Control(Id);
-    if (auto* Action = qobject_cast<QAction*>(Target))
-        Action->setEnabled(Enabled);
-    else if (auto* Widget = qobject_cast<QWidget*>(Target))
-        Widget->setEnabled(Enabled);
+void TfrmMain::SetOptions(const TMainFormOptions& Options) {
+    As<QComboBox>(cmbFPS)->setCurrentIndex(Options.FPSChoice);
+    As<QLineEdit>(edtThreshold)->setText(Q(Options.Threshold));
+    for (const TOptionBox& Row : MainFormOptionBoxes()) As<QCheckBox>(Row.Box)->setChecked(Options.*Row.Option);
+    As<QComboBox>(cmbLanguage)->setCurrentIndex(Options.LanguageChoice);
 }
 
-bool TfrmMain::Checked(TControlId Id) const {
-    const auto* Box = As<QCheckBox>(Id);
-    return Box && Box->isChecked();
+void TfrmMain::SetActionEnabled(TMainAction Action, bool Enabled) {
+    for (const TActionControl& Row : MainFormActionControls()) {
+        if (Row.Action != Action) continue;
+        QObject* Target = Control(Row.Control);
+        if (auto* Command = qobject_cast<QAction*>(Target))
+            Command->setEnabled(Enabled);
+        else if (auto* Widget = qobject_cast<QWidget*>(Target))
+            Widget->setEnabled(Enabled);
+    }
 }
 
-void TfrmMain::SetChecked(TControlId Id, bool Value) {
-    if (auto* Box = As<QCheckBox>(Id)) Box->setChecked(Value);
+void TfrmMain::SetGenerating(bool Generating) {
+    for (TControlId Id : MainFormOptionControls()) As<QWidget>(Id)->setEnabled(!Generating);
+    As<QWidget>(ProgressBar1)->setEnabled(Generating);
 }
 
 void TfrmMain::SetProgress(int32_t Position) { As<QProgressBar>(ProgressBar1)->setValue(Position); }
 
-TBoxSize TfrmMain::ClientSize(TControlId Id) const {
-    const QWidget* Widget = As<QWidget>(Id);
+void TfrmMain::AddBatchEntry(const std::string& Text) {
+    auto* List = As<QListWidget>(lbBatchList);
+    auto* Item = new QListWidgetItem(Q(Text));
+    Item->setSizeHint(QSize(List->viewport()->width(), BatchListItemHeight));
+    List->addItem(Item);
+}
+
+void TfrmMain::RemoveBatchEntry(int32_t Index) {
+    auto* List = As<QListWidget>(lbBatchList);
+    delete List->takeItem(Index);
+    // As after deleting the selected entry of a list box: nothing is selected.
+    List->clearSelection();
+    List->setCurrentRow(-1);
+}
+
+void TfrmMain::ClearBatchEntries() { As<QListWidget>(lbBatchList)->clear(); }
+
+int32_t TfrmMain::SelectedBatchEntry() const {
+    const auto* List = As<QListWidget>(lbBatchList);
+    const QList<QListWidgetItem*> Selected = List->selectedItems();
+    return Selected.isEmpty() ? -1 : List->row(Selected.first());
+}
+
+QWidget* TfrmMain::PaneWidget(TMainPane Pane) const { return As<QWidget>(Pane == mpWaveform ? pbWaveform : pbLipSync); }
+
+TBoxSize TfrmMain::PaneSize(TMainPane Pane) const {
+    const QWidget* Widget = PaneWidget(Pane);
     return {Widget->width(), Widget->height()};
 }
 
-void TfrmMain::Repaint(TControlId Id) { As<QWidget>(Id)->update(); }
-
-void TfrmMain::AddItem(TControlId Id, const std::string& Text) {
-    if (auto* Combo = As<QComboBox>(Id)) {
-        Combo->addItem(Q(Text));
-    } else if (auto* List = As<QListWidget>(Id)) {
-        auto* Item = new QListWidgetItem(Q(Text));
-        Item->setSizeHint(QSize(List->viewport()->width(), BatchListItemHeight));
-        List->addItem(Item);
-    }
-}
-
-void TfrmMain::DeleteItem(TControlId Id, int32_t Index) {
-    if (auto* Combo = As<QComboBox>(Id)) {
-        Combo->removeItem(Index);
-    } else if (auto* List = As<QListWidget>(Id)) {
-        delete List->takeItem(Index);
-        // As after deleting the selected entry of a list box: nothing is selected.
-        List->clearSelection();
-        List->setCurrentRow(-1);
-    }
-}
-
-void TfrmMain::ClearItems(TControlId Id) {
-    if (auto* Combo = As<QComboBox>(Id))
-        Combo->clear();
-    else if (auto* List = As<QListWidget>(Id))
-        List->clear();
-}
-
-int32_t TfrmMain::ItemCount(TControlId Id) const {
-    if (const auto* Combo = As<QComboBox>(Id)) return Combo->count();
-    if (const auto* List = As<QListWidget>(Id)) return List->count();
-    return 0;
-}
-
-int32_t TfrmMain::ItemIndex(TControlId Id) const {
-    if (const auto* Combo = As<QComboBox>(Id)) return Combo->currentIndex();
-    if (const auto* List = As<QListWidget>(Id)) {
-        const QList<QListWidgetItem*> Selected = List->selectedItems();
-        return Selected.isEmpty() ? -1 : List->row(Selected.first());
-    }
-    return -1;
-}
-
-void TfrmMain::SetItemIndex(TControlId Id, int32_t Index) {
-    if (auto* Combo = As<QComboBox>(Id)) {
-        Combo->setCurrentIndex(Index);
-    } else if (auto* List = As<QListWidget>(Id)) {
-        List->setCurrentRow(Index);
-        if (Index < 0) List->clearSelection();
-    }
-}
+void TfrmMain::Repaint(TMainPane Pane) { PaneWidget(Pane)->update(); }
 
 void TfrmMain::ShowErrorBox(const std::string& Message) {
     QMessageBox Box(QMessageBox::Critical, QStringLiteral("Error"), FromCrLf(Message), QMessageBox::Ok, this);
@@ -746,7 +697,7 @@ void TfrmMain::ShowMessageBox(const std::string& Message) {
     Box.exec();
 }
 
-bool TfrmMain::AskYesNo(const std::string& Question) {
+bool TfrmMain::AskReplace(const std::string& Question) {
     QMessageBox Box(QMessageBox::Question, QString::fromUtf8(texts::AppTitle), FromCrLf(Question),
                     QMessageBox::Yes | QMessageBox::No, this);
     Box.setTextFormat(Qt::PlainText);
@@ -754,26 +705,18 @@ bool TfrmMain::AskYesNo(const std::string& Question) {
     return Box.exec() == QMessageBox::Yes;
 }
 
-int32_t TfrmMain::AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
-                            int32_t DefaultButton) {
+TReplaceAnswer TfrmMain::AskReplaceOrSkip(const std::string& Question, const TReplaceButtons& Buttons) {
     QMessageBox Box(QMessageBox::Question, QString::fromUtf8(texts::AppTitle), FromCrLf(Question),
                     QMessageBox::NoButton, this);
     Box.setTextFormat(Qt::PlainText);
-    std::vector<QAbstractButton*> Added;
-    for (size_t I = 0; I < Buttons.size(); ++I) {
-        const QMessageBox::ButtonRole Role = I == 0                    ? QMessageBox::YesRole
-                                             : I + 1 == Buttons.size() ? QMessageBox::RejectRole
-                                                                       : QMessageBox::ActionRole;
-        Added.push_back(Box.addButton(Q(Buttons[I]), Role));
-    }
-    if (Added.empty()) return -1;
-    Box.setEscapeButton(Added.back());
-    if (DefaultButton >= 0 && static_cast<size_t>(DefaultButton) < Added.size())
-        Box.setDefaultButton(qobject_cast<QPushButton*>(Added[static_cast<size_t>(DefaultButton)]));
+    QPushButton* Replace = Box.addButton(Q(Buttons.Replace), QMessageBox::YesRole);
+    QPushButton* Skip = Box.addButton(Q(Buttons.Skip), QMessageBox::ActionRole);
+    QPushButton* Cancel = Box.addButton(Q(Buttons.Cancel), QMessageBox::RejectRole);
+    Box.setEscapeButton(Cancel);
+    Box.setDefaultButton(Skip);
     Box.exec();
-    const auto Chosen = std::find(Added.begin(), Added.end(), Box.clickedButton());
-    return Chosen == Added.end() ? static_cast<int32_t>(Added.size()) - 1
-                                 : static_cast<int32_t>(Chosen - Added.begin());
+    if (Box.clickedButton() == Replace) return raReplace;
+    return Box.clickedButton() == Skip ? raSkip : raCancel;
 }
 
 bool TfrmMain::ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) {
@@ -801,12 +744,12 @@ bool TfrmMain::ExecuteFolderDialog(const TFileDialogRequest& Request, std::strin
     return true;
 }
 
-bool TfrmMain::AskText(const std::string& Question, std::string& Text) {
+bool TfrmMain::AskHead(const std::string& Question, std::string& Head) {
     bool Ok = false;
     const QString Typed = QInputDialog::getText(this, QString::fromUtf8(texts::AppTitle), FromCrLf(Question),
-                                                QLineEdit::Normal, Q(Text), &Ok);
+                                                QLineEdit::Normal, Q(Head), &Ok);
     if (!Ok) return false;
-    Text = S(Typed);
+    Head = S(Typed);
     return true;
 }
 

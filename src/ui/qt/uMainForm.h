@@ -1,8 +1,8 @@
 #pragma once
 
 // TfrmMain: the application's single window as Qt widgets. It builds the
-// controls from the layout, forwards every event to the window's logic and
-// shows what the logic tells it.
+// controls from the layout, connects their events straight to the window's
+// logic and shows what the logic tells it on the widgets that show it.
 
 #include <QMainWindow>
 #include <QMargins>
@@ -10,13 +10,13 @@
 #include <array>
 #include <memory>
 
+#include "ui/uControlId.h"
 #include "ui/uMainFormLogic.h"
 #include "ui/uMainFormSettings.h"
 #include "ui/uMainFormView.h"
 
 class QAction;
 class QMenu;
-class QPainter;
 class QSettings;
 class QScrollArea;
 
@@ -48,76 +48,48 @@ public:
     // The widget or action of that name in the layout.
     [[nodiscard]] QObject* Control(TControlId Id) const { return FControls.at(static_cast<size_t>(Id)); }
 
-    // ---- IMainFormView ----
-    void SetText(TControlId Control, const std::string& Text) override;
-    [[nodiscard]] std::string Text(TControlId Control) const override;
-    void SetEnabled(TControlId Control, bool Enabled) override;
-    [[nodiscard]] bool Checked(TControlId Control) const override;
-    void SetChecked(TControlId Control, bool Checked) override;
+    // ---- IMainFormView: which widget shows what ----
+    void SetTitle(const std::string& Title, const std::string& Version) override;
+    void SetStatus(const std::string& Text) override;
+    void ShowThreshold(const std::string& Text) override;
+    void ShowRecording(const TRecordingInfo& Info) override;
+    void ShowLipFile(const TLipFileInfo& Info) override;
+    [[nodiscard]] std::string InputFile() const override;
+    void SetInputFile(const std::string& FileName) override;
+    [[nodiscard]] std::string OutputLip() const override;
+    void SetOutputLip(const std::string& FileName) override;
+    [[nodiscard]] std::string DialogText() const override;
+    void SetDialogText(const std::string& Text) override;
+    void SetChoices(const std::vector<std::string>& FPS, const std::vector<std::string>& Languages) override;
+    [[nodiscard]] TMainFormOptions Options() const override;
+    void SetOptions(const TMainFormOptions& Options) override;
+    void SetActionEnabled(TMainAction Action, bool Enabled) override;
+    void SetGenerating(bool Generating) override;
     void SetProgress(int32_t Position) override;
-    [[nodiscard]] TBoxSize ClientSize(TControlId Control) const override;
-    void Repaint(TControlId Control) override;
-    void AddItem(TControlId Control, const std::string& Text) override;
-    void DeleteItem(TControlId Control, int32_t Index) override;
-    void ClearItems(TControlId Control) override;
-    [[nodiscard]] int32_t ItemCount(TControlId Control) const override;
-    [[nodiscard]] int32_t ItemIndex(TControlId Control) const override;
-    void SetItemIndex(TControlId Control, int32_t Index) override;
+    void AddBatchEntry(const std::string& Text) override;
+    void RemoveBatchEntry(int32_t Index) override;
+    void ClearBatchEntries() override;
+    [[nodiscard]] int32_t SelectedBatchEntry() const override;
+    [[nodiscard]] TBoxSize PaneSize(TMainPane Pane) const override;
+    void Repaint(TMainPane Pane) override;
     void ShowErrorBox(const std::string& Message) override;
     void ShowMessageBox(const std::string& Message) override;
-    bool AskYesNo(const std::string& Question) override;
-    int32_t AskChoice(const std::string& Question, const std::vector<std::string>& Buttons,
-                      int32_t DefaultButton) override;
-    void SetRecentFiles(const std::vector<std::string>& FileNames) override;
+    bool AskReplace(const std::string& Question) override;
+    TReplaceAnswer AskReplaceOrSkip(const std::string& Question, const TReplaceButtons& Buttons) override;
     bool ExecuteOpenDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteSaveDialog(const TFileDialogRequest& Request, std::string& FileName) override;
     bool ExecuteFolderDialog(const TFileDialogRequest& Request, std::string& Folder) override;
-    bool AskText(const std::string& Question, std::string& Text) override;
+    bool AskHead(const std::string& Question, std::string& Head) override;
+    void SetRecentFiles(const std::vector<std::string>& FileNames) override;
     void ProcessPendingEvents() override;
     void CloseWindow() override;
 
-public slots:
-    // ---- Event handlers, each forwarded to the logic ----
-    void FormCreate();
-    void FormShow();
-    void cmbFPSChange();
-    void edtThresholdChange();
-    void actNewExecute();
-    void actQuitExecute();
-    void actLoadWavExecute();
-    void actLoadLipExecute();
-    void actGenerateExecute();
-    void btnGenerateClick();
-    void btnAddToBatchClick();
-    void btnRemoveFromBatchClick();
-    void btnClearBatchClick();
-    void btnProcessBatchClick();
-    void lbBatchListClick();
-    void actValidateExecute();
-    void actCompareExecute();
-    void actExportJSONExecute();
-    void actExportDebugExecute();
-    void actExportAcmExecute();
-    void actExportWavExecute();
-    void actAboutExecute();
-    void actImportDialogExecute();
-    // Tools > Lip Editor..., Ctrl+E, a double-click on the timeline: the editor
-    // with this window's recording and LIP file.
-    void actLipEditorExecute();
-
-public:
     // The Lip Editor window while it is open; closed, it is gone with its edits.
     [[nodiscard]] TfrmLipEditor* LipEditor() const;
 
 protected:
     // Tests give the editor scripted dialogs.
     [[nodiscard]] virtual TfrmLipEditor* CreateLipEditor();
-
-public:
-    void pbWaveformPaint(QPainter& Canvas);
-    void pbLipSyncPaint(QPainter& Canvas);
-    void pbLipSyncMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
-    void pbLipSyncDblClick(int X, int Y);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -130,7 +102,14 @@ protected:
 private:
     void BuildControls();
     void BuildActionsAndMenus();
+    // Every event the logic handles, in one table: the controls' signals, paint and mouse.
     void ConnectEvents();
+    // Tools > Lip Editor..., Ctrl+E, a double-click on the timeline: the editor
+    // with this window's recording and LIP file.
+    void OpenLipEditor();
+    // A label shows Text and takes its size from it.
+    void SetLabel(TControlId Id, const std::string& Text);
+    [[nodiscard]] QWidget* PaneWidget(TMainPane Pane) const;
     // File > Recent files, placed before Quit in whichever menu holds it.
     void BuildRecentFilesMenu();
     // The toolkit's default handling of a failure no command catches: an error box, and the window goes on.

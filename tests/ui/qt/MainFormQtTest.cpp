@@ -59,9 +59,9 @@ class TScriptedForm : public TfrmMain {
 public:
     void ShowErrorBox(const std::string& Message) override { Errors.push_back(Message); }
     void ShowMessageBox(const std::string& Message) override { Messages.push_back(Message); }
-    bool AskYesNo(const std::string& Question) override {
+    bool AskReplace(const std::string& Question) override {
         Questions.push_back(Question);
-        if (RealQuestions) return TfrmMain::AskYesNo(Question);
+        if (RealQuestions) return TfrmMain::AskReplace(Question);
         if (YesNo.empty()) return false;
         const bool Reply = YesNo.front();
         YesNo.pop_front();
@@ -76,8 +76,8 @@ public:
     bool ExecuteFolderDialog(const TFileDialogRequest& /*Request*/, std::string& Folder) override {
         return Answer(Folder);
     }
-    bool AskText(const std::string& /*Question*/, std::string& Text) override {
-        return test::NextFileName(TextAnswers, Text);
+    bool AskHead(const std::string& /*Question*/, std::string& Head) override {
+        return test::NextFileName(TextAnswers, Head);
     }
 
     template <typename T>
@@ -184,6 +184,7 @@ private slots:
     void executableLoadsTheFilesOnItsCommandLine_data();
     void executableLoadsTheFilesOnItsCommandLine();
     void asksBeforeReplacingAFileItDidNotWrite();
+    void batchReplaceQuestionSkipsOnEnter();
     void importDialogueFileFillsTheQueueAndTheEditorsText();
     void optionsAndRecentFilesAreKeptBetweenRuns();
 
@@ -226,7 +227,7 @@ void MainFormQtTest::controlsFollowTheLayout() {
     for (const TActionLayout& Row : MainFormActions()) {
         auto* Action = Form.findChild<QAction*>(QString::fromUtf8(ControlName(Row.Id)));
         QVERIFY(Action);
-        QCOMPARE(Form.Text(Row.Id), std::string(Row.Caption));
+        QCOMPARE(QString(Action->text()).remove(QLatin1Char('&')), QString::fromUtf8(Row.Caption));
         QCOMPARE(Action->text(), QString::fromStdString(MenuCaption(Row.Id, Row.Caption)));
         const TActionKeys* Keys = FindActionKeys(Row.Id);
         QCOMPARE(Action->shortcut(), QKeySequence(QString::fromUtf8(Keys ? Keys->Shortcut : "")));
@@ -260,7 +261,7 @@ void MainFormQtTest::controlsFollowTheLayout() {
 void MainFormQtTest::labelsAreNotCovered() {
     TScriptedForm Form;
     Form.show();
-    Form.SetText(lblThresholdVal, "Threshold: 0.08");
+    Form.ShowThreshold("Threshold: 0.08");
     QList<QWidget*> Solid;
     QList<QLabel*> Labels;
     for (const TControlLayout& Row : MainFormLayout()) {
@@ -421,11 +422,11 @@ void MainFormQtTest::batchListInWidgets() {
 
     auto* Remove = Form.Get<QPushButton>(btnRemoveFromBatch);
     QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, List->visualItemRect(List->item(0)).center());
-    QCOMPARE(Form.ItemIndex(lbBatchList), 0);
+    QCOMPARE(Form.SelectedBatchEntry(), 0);
     QVERIFY(Remove->isEnabled());  // selecting runs the rules
     QTest::mouseClick(Remove, Qt::LeftButton);
     QCOMPARE(List->count(), 1);
-    QCOMPARE(Form.ItemIndex(lbBatchList), -1);
+    QCOMPARE(Form.SelectedBatchEntry(), -1);
     QVERIFY(!Remove->isEnabled());
     QTest::mouseClick(Form.Get<QPushButton>(btnClearBatch), Qt::LeftButton);
     QCOMPARE(List->count(), 0);
@@ -879,6 +880,21 @@ void AnswerNextBox(QMessageBox::StandardButton Button, QString& Text, QMessageBo
     Poll->start(10);
 }
 
+// Notes the next message box's default and escape buttons, then presses Key in it.
+void PressInNextBox(Qt::Key Key, QString& Default, QString& Escape) {
+    auto* Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Key, &Default, &Escape] {
+        auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!Box) return;
+        Default = Box->defaultButton() ? Box->defaultButton()->text() : QString();
+        Escape = Box->escapeButton() ? Box->escapeButton()->text() : QString();
+        QTest::keyClick(Box, Key);
+        Poll->deleteLater();
+        Poll->stop();
+    });
+    Poll->start(10);
+}
+
 }  // namespace
 
 // hak101.lip came from elsewhere: Generate asks before replacing it, in a real
@@ -946,6 +962,26 @@ void MainFormQtTest::asksBeforeReplacingAFileItDidNotWrite() {
     QTest::mouseClick(Form.Get<QPushButton>(btnGenerate), Qt::LeftButton);
     QCOMPARE(Form.Questions.size(), size_t{2});
     QVERIFY(Form.Errors.empty());
+}
+
+// The batch's question about files that exist: Enter skips them, Escape cancels the batch.
+void MainFormQtTest::batchReplaceQuestionSkipsOnEnter() {
+    TScriptedForm Form;
+    Form.show();
+    const TReplaceButtons Buttons{"Yes", "Skip those", "Cancel"};
+    const struct {
+        Qt::Key Key;
+        TReplaceAnswer Answer;
+    } Cases[] = {{Qt::Key_Return, raSkip}, {Qt::Key_Escape, raCancel}};
+    for (const auto& C : Cases) {
+        QString Default;
+        QString Escape;
+        PressInNextBox(C.Key, Default, Escape);
+        QCOMPARE(Form.AskReplaceOrSkip("These 2 files exist already:\r\na.lip\r\nb.lip\r\nReplace them?", Buttons),
+                 C.Answer);
+        QCOMPARE(Default, QStringLiteral("Skip those"));
+        QCOMPARE(Escape, QStringLiteral("Cancel"));
+    }
 }
 
 // What the user chose stays for the next run: the options, "Align to text"
