@@ -9,6 +9,7 @@
 #include "base/StringUtils.h"
 #include "gamedata/uGameFolder.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "model/uGameNames.h"
 #include "model/uPhonemeTable.h"
 
 namespace quorvane {
@@ -169,7 +170,7 @@ std::string HeadOfSpeechFolder(const std::string& LipFile) {
 }
 
 std::string AcmNameProblem(const std::string& LipAcmName, const std::string& AcmName) {
-    if (LowerCaseAscii(LipAcmName) == LowerCaseAscii(AcmName)) return {};
+    if (SameGameName(LipAcmName, AcmName)) return {};
     return Format("the LIP file names the sound %s.ACM, but the ACM file beside it is %s.ACM", {LipAcmName, AcmName});
 }
 
