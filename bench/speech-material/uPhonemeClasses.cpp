@@ -1,5 +1,7 @@
 #include "speech-material/uPhonemeClasses.h"
 
+#include "model/uPhonemeTable.h"
+
 namespace quorvane {
 
 namespace {
@@ -8,49 +10,49 @@ bool StartsWith(std::string_view S, std::string_view P) { return S.substr(0, P.s
 
 int VowelCode(std::string_view N, std::string_view Language) {
     // Diphthongs by their start and where they glide.
-    if (StartsWith(N, "aI") || StartsWith(N, "aj")) return 14;
-    if (StartsWith(N, "aU") || StartsWith(N, "aw")) return 15;
-    if (StartsWith(N, "eI") || StartsWith(N, "ej")) return 3;
-    if (StartsWith(N, "oU") || StartsWith(N, "@U")) return 8;
-    if (StartsWith(N, "OI") || StartsWith(N, "OY") || StartsWith(N, "oj")) return 10;
-    if (StartsWith(N, "a#")) return 12;  // English reduced a
+    if (StartsWith(N, "aI") || StartsWith(N, "aj")) return CodeOfSound("AY");
+    if (StartsWith(N, "aU") || StartsWith(N, "aw")) return CodeOfSound("AW");
+    if (StartsWith(N, "eI") || StartsWith(N, "ej")) return CodeOfSound("EY");
+    if (StartsWith(N, "oU") || StartsWith(N, "@U")) return CodeOfSound("OW");
+    if (StartsWith(N, "OI") || StartsWith(N, "OY") || StartsWith(N, "oj")) return CodeOfSound("AO");
+    if (StartsWith(N, "a#")) return CodeOfSound("AX");  // English reduced a
     switch (N[0]) {
         case 'i':
-            return 1;
+            return CodeOfSound("IY");
         case 'I':
         case '8':  // Russian reduced ы
-            return 2;
+            return CodeOfSound("IH");
         case 'e':
-            return 3;
+            return CodeOfSound("EY");
         case 'E':
-            return 4;
+            return CodeOfSound("EH");
         case '&':
-            return 5;
+            return CodeOfSound("AE");
         case 'a':
-            return Language == "en" ? 5 : 6;
+            return Language == "en" ? CodeOfSound("AE") : CodeOfSound("AA");
         case 'A':
         case '0':
-            return 6;
+            return CodeOfSound("AA");
         case 'U':
         case 'Y':
-            return 7;
+            return CodeOfSound("UH");
         case 'o':
         case '2':
-            return 8;
+            return CodeOfSound("OW");
         case 'u':
-            return 9;
+            return CodeOfSound("UW");
         case 'O':
         case '9':
         case 'W':
-            return 10;
+            return CodeOfSound("AO");
         case 'V':
         case '3':
-            return 11;
+            return CodeOfSound("AH");
         case '@':
-            return 12;
+            return CodeOfSound("AX");
         case 'y':
             // Polish y and Russian ы are spread; German and French ü are rounded.
-            return Language == "pl" || Language == "ru" ? 2 : 9;
+            return Language == "pl" || Language == "ru" ? CodeOfSound("IH") : CodeOfSound("UW");
         default:
             return -1;
     }
@@ -60,68 +62,68 @@ int VowelCode(std::string_view N, std::string_view Language) {
 
 int GamePhonemeCode(std::string_view N, std::string_view Language) {
     if (N.empty()) return -1;
-    if (N[0] == '_') return 0;
-    if (StartsWith(N, "tS") || StartsWith(N, "tC") || StartsWith(N, "ts;")) return 39;
-    if (StartsWith(N, "dZ") || StartsWith(N, "dz;")) return 40;
-    if (StartsWith(N, "ts")) return 27;
-    if (StartsWith(N, "dz")) return 28;
+    if (N[0] == '_') return RestCode;
+    if (StartsWith(N, "tS") || StartsWith(N, "tC") || StartsWith(N, "ts;")) return CodeOfSound("CH");
+    if (StartsWith(N, "dZ") || StartsWith(N, "dz;")) return CodeOfSound("JH");
+    if (StartsWith(N, "ts")) return CodeOfSound("S");
+    if (StartsWith(N, "dz")) return CodeOfSound("Z");
     switch (N[0]) {
         case 'p':
-            return 17;
+            return CodeOfSound("P");
         case 'b':
         case 'B':  // the Spanish lips-almost-closed b
-            return 18;
+            return CodeOfSound("B");
         case 'm':
-            return 32;
+            return CodeOfSound("M");
         case 'f':
-            return 23;
+            return CodeOfSound("F");
         case 'v':
-            return 24;
+            return CodeOfSound("V");
         case 'T':
-            return 25;
+            return CodeOfSound("TH");
         case 'D':
-            return 26;
+            return CodeOfSound("DH");
         case 's':
-            return 27;
+            return CodeOfSound("S");
         case 'z':
-            return 28;
+            return CodeOfSound("Z");
         case 'S':
-            return 29;
+            return CodeOfSound("SH");
         case 'Z':
-            return 30;
+            return CodeOfSound("ZH");
         case 't':
-            return 19;
+            return CodeOfSound("T");
         case 'd':
-            return 20;
+            return CodeOfSound("D");
         case 'k':
         case 'q':
         case 'c':
-            return 21;
+            return CodeOfSound("K");
         case 'g':
         case 'G':
-            return 22;
+            return CodeOfSound("G");
         case 'h':
         case 'x':
         case 'X':
         case 'C':
         case 'H':
-            return 31;
+            return CodeOfSound("HH");
         case 'n':
         case 'J':
-            return 33;
+            return CodeOfSound("N");
         case 'N':
-            return 34;
+            return CodeOfSound("NG");
         case 'l':
         case 'L':
-            return 35;
+            return CodeOfSound("L");
         case 'r':
         case 'R':
         case '*':
-            return 38;
+            return CodeOfSound("R");
         case 'w':
-            return 36;
+            return CodeOfSound("W");
         case 'j':
-            return 37;
+            return CodeOfSound("Y");
         default:
             return VowelCode(N, Language);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "model/uPhonemeTable.h"
 
 namespace quorvane {
 
@@ -32,7 +33,7 @@ std::vector<int32_t> HeadFramesOnGrid(const TFalloutLipFileV2& Lip, double Secon
         // Past the last marker the game has stopped the speech: the mouth rests.
         if (I >= 0 && I + 1 < Markers && I < Phonemes) {
             const uint8_t Code = Lip.GetPhoneme(I).Code;
-            Out[C] = Code <= LipV2MaxPhonemeCode ? PhonemeGameFrames[Code] : 0;
+            Out[C] = HeadFrameOfCode(Code);
         }
     }
     return Out;

@@ -459,13 +459,14 @@ std::optional<size_t> RestAtPunctuation(const TFrameFeatures& F, double VoiceLev
 // nuclei, slightly open around them.
 void VoiceOnly(const TFrameFeatures& F, double StartSeconds, double VoiceLevel, TPhonemeSegmentArray& Out) {
     constexpr size_t kMinFrames = 5;
+    constexpr uint8_t kLoud = CodeOfSound("AH"), kMiddle = CodeOfSound("IH"), kQuiet = CodeOfSound("T");
     size_t RunStart = 0;
     for (size_t K = 0; K < F.Loudness.size(); ++K) {
         double Sum = 0;
         size_t N = 0;
         for (size_t J = K >= 2 ? K - 2 : 0; J <= K + 2 && J < F.Loudness.size(); ++J, ++N) Sum += F.Loudness[J];
         const double L = Sum / static_cast<double>(N);
-        const uint8_t Code = L > VoiceLevel - 8 ? 11 : (L > VoiceLevel - 16 ? 2 : 19);
+        const uint8_t Code = L > VoiceLevel - 8 ? kLoud : (L > VoiceLevel - 16 ? kMiddle : kQuiet);
         if (K == 0 || (Code != Out.back().Code && K - RunStart >= kMinFrames)) {
             Out.push_back({StartSeconds + static_cast<double>(K) * kFrameSeconds, Code});
             RunStart = K;
@@ -495,17 +496,17 @@ uint8_t GradeVowel(const TSpeechSound& Vowel, double Relative) {
     const uint8_t Code = Vowel.Code;
     if (Relative >= -(Vowel.Reducible ? kReducedVowelDrop : kFadedVowelDrop)) return Code;
     switch (Code) {
-        case 1:  // iy -> ih
-            return 2;
-        case 4:  // eh -> ey
-            return 3;
-        case 8:  // ow, uw -> uh
-        case 9:
-            return 7;
-        case 10:  // ao -> aa
-            return 6;
-        case 11:  // ah -> ax
-            return 12;
+        case CodeOfSound("IY"):
+            return CodeOfSound("IH");
+        case CodeOfSound("EH"):
+            return CodeOfSound("EY");
+        case CodeOfSound("OW"):
+        case CodeOfSound("UW"):
+            return CodeOfSound("UH");
+        case CodeOfSound("AO"):
+            return CodeOfSound("AA");
+        case CodeOfSound("AH"):
+            return CodeOfSound("AX");
         default:
             return Code;
     }
@@ -584,7 +585,7 @@ void EmitStretch(const std::vector<TSpokenWord>& Words, const TGroup& Group, con
                  std::vector<TWordSpan>& Spans) {
     if (Group.First == Group.Last) {
         VoiceOnly(F, St.Start, VoiceLevel, Out);
-        Out.push_back({St.End, 0});
+        Out.push_back({St.End, RestCode});
         return;
     }
     const std::vector<TSpeechSound> Sounds = SoundsOf(Words, Group.First, Group.Last);
@@ -599,7 +600,7 @@ void EmitStretch(const std::vector<TSpokenWord>& Words, const TGroup& Group, con
         if (AfterPunctuation[K])
             if (const auto Rest = RestAtPunctuation(F, VoiceLevel, K, Starts)) {
                 RestStart = St.Start + static_cast<double>(*Rest) * kFrameSeconds;
-                Out.push_back({*RestStart, 0});
+                Out.push_back({*RestStart, RestCode});
             }
         uint8_t Code = Sounds[K].Code;
         if (Sounds[K].SoundClass == scVowel) {
@@ -617,13 +618,13 @@ void EmitStretch(const std::vector<TSpokenWord>& Words, const TGroup& Group, con
         Span.EndSeconds = SoundEnd[At + Words[W].Sounds.size() - 1];
         Span.Placed = Span.EndSeconds > Span.StartSeconds;
     }
-    Out.push_back({St.End, 0});
+    Out.push_back({St.End, RestCode});
 }
 
 TAlignedLipSync WordsUnplaced(const std::vector<TSpokenWord>& Words, double Start) {
     TAlignedLipSync Result;
     for (const TSpokenWord& W : Words) Result.Words.push_back(TWordSpan{W.Written.empty() ? W.Text : W.Written});
-    Result.Segments.push_back({Start, 0});
+    Result.Segments.push_back({Start, RestCode});
     return Result;
 }
 

@@ -9,17 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/uPhonemeSegment.h"
+#include "model/uPhonemeTable.h"
+
 namespace quorvane {
 
 class TAudioBuffer;
-
-// One phoneme of the game from Start (seconds) until the next one begins.
-struct TPhonemeSegment {
-    double Start = 0;
-    uint8_t Code = 0;
-    friend bool operator==(const TPhonemeSegment&, const TPhonemeSegment&) = default;
-};
-using TPhonemeSegmentArray = std::vector<TPhonemeSegment>;
 
 // A stretch of voice between pauses, in seconds.
 struct TSpeechStretch {
@@ -27,9 +22,7 @@ struct TSpeechStretch {
     double End = 0;
 };
 
-// A speech sound by what the mouth does; Code is the game's phoneme code.
-enum TSoundClass : uint8_t { scVowel, scLabialStop, scNasalLabial, scStop, scSibilant, scFricative, scSonorant };
-
+// A speech sound of a word; Code is the game's phoneme code.
 struct TSpeechSound {
     uint8_t Code = 0;
     TSoundClass SoundClass = scVowel;

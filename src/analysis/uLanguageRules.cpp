@@ -22,23 +22,24 @@ struct TPhoneInfo {
     double Weight;
 };
 
-// Game phoneme codes by the head frame they show: rest 0; lips pressed 17, 18, 32;
-// teeth on lip 23, 24; tongue 25, 26, 35; widest 8, 10, 15; widest round 9, 36.
+// A sound of the spelling tables with its relative length; the game's code
+// and the sound's class come from the game's table, where Written (when given)
+// is the game's sound that stands for it.
+constexpr TPhoneInfo Phone(std::string_view Name, double Weight, std::string_view Written = {}) {
+    const TGamePhoneme& P = GamePhoneme(CodeOfSound(Written.empty() ? Name : Written));
+    return {Name, P.Code, P.SoundClass.value(), Weight};
+}
+
+// Diphthongs are longer than plain vowels, stops shorter than fricatives.
 constexpr TPhoneInfo kPhones[] = {
-    {"IY", 1, scVowel, 1.0},       {"IH", 2, scVowel, 1.0},       {"EY", 3, scVowel, 1.2},
-    {"EH", 4, scVowel, 1.0},       {"AE", 5, scVowel, 1.0},       {"AA", 6, scVowel, 1.0},
-    {"UH", 7, scVowel, 1.0},       {"OW", 8, scVowel, 1.2},       {"UW", 9, scVowel, 1.0},
-    {"AO", 10, scVowel, 1.0},      {"AH", 11, scVowel, 1.0},      {"AX", 12, scVowel, 1.0},
-    {"AY", 14, scVowel, 1.2},      {"AW", 15, scVowel, 1.2},      {"ER", 11, scVowel, 1.0},
-    {"OY", 10, scVowel, 1.2},      {"P", 17, scLabialStop, 0.6},  {"B", 18, scLabialStop, 0.6},
-    {"T", 19, scStop, 0.6},        {"D", 20, scStop, 0.6},        {"K", 21, scStop, 0.6},
-    {"G", 22, scStop, 0.6},        {"F", 23, scFricative, 0.75},  {"V", 24, scFricative, 0.75},
-    {"TH", 25, scFricative, 0.75}, {"DH", 26, scFricative, 0.75}, {"S", 27, scSibilant, 0.75},
-    {"Z", 28, scSibilant, 0.75},   {"SH", 29, scSibilant, 0.75},  {"ZH", 30, scSibilant, 0.75},
-    {"HH", 31, scFricative, 0.5},  {"M", 32, scNasalLabial, 0.6}, {"N", 33, scSonorant, 0.6},
-    {"NG", 34, scSonorant, 0.6},   {"L", 35, scSonorant, 0.6},    {"W", 36, scSonorant, 0.5},
-    {"Y", 37, scSonorant, 0.5},    {"R", 38, scSonorant, 0.6},    {"CH", 39, scSibilant, 0.75},
-    {"JH", 40, scSibilant, 0.75},
+    Phone("IY", 1.0),       Phone("IH", 1.0), Phone("EY", 1.2), Phone("EH", 1.0),  Phone("AE", 1.0),
+    Phone("AA", 1.0),       Phone("UH", 1.0), Phone("OW", 1.2), Phone("UW", 1.0),  Phone("AO", 1.0),
+    Phone("AH", 1.0),       Phone("AX", 1.0), Phone("AY", 1.2), Phone("AW", 1.2),  Phone("ER", 1.0, "AH"),
+    Phone("OY", 1.2, "AO"), Phone("P", 0.6),  Phone("B", 0.6),  Phone("T", 0.6),   Phone("D", 0.6),
+    Phone("K", 0.6),        Phone("G", 0.6),  Phone("F", 0.75), Phone("V", 0.75),  Phone("TH", 0.75),
+    Phone("DH", 0.75),      Phone("S", 0.75), Phone("Z", 0.75), Phone("SH", 0.75), Phone("ZH", 0.75),
+    Phone("HH", 0.5),       Phone("M", 0.6),  Phone("N", 0.6),  Phone("NG", 0.6),  Phone("L", 0.6),
+    Phone("W", 0.5),        Phone("Y", 0.5),  Phone("R", 0.6),  Phone("CH", 0.75), Phone("JH", 0.75),
 };
 constexpr size_t kOY = 15;
 
@@ -237,8 +238,8 @@ std::vector<TSpeechSound> PhonesToSounds(const TPhones& Phones, bool Reducible) 
     std::vector<TSpeechSound> Out;
     for (const uint8_t P : Phones) {
         if (P == kOY) {  // a glide from open-round to spread
-            Out.push_back({10, scVowel, 0.7, Reducible});
-            Out.push_back({1, scVowel, 0.5, Reducible});
+            Out.push_back({CodeOfSound("AO"), scVowel, 0.7, Reducible});
+            Out.push_back({CodeOfSound("IY"), scVowel, 0.5, Reducible});
             continue;
         }
         const TPhoneInfo& I = kPhones[P];

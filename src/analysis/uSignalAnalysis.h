@@ -6,39 +6,9 @@
 #include <vector>
 
 #include "audio/uAudioBuffer.h"
+#include "model/uLipFrame.h"
 
 namespace quorvane {
-
-// ---- Lip frames and mouth states: the vocabulary every layer shares ----
-
-// Ordinals are stored in LIP V1 files and order the majority filter's ties.
-enum TMouthState : uint8_t {
-    msClosed = 0,
-    msSmallOpen = 1,
-    msMediumOpen = 2,
-    msWideOpen = 3,
-};
-
-struct TLipFrame {
-    double Time = 0;  // seconds from the start of the recording
-    TMouthState MouthState = msClosed;
-    double Intensity = 0;  // 0 to 1
-    double Duration = 0;   // seconds; the frame covers [Time, Time + Duration)
-};
-
-struct TPointF {
-    float X = 0;
-    float Y = 0;
-};
-
-using TLipFrameArray = std::vector<TLipFrame>;
-using TDoubleArray = std::vector<double>;
-using TPointFArray = std::vector<TPointF>;
-using TMouthStateArray = std::vector<TMouthState>;
-
-[[nodiscard]] std::string MouthStateToString(TMouthState State);
-[[nodiscard]] uint8_t MouthStateToByte(TMouthState State);
-[[nodiscard]] TMouthState IntToMouthState(int32_t Value);
 
 // ---- Envelope detector ----
 
@@ -121,46 +91,54 @@ private:
 
 // ---- Text-guided lip frames ----
 
-// Phoneme codes stay inside the text-guided generation; only their mouth
-// states leave it: 16 and 17 small open, 18 medium open, 19 wide open, the
-// rest closed (vowels and h included).
+// How far a letter of the text opens the mouth, on a scale of its own (not the
+// game's phoneme codes, which are made afresh from the mouth states): 16 and 17
+// small open, 18 medium open, 19 wide open, the rest closed (vowels and h
+// included). The other values only tell letters apart: equal ones in a row merge.
+enum TOpenness : uint8_t {};
+
 struct TLetterPhonemeCode {
     char Letter;
-    uint8_t Code;
+    TOpenness Openness;
 };
 
 struct TDigraphPhonemeCode {
     const char* Digraph;
-    uint8_t Code;
+    TOpenness Openness;
 };
 
+// clang-format off
 inline constexpr std::array<TLetterPhonemeCode, 26> LetterPhonemeCodes{{
-    {'a', 10}, {'b', 16}, {'c', 17}, {'d', 17}, {'e', 6},  {'f', 19}, {'g', 17}, {'h', 15}, {'i', 8},
-    {'j', 19}, {'k', 17}, {'l', 18}, {'m', 16}, {'n', 17}, {'o', 4},  {'p', 16}, {'q', 17}, {'r', 18},
-    {'s', 19}, {'t', 17}, {'u', 5},  {'v', 19}, {'w', 18}, {'x', 19}, {'y', 18}, {'z', 19},
+    {'a', TOpenness{10}}, {'b', TOpenness{16}}, {'c', TOpenness{17}}, {'d', TOpenness{17}}, {'e', TOpenness{6}},
+    {'f', TOpenness{19}}, {'g', TOpenness{17}}, {'h', TOpenness{15}}, {'i', TOpenness{8}},  {'j', TOpenness{19}},
+    {'k', TOpenness{17}}, {'l', TOpenness{18}}, {'m', TOpenness{16}}, {'n', TOpenness{17}}, {'o', TOpenness{4}},
+    {'p', TOpenness{16}}, {'q', TOpenness{17}}, {'r', TOpenness{18}}, {'s', TOpenness{19}}, {'t', TOpenness{17}},
+    {'u', TOpenness{5}},  {'v', TOpenness{19}}, {'w', TOpenness{18}}, {'x', TOpenness{19}}, {'y', TOpenness{18}},
+    {'z', TOpenness{19}},
 }};
-inline constexpr uint8_t UnknownLetterCode = 14;
+// clang-format on
+inline constexpr TOpenness UnknownLetterOpenness{14};
 
 inline constexpr std::array<TDigraphPhonemeCode, 8> DigraphPhonemeCodes{{
-    {"ch", 19},
-    {"dh", 19},
-    {"ng", 17},
-    {"ph", 19},
-    {"sh", 19},
-    {"th", 19},
-    {"wh", 18},
-    {"zh", 19},
+    {"ch", TOpenness{19}},
+    {"dh", TOpenness{19}},
+    {"ng", TOpenness{17}},
+    {"ph", TOpenness{19}},
+    {"sh", TOpenness{19}},
+    {"th", TOpenness{19}},
+    {"wh", TOpenness{18}},
+    {"zh", TOpenness{19}},
 }};
-inline constexpr uint8_t NoDigraphCode = 0;
+inline constexpr TOpenness NoDigraphOpenness{0};
 
 // The audio frames of the buffer at fps, each taking the mouth state of the
 // first text frame that has not ended by the audio frame's start.
 [[nodiscard]] TLipFrameArray GenerateTextGuidedFrames(const std::string& text, const TAudioBuffer& buffer, int32_t fps);
-// The text's phoneme codes spread evenly over duration seconds; equal codes in a row merge.
+// The text's letters spread evenly over duration seconds; equal openness values in a row merge.
 [[nodiscard]] TLipFrameArray TextToLipFrames(const std::string& text, double duration);
-// The code of a lower-case two-letter string, or 0 for none.
-[[nodiscard]] uint8_t DigraphToPhonemeCode(const std::string& digraph);
-// The code of a letter (A to Z lower-cased first), or 14.
-[[nodiscard]] uint8_t LetterToPhonemeCode(char32_t letter);
+// The openness of a lower-case two-letter string, or NoDigraphOpenness.
+[[nodiscard]] TOpenness DigraphToPhonemeCode(const std::string& digraph);
+// The openness of a letter (A to Z lower-cased first), or UnknownLetterOpenness.
+[[nodiscard]] TOpenness LetterToPhonemeCode(char32_t letter);
 
 }  // namespace quorvane

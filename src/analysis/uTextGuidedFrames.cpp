@@ -10,8 +10,8 @@ namespace {
 
 constexpr double TextFrameIntensity = 0.8;
 
-TMouthState PhonemeCodeToMouthState(uint8_t Code) {
-    switch (Code) {
+TMouthState OpennessToMouthState(TOpenness Openness) {
+    switch (static_cast<uint8_t>(Openness)) {
         case 16:
         case 17:
             return msSmallOpen;
@@ -36,9 +36,9 @@ std::string LettersAndSpaces(const std::string& Text) {
     return Result;
 }
 
-std::vector<uint8_t> TextToPhonemeCodes(const std::string& Text) {
+std::vector<TOpenness> TextToOpenness(const std::string& Text) {
     const std::string Letters = LettersAndSpaces(Text);
-    std::vector<uint8_t> Codes;
+    std::vector<TOpenness> Values;
     size_t P = 0;
     while (P < Letters.size()) {
         if (Letters[P] == ' ') {  // spaces only keep letters apart
@@ -46,45 +46,45 @@ std::vector<uint8_t> TextToPhonemeCodes(const std::string& Text) {
             continue;
         }
         if (P + 1 < Letters.size()) {
-            const uint8_t Code = DigraphToPhonemeCode(Letters.substr(P, 2));
-            if (Code != NoDigraphCode) {
-                Codes.push_back(Code);
+            const TOpenness Value = DigraphToPhonemeCode(Letters.substr(P, 2));
+            if (Value != NoDigraphOpenness) {
+                Values.push_back(Value);
                 P += 2;
                 continue;
             }
         }
-        Codes.push_back(LetterToPhonemeCode(static_cast<unsigned char>(Letters[P])));
+        Values.push_back(LetterToPhonemeCode(static_cast<unsigned char>(Letters[P])));
         ++P;
     }
-    return Codes;
+    return Values;
 }
 
 }  // namespace
 
-uint8_t LetterToPhonemeCode(char32_t letter) {
+TOpenness LetterToPhonemeCode(char32_t letter) {
     if (letter >= U'A' && letter <= U'Z') letter = letter - U'A' + U'a';
     for (const auto& Row : LetterPhonemeCodes)
-        if (static_cast<char32_t>(Row.Letter) == letter) return Row.Code;
-    return UnknownLetterCode;
+        if (static_cast<char32_t>(Row.Letter) == letter) return Row.Openness;
+    return UnknownLetterOpenness;
 }
 
-uint8_t DigraphToPhonemeCode(const std::string& digraph) {
+TOpenness DigraphToPhonemeCode(const std::string& digraph) {
     for (const auto& Row : DigraphPhonemeCodes)
-        if (digraph == Row.Digraph) return Row.Code;
-    return NoDigraphCode;
+        if (digraph == Row.Digraph) return Row.Openness;
+    return NoDigraphOpenness;
 }
 
 TLipFrameArray TextToLipFrames(const std::string& text, double duration) {
-    const std::vector<uint8_t> Codes = TextToPhonemeCodes(text);
+    const std::vector<TOpenness> Values = TextToOpenness(text);
     TLipFrameArray Frames;
-    if (Codes.empty()) return Frames;
-    const auto N = static_cast<int32_t>(Codes.size());
+    if (Values.empty()) return Frames;
+    const auto N = static_cast<int32_t>(Values.size());
     const auto Slot = static_cast<double>(static_cast<long double>(duration) / N);
     for (int32_t K = 0; K < N; ++K) {
         // A merged run keeps one slot; the slots after it are covered by no text frame.
-        if (K > 0 && Codes[K] == Codes[K - 1]) continue;
+        if (K > 0 && Values[K] == Values[K - 1]) continue;
         const auto Time = static_cast<double>(static_cast<long double>(K) * Slot);
-        Frames.push_back({Time, PhonemeCodeToMouthState(Codes[K]), TextFrameIntensity, Slot});
+        Frames.push_back({Time, OpennessToMouthState(Values[K]), TextFrameIntensity, Slot});
     }
     return Frames;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/uPhonemeTable.h"
+
 namespace quorvane {
 
 std::string FullPrecision(double Value) {
@@ -53,8 +55,8 @@ std::vector<TPhonemeRow> PhonemeRows(const TFalloutLipFileV2& Lip) {
     std::vector<TPhonemeRow> Rows;
     for (size_t I = 0; I < Frames.size(); ++I) {
         const int32_t Code = Lip.GetPhoneme(static_cast<int32_t>(I)).Code;
-        const int32_t Frame = Code <= LipV2MaxPhonemeCode ? PhonemeGameFrames[static_cast<size_t>(Code)] : 0;
-        Rows.push_back({Frames[I].Time, Frames[I].Duration, Code, Frame, MouthStateToString(Frames[I].MouthState)});
+        Rows.push_back({Frames[I].Time, Frames[I].Duration, Code, HeadFrameOfCode(Code),
+                        MouthStateToString(Frames[I].MouthState)});
     }
     return Rows;
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "analysis/uSignalAnalysis.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "model/uLipFrame.h"
 
 namespace quorvane {
 

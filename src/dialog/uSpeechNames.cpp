@@ -1,26 +1,13 @@
 #include "dialog/uSpeechNames.h"
 
-#include <cstring>
-
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "base/StringUtils.h"
+#include "model/uGameNames.h"
 
 namespace quorvane {
 
 namespace {
-
-// What a DOS 8.3 name cannot hold (besides control bytes and bytes above ASCII).
-constexpr const char* DosForbidden = " \"*+,./:;<=>?[\\]|";
-
-bool DosCannotHold(char C) {
-    const auto B = static_cast<uint8_t>(C);
-    return B < 0x20 || B >= 0x7F || std::strchr(DosForbidden, C) != nullptr;
-}
-
-bool PlainNameChar(char C) {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '-';
-}
 
 std::string CharName(char C) {
     const auto B = static_cast<uint8_t>(C);
@@ -50,7 +37,7 @@ TSpeechName SpeechNameFor(std::string_view Audio) {
         return N;
     }
     for (const char C : N.Base)
-        if (DosCannotHold(C)) {
+        if (DosNameCannotHold(C)) {
             N.Refusal = Format("audio name \"%s\" holds %s, which a DOS file name cannot hold", {Field, CharName(C)});
             return N;
         }
@@ -62,7 +49,7 @@ TSpeechName SpeechNameFor(std::string_view Audio) {
         return N;
     }
     for (const char C : N.Base)
-        if (!PlainNameChar(C)) {
+        if (!IsSafeGameNameChar(C)) {
             N.Warnings.push_back(Format(
                 "audio name \"%s\" holds %s: letters, digits, _ and - are the safe characters of a speech file name",
                 {Field, CharName(C)}));
@@ -76,7 +63,7 @@ std::string HeadStemProblem(std::string_view Stem) {
     if (Stem.empty()) return "the head's name is empty";
     if (Stem.size() > 12) return Format("head \"%s\" is longer than the 12 characters the game keeps", {Shown8});
     for (const char C : Stem)
-        if (DosCannotHold(C))
+        if (DosNameCannotHold(C))
             return Format("head \"%s\" holds %s, which the game's speech folder name cannot hold",
                           {Shown8, CharName(C)});
     return std::string();

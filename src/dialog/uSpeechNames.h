@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/uGameNames.h"
+
 namespace quorvane {
 
 struct TSpeechName {
@@ -19,7 +21,7 @@ struct TSpeechName {
 // The engine copies the field into a 16-byte buffer unchecked and keeps 8
 // characters of it; a DOS file name holds letters, digits and a few signs.
 inline constexpr size_t SpeechFieldMaxBytes = 15;
-inline constexpr size_t SpeechNameMaxChars = 8;
+inline constexpr size_t SpeechNameMaxChars = GameNameMaxChars;
 
 [[nodiscard]] TSpeechName SpeechNameFor(std::string_view Audio);
 

@@ -6,12 +6,11 @@
 #include <limits>
 
 #include "analysis/uLanguageRules.h"
+#include "model/uPhonemeTable.h"
 
 namespace quorvane {
 
 namespace {
-
-constexpr uint8_t kRestCode = 0;
 
 // What each step of the alignment costs. A phoneme of the track that no sound
 // of the text stands for (a breath, a sound the writer added) costs less than
@@ -31,15 +30,15 @@ constexpr double kSharedPhoneme = 0.3;
 // Lines align in full; longer texts within a band around the diagonal.
 constexpr size_t kMinBand = 256;
 
-int32_t FrameOf(uint8_t Code) { return Code <= LipV2MaxPhonemeCode ? PhonemeGameFrames[Code] : -1; }
+int32_t FrameOf(uint8_t Code) { return IsGamePhonemeCode(Code) ? HeadFrameOfCode(Code) : -1; }
 
 // The game's vowel codes, the unnamed ones among them (13, 16, 41).
-bool IsVowelCode(uint8_t Code) { return (Code >= 1 && Code <= 16) || Code == 41; }
+bool IsVowelCode(uint8_t Code) { return IsGamePhonemeCode(Code) && GamePhoneme(Code).SoundClass == scVowel; }
 
 double Substitution(uint8_t TextCode, uint8_t TrackCode) {
     if (TextCode == TrackCode) return 0;
     if (FrameOf(TextCode) >= 0 && FrameOf(TextCode) == FrameOf(TrackCode)) return kSameFrame;
-    if (TrackCode > LipV2MaxPhonemeCode) return kOtherKind;
+    if (!IsGamePhonemeCode(TrackCode)) return kOtherKind;
     const bool TextVowel = IsVowelCode(TextCode), TrackVowel = IsVowelCode(TrackCode);
     if (TextVowel && TrackVowel) return kBothVowels;
     if (!TextVowel && !TrackVowel) return kBothConsonants;
@@ -69,7 +68,7 @@ std::vector<std::ptrdiff_t> AlignSounds(const std::vector<uint8_t>& Sounds, cons
     auto Prev = [&](const std::vector<double>& Row, size_t J) {
         return J >= PrevLo && J - PrevLo < Row.size() ? Row[J - PrevLo] : Inf;
     };
-    auto Extra = [&](size_t J) { return Track[J].Code == kRestCode ? 0.0 : kExtraPhoneme; };
+    auto Extra = [&](size_t J) { return Track[J].Code == RestCode ? 0.0 : kExtraPhoneme; };
     // The first of equal costs wins: the steps are offered in the order of their numbers.
     auto Offer = [](double& Best, uint8_t& Back, double Cost, uint8_t Step) {
         if (Cost < Best) {
@@ -91,7 +90,7 @@ std::vector<std::ptrdiff_t> AlignSounds(const std::vector<uint8_t>& Sounds, cons
                 BackOther[I][J - L] = 3;
                 continue;
             }
-            if (J > 0 && Track[J - 1].Code != kRestCode) {
+            if (J > 0 && Track[J - 1].Code != RestCode) {
                 const double S = Substitution(Sounds[I - 1], Track[J - 1].Code);
                 Offer(T, BackTook[I][J - L], Prev(PrevTook, J - 1) + S, 0);
                 Offer(T, BackTook[I][J - L], Prev(PrevOther, J - 1) + S, 1);

@@ -9,6 +9,8 @@
 #include "base/StringUtils.h"
 #include "gamedata/uGameFolder.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "model/uGameNames.h"
+#include "model/uPhonemeTable.h"
 
 namespace quorvane {
 
@@ -24,10 +26,6 @@ const char* MoodLetter(THeadMood Mood) {
             return "b";
     }
     return "n";
-}
-
-int32_t FrameOfCode(int32_t Code) {
-    return Code <= LipV2MaxPhonemeCode ? PhonemeGameFrames[static_cast<size_t>(Code)] : 0;
 }
 
 int32_t CodeAt(const TLipTimeline& Lip, size_t Marker) { return Marker < Lip.Codes.size() ? Lip.Codes[Marker] : 0; }
@@ -71,7 +69,7 @@ THeadFrameChoice HeadFrameAt(const TLipTimeline& Lip, uint64_t Position) {
     }
     C.Marker = static_cast<int32_t>(J);
     C.Code = CodeAt(Lip, J);
-    C.Frame = FrameOfCode(C.Code);
+    C.Frame = HeadFrameOfCode(C.Code);
     return C;
 }
 
@@ -87,9 +85,9 @@ int32_t HeadOffsetAt(const TLipTimeline& Lip, const TFrmFile& Art, uint64_t Posi
         Draw(0);
         return Acc;
     }
-    Draw(FrameOfCode(CodeAt(Lip, 0)));
+    Draw(HeadFrameOfCode(CodeAt(Lip, 0)));
     for (size_t I = 1; I <= static_cast<size_t>(Now.Marker); ++I)
-        if (CodeAt(Lip, I) != CodeAt(Lip, I - 1)) Draw(FrameOfCode(CodeAt(Lip, I)));
+        if (CodeAt(Lip, I) != CodeAt(Lip, I - 1)) Draw(HeadFrameOfCode(CodeAt(Lip, I)));
     return Acc;
 }
 
@@ -153,11 +151,11 @@ std::vector<std::string> TTalkingHead::LipProblems(const TLipTimeline& Lip) cons
                 Format("phoneme %d has the code %d, above 41: the game reads past its table of "
                        "frames (shown here as frame 0)",
                        {I, Code}));
-        else if (FrameOfCode(Code) >= FArt.FrameCount())
+        else if (HeadFrameOfCode(Code) >= FArt.FrameCount())
             Problems.push_back(
                 Format("code %d needs frame %d, but %s has %d frames: the head vanishes in the game "
                        "while it is shown (first at phoneme %d)",
-                       {Code, FrameOfCode(Code), FArtPath, FArt.FrameCount(), I}));
+                       {Code, HeadFrameOfCode(Code), FArtPath, FArt.FrameCount(), I}));
     }
     return Problems;
 }
@@ -172,7 +170,7 @@ std::string HeadOfSpeechFolder(const std::string& LipFile) {
 }
 
 std::string AcmNameProblem(const std::string& LipAcmName, const std::string& AcmName) {
-    if (LowerCaseAscii(LipAcmName) == LowerCaseAscii(AcmName)) return {};
+    if (SameGameName(LipAcmName, AcmName)) return {};
     return Format("the LIP file names the sound %s.ACM, but the ACM file beside it is %s.ACM", {LipAcmName, AcmName});
 }
 

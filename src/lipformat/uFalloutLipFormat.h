@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/uSignalAnalysis.h"
 #include "base/Exceptions.h"
 #include "base/Streams.h"
+#include "model/uLipFrame.h"
 
 namespace quorvane {
 

@@ -10,21 +10,19 @@
 
 namespace quorvane {
 
-// clang-format off
-const std::array<int32_t, 42> PhonemeMouthGroups{
-    -1, 3, 1, 1, 3, 1, 1, 1, 7, 8,   //  0.. 9
-     7, 3, 1, 8, 1, 7, 7, 6, 6, 2,   // 10..19
-     2, 2, 2, 4, 4, 5, 5, 2, 2, 2,   // 20..29
-     2, 2, 2, 2, 2, 5, 8, 2, 2, 2,   // 30..39
-     2, 8};                          // 40..41
+namespace {
 
-const std::array<int32_t, 42> PhonemeGameFrames{
-     0, 3, 1, 1, 3, 1, 1, 1, 7, 8,   //  0.. 9
-     7, 3, 1, 8, 1, 7, 7, 6, 6, 2,   // 10..19
-     2, 2, 2, 4, 4, 5, 5, 2, 2, 2,   // 20..29
-     2, 2, 6, 2, 2, 5, 8, 2, 2, 2,   // 30..39
-     2, 8};                          // 40..41
-// clang-format on
+template <int32_t TGamePhoneme::*Column>
+std::array<int32_t, PhonemeCodeCount> ColumnOfCodes() {
+    std::array<int32_t, PhonemeCodeCount> Out{};
+    for (const TGamePhoneme& P : GamePhonemes) Out[P.Code] = P.*Column;
+    return Out;
+}
+
+}  // namespace
+
+const std::array<int32_t, PhonemeCodeCount> PhonemeMouthGroups = ColumnOfCodes<&TGamePhoneme::MouthGroup>();
+const std::array<int32_t, PhonemeCodeCount> PhonemeGameFrames = ColumnOfCodes<&TGamePhoneme::HeadFrame>();
 
 namespace {
 
@@ -52,19 +50,21 @@ TLipFileHeaderV2 DecodeHeader(const std::array<uint8_t, LipV2HeaderSize>& B, TLi
     return H;
 }
 
-// Mouth state -> phoneme code in game order: a closed mouth is the rest phoneme.
+// Mouth state -> phoneme code in game order: a closed mouth is the rest
+// phoneme, the open ones codes whose head frames open the mouth in steps
+// (teeth together, half open, wide open).
 uint8_t GamePhonemeCode(TMouthState State) {
     switch (State) {
         case msClosed:
-            return 0;
+            return RestCode;
         case msSmallOpen:
-            return 19;
+            return CodeOfSound("T");
         case msMediumOpen:
-            return 1;
+            return CodeOfSound("IY");
         case msWideOpen:
-            return 8;
+            return CodeOfSound("OW");
     }
-    return 1;
+    return CodeOfSound("IY");
 }
 
 TMouthState MouthGroupToState(int32_t Group) {

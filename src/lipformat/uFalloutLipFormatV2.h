@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "analysis/uAlignedLipSync.h"
-#include "analysis/uSignalAnalysis.h"
 #include "base/ByteOrder.h"
 #include "base/Streams.h"
 #include "lipformat/uFalloutLipFormat.h"
+#include "model/uLipFrame.h"
+#include "model/uPhonemeSegment.h"
+#include "model/uPhonemeTable.h"
 
 namespace quorvane {
 
@@ -48,7 +49,7 @@ inline constexpr int32_t LipV2MarkerSize = 8;
 inline constexpr uint32_t LipV2Version = 2;
 inline constexpr uint32_t LipV2Magic = 0x5800;
 inline constexpr uint32_t LipV2MaxPhonemes = 10000;
-inline constexpr int32_t LipV2MaxPhonemeCode = 41;
+inline constexpr int32_t LipV2MaxPhonemeCode = MaxPhonemeCode;
 // Game order: positions are byte offsets into 16-bit mono speech at 22050 Hz.
 inline constexpr int32_t LipGamePositionsPerSecond = 44100;
 // Little-endian files: offsets count 22050 × 4 per second.
@@ -57,9 +58,9 @@ inline constexpr int32_t LipLegacyOffsetsPerSecond = 88200;
 inline constexpr int32_t LipGameMinMarkers = 6;
 
 // Phoneme code -> mouth group for little-endian files (-1 for code 0).
-extern const std::array<int32_t, 42> PhonemeMouthGroups;
+extern const std::array<int32_t, PhonemeCodeCount> PhonemeMouthGroups;
 // Phoneme code -> the talking head's mouth frame (0..8) as the game draws it.
-extern const std::array<int32_t, 42> PhonemeGameFrames;
+extern const std::array<int32_t, PhonemeCodeCount> PhonemeGameFrames;
 
 // The characters up to the first zero byte, decoded from the ANSI code page
 // (Windows-1252 elsewhere), without trailing blanks and control characters.

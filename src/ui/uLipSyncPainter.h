@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "analysis/uSignalAnalysis.h"
+#include "model/uLipFrame.h"
 #include "ui/uPaintOps.h"
 
 namespace quorvane {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uFalloutLipFormat.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "model/uLipFrame.h"
 #include "ui/uMainFormSettings.h"
 #include "ui/uMainFormView.h"
 #include "ui/uPaintOps.h"

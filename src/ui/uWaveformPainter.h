@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/uSignalAnalysis.h"
 #include "audio/uAudioBuffer.h"
+#include "model/uLipFrame.h"
 #include "ui/uPaintOps.h"
 
 namespace quorvane {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "analysis/uAlignedLipSync.h"
 #include "lipformat/uFalloutLipFormatV2.h"
+#include "model/uPhonemeSegment.h"
 
 namespace quorvane {
 

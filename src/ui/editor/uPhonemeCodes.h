@@ -1,20 +1,16 @@
 #pragma once
 
-// The game's 42 phoneme codes as the editor offers them: the head frame each
-// one shows, a short name of its sound, and the keys for the common ones.
+// The game's 42 phoneme codes as the editor offers them: labels, the code
+// list grouped by head frame, and the keys for the common ones.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "model/uPhonemeTable.h"
+
 namespace quorvane {
 
-inline constexpr int32_t HeadFrameCount = 9;
-inline constexpr uint8_t RestCode = 0;
-
-// The talking head's frame (0..8) for a code; codes above 41 show rest (0).
-[[nodiscard]] int32_t HeadFrameOfCode(uint8_t Code);
 // A short name of the sound, e.g. "ee", "a (cat)"; "unnamed (round)" for the codes the game uses
 // without a sound of its own in the table (13, 16, 41); "code 42" above the game's codes.
 [[nodiscard]] std::string PhonemeName(uint8_t Code);

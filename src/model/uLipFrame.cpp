@@ -1,4 +1,4 @@
-#include "analysis/uSignalAnalysis.h"
+#include "model/uLipFrame.h"
 
 namespace quorvane {
 

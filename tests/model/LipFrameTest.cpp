@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "analysis/uSignalAnalysis.h"
+#include "model/uLipFrame.h"
 
 using namespace quorvane;
 
