@@ -79,6 +79,84 @@ double EndCost(const std::vector<TSpokenWord>& Words, size_t J) {
     return J > 0 && J < Words.size() ? (Words[J - 1].PauseAfter ? -0.5 : 0.3) : 0.0;
 }
 
+// The table of the words' split: Cost[Stretch][EndWord] is the cheapest way
+// to give the first Stretch stretches the words before EndWord, and
+// Back[Stretch][EndWord] the first word of the last of them.
+struct TWordSplitTable {
+    std::vector<std::vector<double>> Cost;
+    std::vector<std::vector<size_t>> Back;
+};
+
+TWordSplitTable FillWordSplitTable(const std::vector<TSpokenWord>& Words, const std::vector<double>& Cum,
+                                   const TLengthModel& Lengths, const std::vector<TSpeechStretch>& Stretches,
+                                   const std::vector<double>& Peaks) {
+    const size_t N = Words.size(), S = Stretches.size();
+    constexpr double Inf = std::numeric_limits<double>::infinity();
+    TWordSplitTable Table{std::vector<std::vector<double>>(S + 1, std::vector<double>(N + 1, Inf)),
+                          std::vector<std::vector<size_t>>(S + 1, std::vector<size_t>(N + 1, 0))};
+    auto& Cost = Table.Cost;
+    auto& Back = Table.Back;
+    Cost[0][0] = 0;
+    // Where the words of a stretch end lies near the stretch's share of the
+    // voice; in long recordings only ends within 3 % of the text of that
+    // are tried (a line's few dozen words are all tried), which keeps the cost
+    // linear in the recording's length.
+    const double Band = std::max(200.0, 0.03 * Cum[N]);
+    double VoicedSoFar = 0;
+    for (size_t Stretch = 1; Stretch <= S; ++Stretch) {
+        const double Len = Stretches[Stretch - 1].End - Stretches[Stretch - 1].Start;
+        VoicedSoFar += Len;
+        const double ExpectedEnd = VoicedSoFar / std::max(Lengths.Voiced(), 1e-9) * Cum[N];
+        const auto FirstEnd =
+            static_cast<size_t>(std::lower_bound(Cum.begin(), Cum.end(), ExpectedEnd - Band) - Cum.begin());
+        const auto LastEnd =
+            static_cast<size_t>(std::upper_bound(Cum.begin(), Cum.end(), ExpectedEnd + Band) - Cum.begin());
+        // A stretch holds at most a few times the words its length suggests:
+        // this keeps long recordings with long texts tractable.
+        const double MostWeight = 4.0 * Len / Lengths.SecondsPerWeight() + 6.0;
+        const std::vector<double>& Before = Cost[Stretch - 1];
+        std::vector<double>& Here = Cost[Stretch];
+        for (size_t EndWord = FirstEnd; EndWord < LastEnd; ++EndWord) {
+            const double EndBonus = EndCost(Words, EndWord);
+            for (size_t FirstWord = EndWord + 1; FirstWord-- > 0;) {
+                if (FirstWord < EndWord && Cum[EndWord] - Cum[FirstWord] > MostWeight) break;
+                if (Before[FirstWord] == Inf) continue;
+                double C;
+                if (FirstWord == EndWord) {
+                    C = 1.0 + WordlessCost(Peaks[Stretch - 1]) * Len;  // a sigh, a laugh, an unwritten word
+                } else {
+                    // The length term is never negative: a split that cannot win is not weighed.
+                    if (Before[FirstWord] + EndBonus >= Here[EndWord]) continue;
+                    C = Lengths.Cost(Len, Cum[EndWord] - Cum[FirstWord]) + EndBonus;
+                }
+                if (Before[FirstWord] + C < Here[EndWord]) {
+                    Here[EndWord] = Before[FirstWord] + C;
+                    Back[Stretch][EndWord] = FirstWord;
+                }
+            }
+        }
+    }
+    return Table;
+}
+
+// Far more text than voice: the words shared out by position alone.
+std::vector<TGroup> GroupsByPosition(const std::vector<double>& Cum, const TLengthModel& Lengths,
+                                     const std::vector<TSpeechStretch>& Stretches) {
+    const size_t N = Cum.size() - 1, S = Stretches.size();
+    std::vector<TGroup> Groups(S);
+    double Done = 0;
+    size_t First = 0;
+    for (size_t Stretch = 0; Stretch < S; ++Stretch) {
+        Done += Stretches[Stretch].End - Stretches[Stretch].Start;
+        size_t Last = First;
+        while (Last < N && (Cum[Last] + Cum[Last + 1]) / 2 * Lengths.SecondsPerWeight() <= Done + 1e-9) ++Last;
+        if (Stretch + 1 == S) Last = N;
+        Groups[Stretch] = {First, Last};
+        First = Last;
+    }
+    return Groups;
+}
+
 // Splits the words, in order, into one group per stretch so that each
 // stretch's length fits its words; punctuation prefers the pauses. Peaks:
 // each stretch's loudest frame against the voice level.
@@ -87,67 +165,13 @@ std::vector<TGroup> AssignWords(const std::vector<TSpokenWord>& Words, const std
     const size_t N = Words.size(), S = Stretches.size();
     const std::vector<double> Cum = CumulativeWeights(Words);
     const TLengthModel Lengths(Cum, Stretches);
-    const double Voiced = Lengths.Voiced(), SecondsPerWeight = Lengths.SecondsPerWeight();
-    constexpr double Inf = std::numeric_limits<double>::infinity();
-    std::vector<std::vector<double>> Cost(S + 1, std::vector<double>(N + 1, Inf));
-    std::vector<std::vector<size_t>> Back(S + 1, std::vector<size_t>(N + 1, 0));
-    Cost[0][0] = 0;
-    // Where the words of a stretch end lies near the stretch's share of the
-    // voice; in long recordings only ends within 3 % of the text of that
-    // are tried (a line's few dozen words are all tried), which keeps the cost
-    // linear in the recording's length.
-    const double Band = std::max(200.0, 0.03 * Cum[N]);
-    double VoicedSoFar = 0;
-    for (size_t St = 1; St <= S; ++St) {
-        const double Len = Stretches[St - 1].End - Stretches[St - 1].Start;
-        VoicedSoFar += Len;
-        const double ExpectedEnd = VoicedSoFar / std::max(Voiced, 1e-9) * Cum[N];
-        const auto FirstEnd =
-            static_cast<size_t>(std::lower_bound(Cum.begin(), Cum.end(), ExpectedEnd - Band) - Cum.begin());
-        const auto LastEnd =
-            static_cast<size_t>(std::upper_bound(Cum.begin(), Cum.end(), ExpectedEnd + Band) - Cum.begin());
-        // A stretch holds at most a few times the words its length suggests:
-        // this keeps long recordings with long texts tractable.
-        const double MostWeight = 4.0 * Len / SecondsPerWeight + 6.0;
-        for (size_t J = FirstEnd; J < LastEnd; ++J) {
-            const double EndBonus = EndCost(Words, J);
-            for (size_t I = J + 1; I-- > 0;) {
-                if (I < J && Cum[J] - Cum[I] > MostWeight) break;
-                if (Cost[St - 1][I] == Inf) continue;
-                double C;
-                if (I == J) {
-                    C = 1.0 + WordlessCost(Peaks[St - 1]) * Len;  // a sigh, a laugh, an unwritten word
-                } else {
-                    // The length term is never negative: a split that cannot win is not weighed.
-                    if (Cost[St - 1][I] + EndBonus >= Cost[St][J]) continue;
-                    C = Lengths.Cost(Len, Cum[J] - Cum[I]) + EndBonus;
-                }
-                if (Cost[St - 1][I] + C < Cost[St][J]) {
-                    Cost[St][J] = Cost[St - 1][I] + C;
-                    Back[St][J] = I;
-                }
-            }
-        }
-    }
+    const TWordSplitTable Table = FillWordSplitTable(Words, Cum, Lengths, Stretches, Peaks);
+    if (Table.Cost[S][N] == std::numeric_limits<double>::infinity()) return GroupsByPosition(Cum, Lengths, Stretches);
     std::vector<TGroup> Groups(S);
-    if (Cost[S][N] == Inf) {
-        // Far more text than voice: share the words out by position alone.
-        double Done = 0;
-        size_t First = 0;
-        for (size_t St = 0; St < S; ++St) {
-            Done += Stretches[St].End - Stretches[St].Start;
-            size_t Last = First;
-            while (Last < N && (Cum[Last] + Cum[Last + 1]) / 2 * SecondsPerWeight <= Done + 1e-9) ++Last;
-            if (St + 1 == S) Last = N;
-            Groups[St] = {First, Last};
-            First = Last;
-        }
-        return Groups;
-    }
-    size_t J = N;
-    for (size_t St = S; St > 0; --St) {
-        Groups[St - 1] = {Back[St][J], J};
-        J = Back[St][J];
+    size_t EndWord = N;
+    for (size_t Stretch = S; Stretch > 0; --Stretch) {
+        Groups[Stretch - 1] = {Table.Back[Stretch][EndWord], EndWord};
+        EndWord = Table.Back[Stretch][EndWord];
     }
     return Groups;
 }
@@ -254,6 +278,91 @@ struct TPlacement {
     double Score = -std::numeric_limits<double>::infinity();
 };
 
+constexpr size_t kClasses = scSonorant + 1;
+
+// Running sums of how well each frame fits each class of sound: frames
+// [A, B) fit class C by Fits[C][B] - Fits[C][A].
+std::vector<std::vector<double>> ClassFitSums(const TFrameFeatures& F, double VoiceLevel) {
+    const size_t T = F.Loudness.size();
+    std::vector<std::vector<double>> Fits(kClasses, std::vector<double>(T + 1, 0));
+    for (size_t C = 0; C < kClasses; ++C)
+        for (size_t Frame = 0; Frame < T; ++Frame) {
+            const double Loud = std::clamp((F.Loudness[Frame] - (VoiceLevel - 30.0)) / 30.0, 0.0, 1.0);
+            Fits[C][Frame + 1] =
+                Fits[C][Frame] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[Frame], F.Lowness[Frame]);
+        }
+    return Fits;
+}
+
+// Each sound's part of a stretch, in its words' weights.
+std::vector<double> SoundShares(const std::vector<TSpeechSound>& Sounds) {
+    // Consonants take a larger part of a stretch than the word weights give
+    // them: placed by those alone, they came out about half as long as
+    // measured ones (espeak-ng's phone timing and the game's own files).
+    constexpr double kConsonantShare = 1.5;
+    // A stop that opens a stretch closed in the silence before it: only its
+    // release is heard.
+    constexpr double kOpeningStopShare = 0.3;
+    std::vector<double> Shares(Sounds.size());
+    std::transform(Sounds.begin(), Sounds.end(), Shares.begin(), [](const TSpeechSound& S) {
+        return S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare;
+    });
+    if (Sounds[0].SoundClass == scLabialStop || Sounds[0].SoundClass == scStop) Shares[0] *= kOpeningStopShare;
+    return Shares;
+}
+
+constexpr double NegInf = -std::numeric_limits<double>::infinity();
+
+// One row of the sounds' placement: the best split of the sounds so far
+// ending at each frame of its band [Lo, Lo + Best.size()), and the length
+// of the last sound in it.
+struct TSoundRow {
+    size_t Lo = 0;
+    std::vector<double> Best;
+    std::vector<uint32_t> Len;
+    [[nodiscard]] double At(size_t EndFrame) const {
+        return EndFrame >= Lo && EndFrame - Lo < Best.size() ? Best[EndFrame - Lo] : NegInf;
+    }
+};
+
+// The row after Prev for one more sound, its class's running fits in
+// ClassFits, expected to last Expected frames and to end within [Lo, Hi].
+TSoundRow NextSoundRow(const TSoundRow& Prev, const std::vector<double>& ClassFits, double Expected, size_t Lo,
+                       size_t Hi) {
+    constexpr double Sigma = 0.35;
+    const auto MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
+    // How unlikely each length is for this sound: log-normal around its share.
+    std::vector<double> LengthPenalty(MaxLen + 1, 0.0);
+    for (size_t Length = 1; Length <= MaxLen; ++Length) {
+        const double R = std::log(static_cast<double>(Length) / Expected);
+        LengthPenalty[Length] = R * R / (2 * Sigma * Sigma);
+    }
+    TSoundRow Row;
+    Row.Lo = Lo;
+    Row.Best.assign(Hi >= Lo ? Hi - Lo + 1 : 0, NegInf);
+    Row.Len.assign(Row.Best.size(), 0);
+    const size_t PrevEnd = Prev.Lo + Prev.Best.size();  // past the previous row's band
+    for (size_t EndFrame = Lo; EndFrame <= Hi; ++EndFrame) {
+        // Only lengths that start inside the previous row's band can score.
+        if (EndFrame <= Prev.Lo || Prev.Best.empty()) continue;
+        const size_t Shortest = EndFrame >= PrevEnd ? EndFrame - PrevEnd + 1 : 1;
+        const size_t Longest = std::min(MaxLen, EndFrame - Prev.Lo);
+        double Best = NegInf;
+        uint32_t BestLen = 0;
+        for (size_t Length = Shortest; Length <= Longest; ++Length) {
+            const double Score = Prev.Best[EndFrame - Length - Prev.Lo] +
+                                 (ClassFits[EndFrame] - ClassFits[EndFrame - Length]) - LengthPenalty[Length];
+            if (Score > Best) {
+                Best = Score;
+                BestLen = static_cast<uint32_t>(Length);
+            }
+        }
+        Row.Best[EndFrame - Lo] = Best;
+        Row.Len[EndFrame - Lo] = BestLen;
+    }
+    return Row;
+}
+
 // The best split of the stretch into one run of frames per sound, each run
 // fitting its sound and a length near its share.
 TPlacement PlaceSounds(const std::vector<TSpeechSound>& Sounds, const TFrameFeatures& F, double VoiceLevel) {
@@ -262,92 +371,35 @@ TPlacement PlaceSounds(const std::vector<TSpeechSound>& Sounds, const TFrameFeat
     std::vector<size_t>& Starts = Out.Starts;
     Starts.resize(P);
     auto EvenSplit = [&] {
-        for (size_t K = 0; K < P; ++K) Starts[K] = K * T / P;
+        for (size_t Sound = 0; Sound < P; ++Sound) Starts[Sound] = Sound * T / P;
         return Out;
     };
     if (P == 0) return Out;
     if (T < P) return EvenSplit();
-    constexpr size_t kClasses = scSonorant + 1;
-    std::vector<std::vector<double>> Cum(kClasses, std::vector<double>(T + 1, 0));
-    for (size_t C = 0; C < kClasses; ++C)
-        for (size_t K = 0; K < T; ++K) {
-            const double Loud = std::clamp((F.Loudness[K] - (VoiceLevel - 30.0)) / 30.0, 0.0, 1.0);
-            Cum[C][K + 1] = Cum[C][K] + Fit(static_cast<TSoundClass>(C), Loud, F.Noisiness[K], F.Lowness[K]);
-        }
-    // Consonants take a larger part of a stretch than the word weights give
-    // them: placed by those alone, they came out about half as long as
-    // measured ones (espeak-ng's phone timing and the game's own files).
-    constexpr double kConsonantShare = 1.5;
-    // A stop that opens a stretch closed in the silence before it: only its
-    // release is heard.
-    constexpr double kOpeningStopShare = 0.3;
-    std::vector<double> Shares(P);
-    std::transform(Sounds.begin(), Sounds.end(), Shares.begin(), [](const TSpeechSound& S) {
-        return S.SoundClass == scVowel ? S.Weight : S.Weight * kConsonantShare;
-    });
-    if (Sounds[0].SoundClass == scLabialStop || Sounds[0].SoundClass == scStop) Shares[0] *= kOpeningStopShare;
+    const std::vector<std::vector<double>> Fits = ClassFitSums(F, VoiceLevel);
+    const std::vector<double> Shares = SoundShares(Sounds);
     const double Total = std::accumulate(Shares.begin(), Shares.end(), 0.0);
-    constexpr double Sigma = 0.35;
-    constexpr double NegInf = -std::numeric_limits<double>::infinity();
     // Row K holds the best split of the first K sounds ending at each frame of
     // its band: only ends near the sounds' share of the stretch are worth trying,
     // which keeps long stretches linear in time and memory.
-    struct TRow {
-        size_t Lo = 0;
-        std::vector<double> Best;
-        std::vector<uint32_t> Len;
-        [[nodiscard]] double At(size_t End) const {
-            return End >= Lo && End - Lo < Best.size() ? Best[End - Lo] : NegInf;
-        }
-    };
-    std::vector<TRow> Rows(P + 1);
+    std::vector<TSoundRow> Rows(P + 1);
     Rows[0] = {0, {0.0}, {0}};
     const double Band = std::max(30.0, std::min(0.3 * static_cast<double>(T), 60.0));
     double Before = 0;
-    for (size_t K = 0; K < P; ++K) {
-        const double Expected = Shares[K] / Total * static_cast<double>(T);
-        const double Centre = (Before + Shares[K]) / Total * static_cast<double>(T);
-        Before += Shares[K];
+    for (size_t Sound = 0; Sound < P; ++Sound) {
+        const double Expected = Shares[Sound] / Total * static_cast<double>(T);
+        const double Centre = (Before + Shares[Sound]) / Total * static_cast<double>(T);
+        Before += Shares[Sound];
         const auto Lo = static_cast<size_t>(std::max(1.0, std::floor(Centre - Band)));
-        const auto Hi = K + 1 == P ? T : static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
-        const auto MaxLen = static_cast<size_t>(std::max(4.0, 3.0 * Expected));
-        const auto& C = Cum[Sounds[K].SoundClass];
-        // How unlikely each length is for this sound: log-normal around its share.
-        std::vector<double> LengthPenalty(MaxLen + 1, 0.0);
-        for (size_t D = 1; D <= MaxLen; ++D) {
-            const double R = std::log(static_cast<double>(D) / Expected);
-            LengthPenalty[D] = R * R / (2 * Sigma * Sigma);
-        }
-        TRow& Row = Rows[K + 1];
-        Row.Lo = Lo;
-        Row.Best.assign(Hi >= Lo ? Hi - Lo + 1 : 0, NegInf);
-        Row.Len.assign(Row.Best.size(), 0);
-        const TRow& Prev = Rows[K];
-        const size_t PrevEnd = Prev.Lo + Prev.Best.size();  // past the previous row's band
-        for (size_t End = Lo; End <= Hi; ++End) {
-            // Only lengths that start inside the previous row's band can score.
-            if (End <= Prev.Lo || Prev.Best.empty()) continue;
-            const size_t First = End >= PrevEnd ? End - PrevEnd + 1 : 1;
-            const size_t Last = std::min(MaxLen, End - Prev.Lo);
-            double Best = NegInf;
-            uint32_t BestLen = 0;
-            for (size_t D = First; D <= Last; ++D) {
-                const double Score = Prev.Best[End - D - Prev.Lo] + (C[End] - C[End - D]) - LengthPenalty[D];
-                if (Score > Best) {
-                    Best = Score;
-                    BestLen = static_cast<uint32_t>(D);
-                }
-            }
-            Row.Best[End - Lo] = Best;
-            Row.Len[End - Lo] = BestLen;
-        }
+        const auto Hi = Sound + 1 == P ? T : static_cast<size_t>(std::min(static_cast<double>(T), Centre + Band));
+        Rows[Sound + 1] = NextSoundRow(Rows[Sound], Fits[Sounds[Sound].SoundClass], Expected, Lo, Hi);
     }
     if (Rows[P].At(T) == NegInf) return EvenSplit();
     Out.Score = Rows[P].At(T);
-    size_t End = T;
-    for (size_t K = P; K > 0; --K) {
-        End -= Rows[K].Len[End - Rows[K].Lo];
-        Starts[K - 1] = End;
+    size_t EndFrame = T;
+    for (size_t Sound = P; Sound > 0; --Sound) {
+        EndFrame -= Rows[Sound].Len[EndFrame - Rows[Sound].Lo];
+        Starts[Sound - 1] = EndFrame;
     }
     DelayLips(Sounds, Starts, T);
     return Out;
