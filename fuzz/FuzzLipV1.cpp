@@ -7,9 +7,8 @@ namespace quorvane::fuzz {
 
 void FuzzLipV1One(const uint8_t* Data, size_t Size) {
     TFalloutLipFile Lip;
-    TMemoryStream Stream = StreamOf(Data, Size);
     bool Loaded = false;
-    Tolerate([&] { Loaded = Lip.LoadFromStream(Stream); });
+    Tolerate([&] { Loaded = Lip.LoadFromBytes({Data, Size}); });
     (void)Lip.IsValid();
     Tolerate([&] { (void)Lip.ToLipFrames(); });
     // A refused load may leave up to 10000 empty frames behind; formatting

@@ -8,8 +8,7 @@ namespace quorvane::fuzz {
 
 void FuzzLipV2One(const uint8_t* Data, size_t Size) {
     TFalloutLipFileV2 Lip;
-    TMemoryStream Stream = StreamOf(Data, Size);
-    Tolerate([&] { (void)Lip.LoadFromStream(Stream); });
+    Tolerate([&] { (void)Lip.LoadFromBytes({Data, Size}); });
     (void)Lip.IsValid();
     Tolerate([&] { (void)Lip.GameCheck(); });
     Tolerate([&] { (void)Lip.GetDuration(); });

@@ -12,7 +12,7 @@ namespace quorvane::fuzz {
 void FuzzWavReaderOne(const uint8_t* Data, size_t Size);
 void FuzzLipV1One(const uint8_t* Data, size_t Size);
 void FuzzLipV2One(const uint8_t* Data, size_t Size);
-// Through a temporary file: the engine's format detection, validation and reports.
+// A LIP file read into memory: the engine's format detection, validation, reports and comparison.
 void FuzzLipDetectOne(const uint8_t* Data, size_t Size);
 void FuzzAcmDecoderOne(const uint8_t* Data, size_t Size);
 void FuzzMsgFileOne(const uint8_t* Data, size_t Size);

@@ -16,8 +16,8 @@ namespace quorvane {
 
 namespace {
 
-TRecording LoadAcm(const std::string& FileName) {
-    const TAcmDecoder Decoder = TAcmDecoder::FromFile(FileName);
+TRecording LoadAcm(std::vector<uint8_t> Bytes, const std::string& FileName) {
+    const TAcmDecoder Decoder(std::move(Bytes), FileName);
     const std::vector<int16_t> Samples = Decoder.Decode();
     TRecording R;
     R.Kind = TRecordingKind::rkAcm;
@@ -39,8 +39,8 @@ TRecording LoadAcm(const std::string& FileName) {
     return R;
 }
 
-TRecording LoadWav(const std::string& FileName) {
-    TWavReader Reader(FileName);
+TRecording LoadWav(std::vector<uint8_t> Bytes, const std::string& FileName) {
+    TWavReader Reader(std::move(Bytes), FileName);
     TRecording R;
     R.Buffer = Reader.LoadToBuffer();
     R.Kind = TRecordingKind::rkWav;
@@ -56,26 +56,52 @@ TRecording LoadWav(const std::string& FileName) {
 
 }  // namespace
 
+TRecordingKind RecordingKindOf(std::span<const uint8_t> Bytes, const std::string& FileName) {
+    if (Bytes.size() >= 4) {
+        if (std::memcmp(Bytes.data(), AcmSignature, 4) == 0) return TRecordingKind::rkAcm;
+        // A RIFF file named .acm is still read as the WAV file it is.
+        if (std::memcmp(Bytes.data(), "RIFF", 4) == 0 || std::memcmp(Bytes.data(), "RF64", 4) == 0 ||
+            std::memcmp(Bytes.data(), "BW64", 4) == 0)
+            return TRecordingKind::rkWav;
+    }
+    return HasFileExt(FileName, ".acm") ? TRecordingKind::rkAcm : TRecordingKind::rkWav;
+}
+
 bool IsAcmRecording(const std::string& FileName) {
     if (!FileExists(FileName)) return HasFileExt(FileName, ".acm");
+    uint8_t Head[4] = {};
+    int64_t Got = 0;
     try {
         TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-        uint8_t Head[4] = {};
-        if (Stream.Read(Head, 4) == 4) {
-            if (std::memcmp(Head, AcmSignature, 4) == 0) return true;
-            // A RIFF file named .acm is still read as the WAV file it is.
-            if (std::memcmp(Head, "RIFF", 4) == 0 || std::memcmp(Head, "RF64", 4) == 0 ||
-                std::memcmp(Head, "BW64", 4) == 0)
-                return false;
-        }
+        Got = Stream.Read(Head, 4);
     } catch (const std::exception&) {
         // The load that follows reports why the file cannot be read.
     }
-    return HasFileExt(FileName, ".acm");
+    return RecordingKindOf(std::span<const uint8_t>(Head, Got == 4 ? 4 : 0), FileName) == TRecordingKind::rkAcm;
+}
+
+std::vector<uint8_t> ReadRecordingFile(const std::string& FileName) {
+    const bool Acm = HasFileExt(FileName, ".acm");
+    if (!FileExists(FileName)) {
+        const std::string Message = Format("File not found: %s", {FileName});
+        if (Acm) throw EAcmError(Message);
+        throw EWavReadError(Message);
+    }
+    try {
+        return ReadFileBytes(FileName);
+    } catch (const EFReadError&) {
+        if (Acm) throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
+        throw;
+    }
 }
 
 TRecording LoadRecording(const std::string& FileName) {
-    return IsAcmRecording(FileName) ? LoadAcm(FileName) : LoadWav(FileName);
+    return LoadRecordingFromBytes(ReadRecordingFile(FileName), FileName);
+}
+
+TRecording LoadRecordingFromBytes(std::vector<uint8_t> Bytes, const std::string& FileName) {
+    return RecordingKindOf(Bytes, FileName) == TRecordingKind::rkAcm ? LoadAcm(std::move(Bytes), FileName)
+                                                                     : LoadWav(std::move(Bytes), FileName);
 }
 
 std::unique_ptr<TAudioBuffer> BufferFromSpeechSamples(const std::vector<int16_t>& Samples) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,19 @@ struct TRecording {
 
 // An ACM by its signature, or by the extension .acm when the file is too short or unreadable.
 [[nodiscard]] bool IsAcmRecording(const std::string& FileName);
+// The same rule on a file's bytes (its first four decide).
+[[nodiscard]] TRecordingKind RecordingKindOf(std::span<const uint8_t> Bytes, const std::string& FileName);
 
-// Raises the WAV reader's EWavReadError or the ACM decoder's EAcmError
-// (both name the file); open failures propagate.
+// Every byte of a recording file, read once. Raises "File not found: %s" as
+// the reader its name suggests does (EAcmError for .acm, else EWavReadError);
+// open failures propagate.
+[[nodiscard]] std::vector<uint8_t> ReadRecordingFile(const std::string& FileName);
+
+// Reads the file once (ReadRecordingFile), then as LoadRecordingFromBytes.
 [[nodiscard]] TRecording LoadRecording(const std::string& FileName);
+// A recording file's bytes, told apart by RecordingKindOf and decoded; raises
+// the WAV reader's EWavReadError or the ACM decoder's EAcmError, both naming FileName.
+[[nodiscard]] TRecording LoadRecordingFromBytes(std::vector<uint8_t> Bytes, const std::string& FileName);
 
 // Mono 16-bit samples decoded from an ACM as a buffer at the game's rate.
 [[nodiscard]] std::unique_ptr<TAudioBuffer> BufferFromSpeechSamples(const std::vector<int16_t>& Samples);

@@ -7,6 +7,7 @@
 
 #include "audio/uRecordingLimits.h"
 #include "base/ByteOrder.h"
+#include "base/ByteSpanStream.h"
 #include "base/DelphiFormat.h"
 #include "base/PathRules.h"
 #include "base/Rounding.h"
@@ -141,9 +142,20 @@ std::string CodecName(uint16_t Tag) {
 
 }  // namespace
 
-TWavReader::TWavReader(const std::string& AFileName) : FFileName(AFileName) {
-    if (!FileExists(AFileName)) throw EWavReadError(Format("File not found: %s", {AFileName}));
-    TFileStream Stream(AFileName, TFileMode::fmOpenReadShareDenyWrite);
+namespace {
+
+std::vector<uint8_t> ReadWavFile(const std::string& FileName) {
+    if (!FileExists(FileName)) throw EWavReadError(Format("File not found: %s", {FileName}));
+    return ReadFileBytes(FileName);
+}
+
+}  // namespace
+
+TWavReader::TWavReader(const std::string& AFileName) : TWavReader(ReadWavFile(AFileName), AFileName) {}
+
+TWavReader::TWavReader(std::vector<uint8_t> Bytes, std::string AFileName)
+    : FFileName(std::move(AFileName)), FBytes(std::move(Bytes)) {
+    TByteSpanStream Stream(FBytes);
     ReadHeader(Stream);
 }
 
@@ -167,7 +179,7 @@ std::string TWavReader::FormatName() const {
 }
 
 std::unique_ptr<TAudioBuffer> TWavReader::LoadToBuffer() {
-    TFileStream Stream(FFileName, TFileMode::fmOpenReadShareDenyWrite);
+    TByteSpanStream Stream(FBytes);
     return LoadFromStream(Stream);
 }
 

@@ -38,15 +38,19 @@ struct TWavHeader {
 
 // Walks the chunks of a RIFF/WAVE (or RF64/BW64) file and loads its first
 // data chunk: integer PCM of 8 to 32 bits or float of 32 or 64 bits, any
-// number of channels, mixed to one. The file is open only inside the
-// constructor and LoadToBuffer.
+// number of channels, mixed to one. A file is read once, whole; the header
+// and the samples come from those bytes.
 class TWavReader {
 public:
-    // Reads the header. Raises EWavReadError "File not found: %s" or
-    // "Invalid WAV file: cannot read header: ..."; open failures propagate. A
-    // file that cannot be loaded still makes a reader (see CheckFormat), and
-    // so does one beyond the limits of uRecordingLimits.h.
+    // Reads the file, then as the constructor from bytes. Raises
+    // EWavReadError "File not found: %s"; open and read failures propagate.
     explicit TWavReader(const std::string& AFileName);
+    // Reads the header of a file's bytes, kept for LoadToBuffer; AFileName is
+    // what the messages call them. Raises EWavReadError "Invalid WAV file:
+    // cannot read header: ...". Bytes that cannot be loaded still make a
+    // reader (see CheckFormat), and so do those beyond the limits of
+    // uRecordingLimits.h.
+    TWavReader(std::vector<uint8_t> Bytes, std::string AFileName);
 
     // A well-formed RIFF/WAVE file whose samples are uncompressed PCM or float.
     [[nodiscard]] bool IsValid() const { return FIsValid; }
@@ -57,6 +61,7 @@ public:
     void CheckFormat() const;
     [[nodiscard]] std::unique_ptr<TAudioBuffer> LoadToBuffer();
     // Reads from the stream's current position; the stream stays the caller's.
+    // Documented interface: the readers in this tree load through LoadToBuffer.
     [[nodiscard]] std::unique_ptr<TAudioBuffer> LoadFromStream(TStream& Stream);
 
     [[nodiscard]] const std::string& FileName() const { return FFileName; }
@@ -84,6 +89,7 @@ private:
     void WalkChunks(TStream& Stream, int64_t Start, int64_t End, uint64_t& Claimed, int64_t& Present);
 
     std::string FFileName;
+    std::vector<uint8_t> FBytes;
     TWavHeader FHeader{};
     bool FIsValid = false;
     uint16_t FFormatTag = 0;

@@ -270,14 +270,15 @@ void RequireFile(const std::string& FileName) { CheckFileToRead(FileName); }
 int RunValidate(const std::string& LipFile, std::ostream& Out, std::ostream& Err) {
     try {
         RequireFile(LipFile);
+        const TLoadedLip Lip = ReadLipFile(LipFile);
         TLipGenerator Engine;
-        const bool Passed = Engine.ValidateLipFile(LipFile);
+        const bool Passed = Engine.ValidateLipFile(Lip);
         Out << (Passed ? "LIP file validation: PASSED" : "LIP file validation: FAILED") << '\n';
-        if (const std::string Reason = Engine.NotLipFileReason(LipFile); !Reason.empty())
+        if (const std::string Reason = Engine.NotLipFileReason(Lip); !Reason.empty())
             Err << "error: " << Reason << '\n';
         bool Clean = true;
-        if (Engine.DetectLipFormat(LipFile) == lfV2) {
-            const std::vector<std::string> Problems = Engine.CheckLipFileForGame(LipFile);
+        if (Lip.Format == lfV2) {
+            const std::vector<std::string> Problems = Engine.CheckLipFileForGame(Lip);
             Clean = Problems.empty();
             if (Clean) Out << "Game check: PASSED\n";
             for (const std::string& P : Problems) Out << "Game check: " << P << '\n';
@@ -311,16 +312,17 @@ struct TExportArgs {
 int RunExport(const TExportArgs& A, std::ostream& Out, std::ostream& Err) {
     try {
         RequireFile(A.LipFile);
+        const TLoadedLip Lip = ReadLipFile(A.LipFile);
         TLipGenerator Engine;
-        const TLipFormat Kind = Engine.DetectLipFormat(A.LipFile);
-        const std::string Text = A.Json    ? Engine.ExportToJSON(A.LipFile)
-                                 : A.Debug ? Engine.ExportDebugInfo(A.LipFile)
-                                           : Engine.ExportHexDump(A.LipFile);
+        const TLipFormat Kind = Lip.Format;
+        const std::string Text = A.Json    ? Engine.ExportToJSON(Lip)
+                                 : A.Debug ? Engine.ExportDebugInfo(Lip)
+                                           : Engine.ExportHexDump(Lip);
         // The engine answers an unknown format (and a hex dump of LIP V1) with an error text,
         // which is shown as it comes; the exit code tells a script.
         if (Kind != lfV2 && (Kind != lfV1 || A.Hex)) {
             Out << Text << (Text.ends_with('\n') ? "" : "\n");
-            if (Kind == lfUnknown) Err << "error: " << Engine.NotLipFileReason(A.LipFile) << '\n';
+            if (Kind == lfUnknown) Err << "error: " << Engine.NotLipFileReason(Lip) << '\n';
             return ExitFailure;
         }
         if (A.Output.empty()) {

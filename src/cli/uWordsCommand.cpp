@@ -6,6 +6,7 @@
 
 #include "analysis/uLanguage.h"
 #include "base/DelphiFormat.h"
+#include "base/TextFile.h"
 #include "cli/uCliApp.h"
 #include "engine/uGenerateJob.h"
 #include "engine/uLipGenerator.h"
@@ -62,14 +63,16 @@ std::string WordsToJson(const std::vector<TWordSpan>& Words) {
 
 int RunWords(const TWordsArgs& Args, std::ostream& Out, std::ostream& Err) {
     try {
-        TLipGenerator Engine;
-        if (const std::string Reason = Engine.NotLipFileReason(Args.LipFile); !Reason.empty()) throw Exception(Reason);
-        if (Engine.DetectLipFormat(Args.LipFile) != lfV2)
+        CheckFileToRead(Args.LipFile);
+        const TLoadedLip File = ReadLipFile(Args.LipFile);
+        if (const std::string Reason = TLipGenerator().NotLipFileReason(File); !Reason.empty()) throw Exception(Reason);
+        if (File.Format != lfV2)
             throw Exception(Format("%s is a LIP V1 file: it keeps mouth states, not the phonemes words are found on",
                                    {Args.LipFile}));
         TFalloutLipFileV2 Lip;
         try {
-            Lip.LoadFromFile(Args.LipFile);
+            Lip.LoadFromBytes(File.Bytes, Args.LipFile);
+            Lip.SetFileName(Args.LipFile);
         } catch (const ELipReadError& E) {
             // As compare says it: the file's name leads a message that does not name it.
             if (E.Message().find(Args.LipFile) != std::string::npos) throw;

@@ -60,7 +60,8 @@ TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
         return FailedJob(Job, E.what());
     }
     TAtomicSaveSet Files;
-    TLipGenResult Result = Engine.GenerateInto(Files, Job.Input, Job.Output, Text);
+    TGeneratedLip Generated = Engine.GenerateInto(Files, Job.Input, Job.Output, Text);
+    TLipGenResult& Result = Generated.Result;
     if (Result.Success && !Job.NamedAfter.empty()) {
         for (const std::string& Own : GameNameWarnings(Job.Output)) std::erase(Result.Warnings, Own);
         const std::vector<std::string> Named = GameNameWarnings(Job.NamedAfter);
@@ -69,7 +70,8 @@ TLipGenResult RunGenerateJob(TLipGenerator& Engine, const TGenerateJob& Job) {
     if (!Result.Success) return Result;
     try {
         if (Job.DebugReport)
-            AddTextFile(Files, DebugReportPath(Job.Output), WithLanguageLine(Engine.GeneratedDebugInfo(), Result));
+            AddTextFile(Files, DebugReportPath(Job.Output),
+                        WithLanguageLine(LipV2DebugInfo(Generated.LipBytes, Job.Output), Result));
         // The last moment to leave the old files as they are.
         if (CancelRequested()) {
             TLipGenResult Interrupted = FailedJob(Job, InterruptedMessage);

@@ -1,7 +1,6 @@
 #include "engine/uLipGenerator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -24,26 +23,8 @@ namespace quorvane {
 
 namespace {
 
-constexpr const char* NoFramesMessage =
-    "No lip frames could be generated. Check your transcription text and audio input.";
-constexpr int32_t GameSampleRate = 22050;
-constexpr size_t AcmNameLength = 8;
-
 constexpr const char* UnknownFailureMessage = "Unknown failure";
-
-std::string FailureMessage(const std::exception& E) { return E.what(); }
-
-// Duration, FrameCount and ProcessingTime only mean something for a written file.
-void MarkFailed(TLipGenResult& Result, const std::string& Message) {
-    Result.Success = false;
-    Result.ErrorMessage = Message;
-    Result.Duration = 0;
-    Result.FrameCount = 0;
-    Result.ProcessingTime = 0;
-    Result.Warnings.clear();
-    Result.Language = lgAuto;
-    Result.Words.clear();
-}
+constexpr size_t AcmNameLength = 8;
 
 // The game's speech files are found by DOS-style names.
 bool IsGameNameChar(unsigned char C) {
@@ -77,54 +58,20 @@ std::string FolderPart(const std::string& Path) { return Path.substr(0, Path.siz
 
 std::string OutputBaseName(const std::string& OutputLip) { return ChangeFileExt(ExtractFileName(OutputLip), ""); }
 
-// The voice files the game plays are mono 16-bit PCM at 22050 Hz; one warning
-// names what the recording is instead.
-void AddRecordingWarnings(std::vector<std::string>& Warnings, int32_t Channels, int32_t Bits, bool IsFloat,
-                          int32_t SampleRate, double Duration, int32_t FPS) {
-    if (Channels == 1 && Bits == 16 && !IsFloat) {
-        if (SampleRate != GameSampleRate)
-            Warnings.push_back(
-                Format("The recording's sample rate is %d Hz; the game plays speech at 22050 Hz, so make the ACM file "
-                       "from a 22050 Hz recording.",
-                       {SampleRate}));
-    } else {
-        const std::string Layout = Channels == 1   ? std::string("mono")
-                                   : Channels == 2 ? std::string("stereo")
-                                                   : Format("%d-channel", {Channels});
-        Warnings.push_back(
-            Format("The recording is %s %d-bit %s at %d Hz; the game plays speech from mono 16-bit 22050 Hz files, so "
-                   "make the ACM file from a mono 16-bit 22050 Hz recording.",
-                   {Layout, Bits, IsFloat ? "float" : "PCM", SampleRate}));
-    }
-    if (FPS > 0 && Duration < 1.0 / FPS)
-        Warnings.push_back(
-            Format("The recording lasts %.3f seconds, less than one lip frame (1/%d second); the LIP file cannot show "
-                   "the mouth moving.",
-                   {Duration, FPS}));
-}
-
-// Shortest text that reads back as the same double, with a full stop: nan and inf as such.
-std::string ShortestNumber(double Value) {
-    char Buffer[64];
-    const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
-    return std::string(Buffer, End);
-}
-
-// Why a file that exists is no LIP file, told by its first bytes.
-std::string NotLipFileMessage(const std::string& FileName) {
-    TFileStream Stream(FileName, TFileMode::fmOpenRead);
-    uint8_t B[12] = {};
-    const int64_t Got = Stream.Read(B, sizeof B);
-    const std::string Intro = Format("%s is not a LIP file: ", {FileName});
+// Why a file that was read is no LIP file, told by its first bytes.
+std::string NotLipFileMessage(const TLoadedLip& Lip) {
+    const std::span<const uint8_t> B(Lip.Bytes.data(), std::min<size_t>(Lip.Bytes.size(), 12));
+    const auto Got = static_cast<int64_t>(B.size());
+    const std::string Intro = Format("%s is not a LIP file: ", {Lip.FileName});
     if (Got <= 0) return Intro + "it is empty";
     if (Got < 4) return Intro + Format(Got == 1 ? "it holds only %d byte" : "it holds only %d bytes", {Got});
     std::string Start = Format("%2.2x %2.2x %2.2x %2.2x", {B[0], B[1], B[2], B[3]});
-    if (std::all_of(B, B + 4, [](uint8_t C) { return C >= 0x20 && C < 0x7F; }))
-        Start += Format(" (\"%s\")", {std::string(reinterpret_cast<const char*>(B), 4)});
+    if (std::all_of(B.begin(), B.begin() + 4, [](uint8_t C) { return C >= 0x20 && C < 0x7F; }))
+        Start += Format(" (\"%s\")", {std::string(reinterpret_cast<const char*>(B.data()), 4)});
     std::string Kind;
-    if (std::memcmp(B, "RIFF", 4) == 0 && Got >= 12 && std::memcmp(B + 8, "WAVE", 4) == 0)
+    if (std::memcmp(B.data(), "RIFF", 4) == 0 && Got >= 12 && std::memcmp(B.data() + 8, "WAVE", 4) == 0)
         Kind = ", as a WAV recording does";
-    else if (std::memcmp(B, AcmSignature, 4) == 0)
+    else if (std::memcmp(B.data(), AcmSignature, 4) == 0)
         Kind = ", as an ACM recording does";
     return Intro + "it begins with " + Start + Kind +
            "; LIP V2 files begin with 00 00 00 02 or 02 00 00 00, LIP V1 files with \"LIP\"";
@@ -247,30 +194,36 @@ std::string OutputClash(const std::vector<TTaskFile>& Inputs, const std::vector<
     return {};
 }
 
-TLipGenerator::TLipGenerator()
-    : FLipFile(std::make_unique<TFalloutLipFile>()), FLipFileV2(std::make_unique<TFalloutLipFileV2>()) {}
+// ---- Generation: each call hands the pipeline what it runs with ----
 
-TLipGenerator::~TLipGenerator() {
-    FLipFile.reset();
-    FLipFileV2.reset();
-    FAudioBuffer.reset();
+TGenerationSettings TLipGenerator::SettingsFor(const std::string* DialogText) {
+    TGenerationSettings Settings;
+    Settings.Options = FOptions;
+    if (DialogText) Settings.Options.DialogText = Trim(*DialogText);
+    Settings.TextGiven = DialogText != nullptr;
+    Settings.OnProgress = FOnProgress;
+    // A subclass's analysis serves its generations.
+    Settings.Analyze = [this](const TAudioBuffer& Buffer) { return AnalyzeBuffer(Buffer); };
+    return Settings;
 }
-
-// ---- Generation ----
 
 void TLipGenerator::CommitInto(TAtomicSaveSet& Outputs, TLipGenResult& Result) {
     if (!Result.Success) return;
     try {
         Outputs.Commit();
     } catch (const std::exception& E) {
-        MarkFailed(Result, FailureMessage(E));
-        Result.AcmFile.clear();
+        // Nothing was written: only the names stay.
+        TLipGenResult Failed;
+        Failed.InputFile = Result.InputFile;
+        Failed.OutputFile = Result.OutputFile;
+        Failed.ErrorMessage = E.what();
+        Result = std::move(Failed);
     }
 }
 
 TLipGenResult TLipGenerator::GenerateFromFile(const std::string& InputWav, const std::string& OutputLip) {
     TAtomicSaveSet Outputs;
-    TLipGenResult Result = RunFileGeneration(Outputs, InputWav, OutputLip, nullptr);
+    TLipGenResult Result = GenerateLipFromFile(Outputs, InputWav, OutputLip, SettingsFor(nullptr)).Result;
     CommitInto(Outputs, Result);
     return Result;
 }
@@ -278,23 +231,15 @@ TLipGenResult TLipGenerator::GenerateFromFile(const std::string& InputWav, const
 TLipGenResult TLipGenerator::GenerateFromFileWithText(const std::string& InputWav, const std::string& OutputLip,
                                                       const std::string& DialogText) {
     TAtomicSaveSet Outputs;
-    TLipGenResult Result = RunFileGeneration(Outputs, InputWav, OutputLip, &DialogText);
+    TLipGenResult Result = GenerateLipFromFile(Outputs, InputWav, OutputLip, SettingsFor(&DialogText)).Result;
     CommitInto(Outputs, Result);
     return Result;
 }
 
-TLipGenResult TLipGenerator::GenerateInto(TAtomicSaveSet& Outputs, const std::string& InputWav,
+TGeneratedLip TLipGenerator::GenerateInto(TAtomicSaveSet& Outputs, const std::string& InputWav,
                                           const std::string& OutputLip, const std::string& DialogText) {
-    return HasDialogText(DialogText) ? RunFileGeneration(Outputs, InputWav, OutputLip, &DialogText)
-                                     : RunFileGeneration(Outputs, InputWav, OutputLip, nullptr);
-}
-
-std::string TLipGenerator::GeneratedDebugInfo() const {
-    TFalloutLipFileV2 Lip;
-    TMemoryStream Bytes(FGeneratedLip);
-    Lip.LoadFromStream(Bytes);
-    Lip.SetFileName(FGeneratedLipName);
-    return Lip.ExportDebugInfo();
+    return GenerateLipFromFile(Outputs, InputWav, OutputLip,
+                               SettingsFor(HasDialogText(DialogText) ? &DialogText : nullptr));
 }
 
 TLipGenResult TLipGenerator::Generate(const std::string& InputWav, const std::string& OutputLip,
@@ -305,215 +250,66 @@ TLipGenResult TLipGenerator::Generate(const std::string& InputWav, const std::st
 
 TLipGenResult TLipGenerator::GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip) {
     TAtomicSaveSet Outputs;
-    TLipGenResult Result = RunBufferGeneration(Outputs, Buffer, OutputLip, std::chrono::steady_clock::now());
+    TLipGenResult Result =
+        GenerateLipFromBuffer(Outputs, Buffer, OutputLip, SettingsFor(nullptr), std::chrono::steady_clock::now())
+            .Result;
     CommitInto(Outputs, Result);
     return Result;
 }
 
 TLipFrameArray TLipGenerator::GenerateLipFrames(const TAudioBuffer& Buffer) { return AnalyzeBuffer(Buffer); }
 
-TLipFrameArray TLipGenerator::GenerateStandardFrames(const TAudioBuffer& Buffer, const std::string& DialogText) {
-    if (ChooseGeneration(gmStandard, DialogText) == gkTextGuided)
-        return GenerateTextGuidedFrames(DialogText, Buffer, FOptions.FPS);
-    return AnalyzeBuffer(Buffer);
-}
-
-TLipGenResult TLipGenerator::RunFileGeneration(TAtomicSaveSet& Outputs, const std::string& InputWav,
-                                               const std::string& OutputLip, const std::string* DialogText) {
-    LogDebug((DialogText ? "Starting text-guided generation from file: " : "Starting generation from file: ") +
-             InputWav);
-    TLipGenResult Result;
-    Result.InputFile = InputWav;
-    Result.OutputFile = OutputLip;
-    FProcessingStartTime = std::chrono::steady_clock::now();
-    std::vector<uint8_t> AcmBytes;
-    const std::string AcmFile = FOptions.WriteAcm ? AcmPathForLip(OutputLip) : std::string();
-    // An ACM recording is its own game-ready ACM: kept as it is.
-    const bool AcmIsInput = FOptions.WriteAcm && SameFile(AcmFile, InputWav);
-    try {
-        CheckOptions();
-        std::vector<TTaskFile> Writes{{"LIP file", OutputLip}};
-        if (FOptions.WriteAcm && !AcmIsInput) Writes.push_back({"ACM file", AcmFile});
-        if (const std::string Clash = OutputClash({{"recording", InputWav}}, Writes); !Clash.empty())
-            throw Exception(Clash);
-        DoProgress(10, "Loading WAV...");
-        FAudioBuffer.reset();
-        FReadWarnings.clear();
-        TRecording Recording = LoadRecording(InputWav);
-        DoProgress(30, "Buffering audio...");
-        FReadWarnings = Recording.Warnings;
-        const bool FromAcm = Recording.Kind == TRecordingKind::rkAcm;
-        if (AcmIsInput && !FromAcm)
-            throw Exception(
-                Format("The ACM file \"%s\" would replace the recording \"%s\", which is a WAV file, not ACM "
-                       "speech; give the recording the extension .wav or choose another output file",
-                       {AcmFile, InputWav}));
-        if (FOptions.WriteAcm && FromAcm) {
-            // Copied as it is: encoding it again would only lose quality.
-            AcmBytes = std::move(Recording.AcmBytes);
-        } else if (FOptions.WriteAcm) {
-            DoProgress(35, "Encoding ACM...");
-            const TSpeechAcm Encoded = EncodeSpeechAcm(*Recording.Buffer, FOptions.AcmQuality);
-            AcmBytes = Encoded.Bytes;
-            FReadWarnings.insert(FReadWarnings.end(), Encoded.Warnings.begin(), Encoded.Warnings.end());
-            // What the game will play, to the sample, leading silence included.
-            Recording.Buffer = BufferFromSpeechSamples(TAcmDecoder(AcmBytes, AcmPathForLip(OutputLip)).Decode());
-        }
-        FAudioBuffer = std::move(Recording.Buffer);
-        if (FOptions.Normalize) DoProgress(40, "Normalizing...");
-        PrepareForAnalysis(*FAudioBuffer, Recording.Kind, FOptions.Normalize);
-        if (DialogText) FOptions.DialogText = Trim(*DialogText);
-    } catch (const std::exception& E) {
-        Result.Success = false;
-        Result.ErrorMessage = FailureMessage(E);
-        return Result;
-    } catch (...) {
-        Result.Success = false;
-        Result.ErrorMessage = UnknownFailureMessage;
-        return Result;
-    }
-    Result = RunBufferGeneration(Outputs, *FAudioBuffer, OutputLip, FProcessingStartTime);
-    Result.InputFile = InputWav;
-    // What the reader found odd in the file comes first.
-    if (Result.Success) Result.Warnings.insert(Result.Warnings.begin(), FReadWarnings.begin(), FReadWarnings.end());
-    if (Result.Success && FOptions.WriteAcm) {
-        try {
-            if (!AcmIsInput) Outputs.AddBytes(AcmFile, AcmBytes);
-            Result.AcmFile = AcmFile;
-        } catch (const std::exception& E) {
-            MarkFailed(Result, FailureMessage(E));
-        }
-    }
-    if (DialogText) FOptions.DialogText.clear();
-    return Result;
-}
-
-TLipGenResult TLipGenerator::RunBufferGeneration(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer,
-                                                 const std::string& OutputLip,
-                                                 std::chrono::steady_clock::time_point StartTime) {
-    LogDebug("Starting generation from buffer to: " + OutputLip);
-    TLipGenResult Result;
-    Result.OutputFile = OutputLip;
-    try {
-        CheckDialogTextLength(FOptions.DialogText, Buffer.Duration());
-        DoProgress(60, "Analyzing signal...");
-        int32_t Generated;
-        TTextReading Reading;
-        Reading.Language = lgAuto;
-        if (ChooseGeneration(FOptions.Mode, FOptions.DialogText) == gkAligned) {
-            if (HasDialogText(FOptions.DialogText)) {
-                Reading = ReadDialogTextFor(FOptions.DialogText, FOptions.Language, Buffer.Duration());
-                LogDebug("Dialog text language: " + std::string(LanguageName(Reading.Language)));
-            }
-            // Timed phonemes go straight into the file: no frame grid in between.
-            TAlignedLipSync Aligned = GenerateAligned(Buffer, Reading.Words);
-            DoProgress(80, "Saving LIP V2...");
-            FLipFileV2->FromPhonemeSegments(Aligned.Segments, AcmNameForOutput(OutputLip), Buffer.Duration());
-            Result.Words = std::move(Aligned.Words);
-            Generated = FLipFileV2->PhonemeCount();
-        } else {
-            const TLipFrameArray Frames = GenerateStandardFrames(Buffer, FOptions.DialogText);
-            if (Frames.empty()) {
-                Result.ErrorMessage = NoFramesMessage;
-                return Result;
-            }
-            DoProgress(80, "Saving LIP V2...");
-            FLipFileV2->FromLipFrames(Frames, AcmNameForOutput(OutputLip), Buffer.Duration());
-            Generated = RangeChecked<int32_t>(Frames.size());
-        }
-        // More would make a file that no reader, ours included, loads.
-        if (FLipFileV2->PhonemeCount() > static_cast<int32_t>(LipV2MaxPhonemes))
-            throw Exception(
-                Format("The LIP file would hold %d phonemes; it can hold at most %d. Split the "
-                       "recording into shorter lines.",
-                       {FLipFileV2->PhonemeCount(), static_cast<int32_t>(LipV2MaxPhonemes)}));
-        TMemoryStream Lip;
-        FLipFileV2->SaveToStream(Lip);
-        FLipFileV2->SetFileName(OutputLip);
-        FGeneratedLip.clear();
-        Outputs.AddBytes(OutputLip, Lip.Bytes());
-        FGeneratedLip = Lip.Bytes();
-        FGeneratedLipName = OutputLip;
-        Result.Success = true;
-        Result.FrameCount = Generated;
-        Result.Duration = FLipFileV2->GetDuration();
-        Result.ProcessingTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - StartTime).count();
-        AddWarnings(Result, Buffer, OutputLip);
-        Result.Language = Reading.Language;
-        Result.Warnings.insert(Result.Warnings.end(), Reading.Warnings.begin(), Reading.Warnings.end());
-        DoProgress(100, "Done.");
-    } catch (const std::exception& E) {
-        MarkFailed(Result, FailureMessage(E));
-    } catch (...) {
-        MarkFailed(Result, UnknownFailureMessage);
-    }
-    return Result;
-}
-
-void TLipGenerator::AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip) {
-    for (std::string& W : GameNameWarnings(OutputLip)) Result.Warnings.push_back(std::move(W));
-    AddRecordingWarnings(Result.Warnings, Buffer.Channels(), Buffer.BitsPerSample(), Buffer.Format() == pfFloat,
-                         Buffer.SampleRate(), Buffer.Duration(), FOptions.FPS);
-    for (const std::string& Problem : FLipFileV2->GameCheck()) Result.Warnings.push_back(Problem);
-}
-
-// ---- Helpers ----
-
-void TLipGenerator::DoProgress(int32_t Progress, const std::string& Status) {
-    if (FOnProgress) FOnProgress(Progress, Status);
-}
-
-void TLipGenerator::LogDebug(const std::string& Message) {
-    if (FOptions.DebugMode) DebugOutput("LipGen Debug: " + Message);
-}
-
-void TLipGenerator::CheckOptions() {
-    const bool FpsOk = FOptions.FPS == 10 || FOptions.FPS == 12 || FOptions.FPS == 15;
-    const bool ThresholdOk = FOptions.Threshold >= 0 && FOptions.Threshold <= 1;
-    if (FpsOk && ThresholdOk) return;
-    LogDebug(Format("Option validation failed (FPS: %d, Threshold: %.3f)", {FOptions.FPS, FOptions.Threshold}));
-    if (!FpsOk)
-        throw Exception(
-            Format("Invalid generator options: the frame rate is %d; it must be 10, 12 or 15", {FOptions.FPS}));
-    throw Exception(Format("Invalid generator options: the threshold is %s; it must be from 0 to 1",
-                           {ShortestNumber(FOptions.Threshold)}));
-}
-
 TLipFrameArray TLipGenerator::AnalyzeBuffer(const TAudioBuffer& Buffer) {
     const TAudioAnalyzer Analyzer(Buffer.SampleRate());
     return Analyzer.GenerateLipFrames(Buffer, FOptions.FPS);
 }
 
-// ---- File services ----
+std::string LipV2DebugInfo(const std::vector<uint8_t>& LipBytes, const std::string& FileName) {
+    TFalloutLipFileV2 Lip;
+    Lip.LoadFromBytes(LipBytes);
+    Lip.SetFileName(FileName);
+    return Lip.ExportDebugInfo();
+}
+
+// ---- File services: each reads its file once, then works on the bytes ----
 
 TLipFormat TLipGenerator::DetectLipFormat(const std::string& FileName) { return quorvane::DetectLipFormat(FileName); }
 
-std::string TLipGenerator::ExportDebugInfo(const std::string& LipFile) {
-    switch (LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get())) {
+std::string TLipGenerator::ExportDebugInfo(const std::string& LipFile) { return ExportDebugInfo(ReadLipFile(LipFile)); }
+
+std::string TLipGenerator::ExportDebugInfo(const TLoadedLip& Lip) const {
+    TFalloutLipFile V1;
+    TFalloutLipFileV2 V2;
+    switch (LoadLipOfDetectedFormat(Lip, &V1, &V2)) {
         case lfV2:
-            return FLipFileV2->ExportDebugInfo();
+            return V2.ExportDebugInfo();
         case lfV1:
-            return FLipFile->ExportDebugInfo();
+            return V1.ExportDebugInfo();
         default:
             return "Error: Unknown LIP format.";
     }
 }
 
-std::string TLipGenerator::ExportToJSON(const std::string& LipFile) {
-    switch (LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get())) {
+std::string TLipGenerator::ExportToJSON(const std::string& LipFile) { return ExportToJSON(ReadLipFile(LipFile)); }
+
+std::string TLipGenerator::ExportToJSON(const TLoadedLip& Lip) const {
+    TFalloutLipFile V1;
+    TFalloutLipFileV2 V2;
+    switch (LoadLipOfDetectedFormat(Lip, &V1, &V2)) {
         case lfV2:
-            return FLipFileV2->ExportToJSON();
+            return V2.ExportToJSON();
         case lfV1:
-            return FLipFile->ExportToJSON();
+            return V1.ExportToJSON();
         default:
             return "{\"error\": \"Unknown LIP format\"}";
     }
 }
 
-std::string TLipGenerator::ExportHexDump(const std::string& LipFile) {
-    switch (LoadLipFileOfDetectedFormat(LipFile, nullptr, FLipFileV2.get())) {
+std::string TLipGenerator::ExportHexDump(const TLoadedLip& Lip) const {
+    TFalloutLipFileV2 V2;
+    switch (LoadLipOfDetectedFormat(Lip, nullptr, &V2)) {
         case lfV2:
-            return FLipFileV2->ExportHexDump();
+            return V2.ExportHexDump();
         case lfV1:
             return "Error: A hex dump is made of LIP V2 files only.";
         default:
@@ -521,18 +317,8 @@ std::string TLipGenerator::ExportHexDump(const std::string& LipFile) {
     }
 }
 
-std::string TLipGenerator::NotLipFileReason(const std::string& FileName) {
-    CheckFileToRead(FileName);
-    return DetectLipFormat(FileName) == lfUnknown ? NotLipFileMessage(FileName) : std::string();
-}
-
-TLipFormat TLipGenerator::LoadForCompare(const std::string& LipFile) {
-    if (const std::string Reason = NotLipFileReason(LipFile); !Reason.empty()) throw ELipReadError(Reason);
-    try {
-        return LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get());
-    } catch (const ELipReadError& E) {
-        RethrowNamingFile(E, LipFile);
-    }
+std::string TLipGenerator::NotLipFileReason(const TLoadedLip& Lip) const {
+    return Lip.Format == lfUnknown ? NotLipFileMessage(Lip) : std::string();
 }
 
 namespace {
@@ -546,17 +332,31 @@ struct TComparedLip {
     std::vector<int32_t> States;  // the mouth states, of either format
 };
 
-TComparedLip CompareEntries(const std::string& FileName, TLipFormat Kind, const TFalloutLipFile& V1,
-                            const TFalloutLipFileV2& V2) {
+// A file that is no LIP file, or cannot be loaded, raises an error that names it.
+TComparedLip CompareEntries(const TLoadedLip& Lip) {
+    if (Lip.Format == lfUnknown) throw ELipReadError(NotLipFileMessage(Lip));
+    TFalloutLipFile V1;
+    TFalloutLipFileV2 V2;
+    try {
+        (void)LoadLipOfDetectedFormat(Lip, &V1, &V2);
+    } catch (const ELipReadError& E) {
+        RethrowNamingFile(E, Lip.FileName);
+    }
     TComparedLip C;
-    C.Bytes = ReadFileBytes(FileName);
-    const TLipFrameArray Frames = Kind == lfV2 ? V2.ToLipFrames() : V1.ToLipFrames();
+    C.Bytes = Lip.Bytes;
+    const TLipFrameArray Frames = Lip.Format == lfV2 ? V2.ToLipFrames() : V1.ToLipFrames();
     for (size_t I = 0; I < Frames.size(); ++I) {
         C.Starts.push_back(Frames[I].Time);
         C.States.push_back(static_cast<int32_t>(Frames[I].MouthState));
-        if (Kind == lfV2) C.Codes.push_back(V2.GetPhoneme(static_cast<int32_t>(I)).Code);
+        if (Lip.Format == lfV2) C.Codes.push_back(V2.GetPhoneme(static_cast<int32_t>(I)).Code);
     }
     return C;
+}
+
+// A file to compare, read once; one that is missing, a folder or no file raises an error that names it.
+TLoadedLip ReadLipToCompare(const std::string& LipFile) {
+    CheckFileToRead(LipFile);
+    return ReadLipFile(LipFile);
 }
 
 // How the contents differ: the counts, the first entry that differs and the
@@ -605,38 +405,58 @@ std::vector<std::string> ContentDifferences(const TComparedLip& A, const TCompar
 
 }  // namespace
 
-std::string TLipGenerator::CompareFiles(const std::string& LipFile1, const std::string& LipFile2) {
-    // Loading the second file replaces the first's content in the engine's LIP objects.
-    const TLipFormat Format1 = LoadForCompare(LipFile1);
-    const TComparedLip First = CompareEntries(LipFile1, Format1, *FLipFile, *FLipFileV2);
-    const TLipFormat Format2 = LoadForCompare(LipFile2);
-    const TComparedLip Second = CompareEntries(LipFile2, Format2, *FLipFile, *FLipFileV2);
+namespace {
+
+std::string CompareReport(const TLoadedLip& Lip1, const TComparedLip& First, const TLoadedLip& Lip2,
+                          const TComparedLip& Second) {
+    const std::string& LipFile1 = Lip1.FileName;
+    const std::string& LipFile2 = Lip2.FileName;
     // Two files of one name are told apart by their folders.
     const bool SameName = ExtractFileName(LipFile1) == ExtractFileName(LipFile2);
     std::vector<std::string> Lines{
         Format("Comparing %s (V%d) and %s (V%d)",
-               {SameName ? LipFile1 : ExtractFileName(LipFile1), static_cast<int32_t>(Format1),
-                SameName ? LipFile2 : ExtractFileName(LipFile2), static_cast<int32_t>(Format2)}),
-        Format1 == Format2 ? "File formats match." : "Warning: File formats differ."};
-    for (std::string& Line : ContentDifferences(First, Second, Format1 == lfV2 && Format2 == lfV2))
+               {SameName ? LipFile1 : ExtractFileName(LipFile1), static_cast<int32_t>(Lip1.Format),
+                SameName ? LipFile2 : ExtractFileName(LipFile2), static_cast<int32_t>(Lip2.Format)}),
+        Lip1.Format == Lip2.Format ? "File formats match." : "Warning: File formats differ."};
+    for (std::string& Line : ContentDifferences(First, Second, Lip1.Format == lfV2 && Lip2.Format == lfV2))
         Lines.push_back(std::move(Line));
     return JoinLines(Lines);
 }
 
-bool TLipGenerator::ValidateLipFile(const std::string& LipFile) {
-    switch (LoadLipFileOfDetectedFormat(LipFile, FLipFile.get(), FLipFileV2.get())) {
+}  // namespace
+
+std::string TLipGenerator::CompareFiles(const std::string& LipFile1, const std::string& LipFile2) {
+    // The first file is judged whole before the second is looked at.
+    const TLoadedLip Lip1 = ReadLipToCompare(LipFile1);
+    const TComparedLip First = CompareEntries(Lip1);
+    const TLoadedLip Lip2 = ReadLipToCompare(LipFile2);
+    return CompareReport(Lip1, First, Lip2, CompareEntries(Lip2));
+}
+
+std::string TLipGenerator::CompareFiles(const TLoadedLip& Lip1, const TLoadedLip& Lip2) const {
+    const TComparedLip First = CompareEntries(Lip1);
+    return CompareReport(Lip1, First, Lip2, CompareEntries(Lip2));
+}
+
+bool TLipGenerator::ValidateLipFile(const std::string& LipFile) { return ValidateLipFile(ReadLipFile(LipFile)); }
+
+bool TLipGenerator::ValidateLipFile(const TLoadedLip& Lip) const {
+    TFalloutLipFile V1;
+    TFalloutLipFileV2 V2;
+    switch (LoadLipOfDetectedFormat(Lip, &V1, &V2)) {
         case lfV2:
-            return FLipFileV2->IsValid();
+            return V2.IsValid();
         case lfV1:
-            return FLipFile->IsValid();
+            return V1.IsValid();
         default:
             return false;
     }
 }
 
-std::vector<std::string> TLipGenerator::CheckLipFileForGame(const std::string& LipFile) {
-    if (LoadLipFileOfDetectedFormat(LipFile, nullptr, FLipFileV2.get()) != lfV2) return {};
-    return FLipFileV2->GameCheck();
+std::vector<std::string> TLipGenerator::CheckLipFileForGame(const TLoadedLip& Lip) const {
+    TFalloutLipFileV2 V2;
+    if (LoadLipOfDetectedFormat(Lip, nullptr, &V2) != lfV2) return {};
+    return V2.GameCheck();
 }
 
 std::vector<TLipGenResult> TLipGenerator::BatchProcess(const std::vector<std::string>& InputList,
@@ -645,20 +465,22 @@ std::vector<TLipGenResult> TLipGenerator::BatchProcess(const std::vector<std::st
     const int32_t Count = RangeChecked<int32_t>(InputList.size());
     std::vector<TLipGenResult> Results(InputList.size());
     for (int32_t I = 0; I < Count; ++I) {
-        DoProgress(RoundToInt32(static_cast<long double>(I) / Count * 100),
-                   "Batch processing: " + ExtractFileName(InputList[I]));
+        if (FOnProgress)
+            FOnProgress(RoundToInt32(static_cast<long double>(I) / Count * 100),
+                        "Batch processing: " + ExtractFileName(InputList[I]));
         Results[I] = GenerateFromFile(InputList[I], OutputList[I]);
     }
-    DoProgress(100, "Batch complete.");
+    if (FOnProgress) FOnProgress(100, "Batch complete.");
     return Results;
 }
 
 TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
     TAudioInfo Info;
     try {
-        if (IsAcmRecording(WavFile)) {
+        std::vector<uint8_t> Bytes = ReadRecordingFile(WavFile);
+        if (RecordingKindOf(Bytes, WavFile) == TRecordingKind::rkAcm) {
             // Decoded whole: what a generation refuses is refused here alike.
-            const TRecording Recording = LoadRecording(WavFile);
+            const TRecording Recording = LoadRecordingFromBytes(std::move(Bytes), WavFile);
             Info.Success = true;
             Info.FileName = ExtractFileName(WavFile);
             Info.SampleRate = Recording.SampleRate;
@@ -671,7 +493,7 @@ TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
                                  Info.Duration, FOptions.FPS);
             return Info;
         }
-        const TWavReader Reader(WavFile);
+        const TWavReader Reader(std::move(Bytes), WavFile);
         Info.Success = true;
         Info.FileName = ExtractFileName(WavFile);
         // The checks of a load, in its order: what a generation refuses is refused here alike.
@@ -686,7 +508,7 @@ TAudioInfo TLipGenerator::GetAudioInfo(const std::string& WavFile) {
                              Info.SampleRate, Info.Duration, FOptions.FPS);
     } catch (const std::exception& E) {
         Info.Success = false;
-        Info.ErrorMessage = FailureMessage(E);
+        Info.ErrorMessage = E.what();
     } catch (...) {
         Info.Success = false;
         Info.ErrorMessage = UnknownFailureMessage;

@@ -104,6 +104,16 @@ struct TLipGenResult {
     std::vector<TWordSpan> Words;
 };
 
+// A generation's result with the LIP file it made, as written: the debug
+// report of a generation is made from these bytes, not from a file read back.
+struct TGeneratedLip {
+    TLipGenResult Result;
+    std::vector<uint8_t> LipBytes;  // empty unless Result.Success
+};
+
+// The debug report of a LIP V2 file's bytes, the file called FileName.
+[[nodiscard]] std::string LipV2DebugInfo(const std::vector<uint8_t>& LipBytes, const std::string& FileName);
+
 using TProgressEvent = std::function<void(int32_t Progress, const std::string& Status)>;
 
 struct TAudioInfo {
@@ -118,17 +128,27 @@ struct TAudioInfo {
     std::vector<std::string> Warnings;  // what a generation from the file would warn about the recording
 };
 
-// One engine runs one generation at a time (not re-entrant); separate engines
-// may run on separate threads.
+struct TGenerationSettings;
+
+// The engine the window and the command line ask: each call takes what it
+// runs with (its options, its text, its LIP file) and hands it to the
+// pipeline (uRecordingPipeline), so nothing one call does reaches the next.
+// Options and OnProgress are the only state; separate engines may run on
+// separate threads.
 class TLipGenerator {
 public:
-    TLipGenerator();
-    virtual ~TLipGenerator();
+    TLipGenerator() = default;
+    virtual ~TLipGenerator() = default;
     TLipGenerator(const TLipGenerator&) = delete;
     TLipGenerator& operator=(const TLipGenerator&) = delete;
 
     // ---- Generation: never raises; every failure ends in the result ----
+    // GenerateFromFile, GenerateFromFileWithText, GenerateFromBuffer,
+    // BatchProcess and the path forms of ValidateLipFile and ExportToJSON are
+    // the engine's documented interface; the front ends go through
+    // GenerateInto (RunGenerateJob) and the forms on a loaded LIP file.
     TLipGenResult GenerateFromFile(const std::string& InputWav, const std::string& OutputLip);
+    // With this text (trimmed) in place of the options' DialogText.
     TLipGenResult GenerateFromFileWithText(const std::string& InputWav, const std::string& OutputLip,
                                            const std::string& DialogText);
     // The file generation for a dialogue text as the user gave it: with the
@@ -140,36 +160,36 @@ public:
     // read, no output may be the recording or another output; an ACM
     // recording that is its own ACM stays as it is (a WAV file of that name
     // is refused).
-    TLipGenResult GenerateInto(TAtomicSaveSet& Outputs, const std::string& InputWav, const std::string& OutputLip,
+    TGeneratedLip GenerateInto(TAtomicSaveSet& Outputs, const std::string& InputWav, const std::string& OutputLip,
                                const std::string& DialogText);
-    // The debug report of the LIP file the last successful generation made,
-    // as the file reads back (whether or not it is in place yet).
-    [[nodiscard]] std::string GeneratedDebugInfo() const;
-    // Called on its own, it measures ProcessingTime from its own start.
+    // ProcessingTime counts from the call's own start.
     TLipGenResult GenerateFromBuffer(const TAudioBuffer& Buffer, const std::string& OutputLip);
     // The audio analyzer's frames, whatever DialogText holds; failures propagate.
     [[nodiscard]] TLipFrameArray GenerateLipFrames(const TAudioBuffer& Buffer);
-    // The frames the standard mode writes for this text (passed as it stands):
-    // text-guided, or the audio analyzer's for a blank text. Failures propagate.
-    [[nodiscard]] TLipFrameArray GenerateStandardFrames(const TAudioBuffer& Buffer, const std::string& DialogText);
 
     // ---- File services: failures propagate (GetAudioInfo excepted) ----
+    // On a file named by path, read once (ReadLipFile; a missing file is one
+    // of unknown format), or on a LIP file the caller read already.
     // By the first four bytes (LIP V2 in either byte order).
     [[nodiscard]] TLipFormat DetectLipFormat(const std::string& FileName);
     [[nodiscard]] std::string ExportDebugInfo(const std::string& LipFile);
+    [[nodiscard]] std::string ExportDebugInfo(const TLoadedLip& Lip) const;
     [[nodiscard]] std::string ExportToJSON(const std::string& LipFile);
+    [[nodiscard]] std::string ExportToJSON(const TLoadedLip& Lip) const;
     // The bytes a save of the loaded LIP V2 file would write; an error text for other formats.
-    [[nodiscard]] std::string ExportHexDump(const std::string& LipFile);
+    [[nodiscard]] std::string ExportHexDump(const TLoadedLip& Lip) const;
     // The formats of two LIP files, both loaded: a file that is missing, a
-    // folder, no LIP file or damaged raises an error that names it.
+    // folder, no LIP file or damaged raises an error that names it (the
+    // first file is judged before the second).
     [[nodiscard]] std::string CompareFiles(const std::string& LipFile1, const std::string& LipFile2);
+    [[nodiscard]] std::string CompareFiles(const TLoadedLip& Lip1, const TLoadedLip& Lip2) const;
     // Why a file holds no LIP file, told by its first bytes ("%s is not a LIP
-    // file: it begins with ..."); empty for a LIP file of either format. Raises
-    // what CheckFileToRead raises.
-    [[nodiscard]] std::string NotLipFileReason(const std::string& FileName);
+    // file: it begins with ..."); empty for a LIP file of either format.
+    [[nodiscard]] std::string NotLipFileReason(const TLoadedLip& Lip) const;
     [[nodiscard]] bool ValidateLipFile(const std::string& LipFile);
+    [[nodiscard]] bool ValidateLipFile(const TLoadedLip& Lip) const;
     // What the game would stumble over in a LIP V2 file; empty for other formats.
-    [[nodiscard]] std::vector<std::string> CheckLipFileForGame(const std::string& LipFile);
+    [[nodiscard]] std::vector<std::string> CheckLipFileForGame(const TLoadedLip& Lip) const;
     // Raises Exception "Input and Output lists must have same count" on unequal counts.
     std::vector<TLipGenResult> BatchProcess(const std::vector<std::string>& InputList,
                                             const std::vector<std::string>& OutputList);
@@ -187,28 +207,13 @@ protected:
     [[nodiscard]] virtual TLipFrameArray AnalyzeBuffer(const TAudioBuffer& Buffer);
 
 private:
-    TLipGenResult RunFileGeneration(TAtomicSaveSet& Outputs, const std::string& InputWav, const std::string& OutputLip,
-                                    const std::string* DialogText);
-    TLipGenResult RunBufferGeneration(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer, const std::string& OutputLip,
-                                      std::chrono::steady_clock::time_point StartTime);
+    // What one call runs with: the engine's options, with the call's text when it gives one.
+    [[nodiscard]] TGenerationSettings SettingsFor(const std::string* DialogText);
     // Puts a generation's files in place; a failure fails the result.
     static void CommitInto(TAtomicSaveSet& Outputs, TLipGenResult& Result);
-    void AddWarnings(TLipGenResult& Result, const TAudioBuffer& Buffer, const std::string& OutputLip);
-    void DoProgress(int32_t Progress, const std::string& Status);
-    void LogDebug(const std::string& Message);
-    // Raises Exception "Invalid generator options: ..." naming the option and its value.
-    void CheckOptions();
-    [[nodiscard]] TLipFormat LoadForCompare(const std::string& LipFile);
 
     TLipGenOptions FOptions;
     TProgressEvent FOnProgress;
-    std::vector<std::string> FReadWarnings;  // of the recording read last
-    std::unique_ptr<TAudioBuffer> FAudioBuffer;
-    std::unique_ptr<TFalloutLipFile> FLipFile;
-    std::unique_ptr<TFalloutLipFileV2> FLipFileV2;
-    std::chrono::steady_clock::time_point FProcessingStartTime;
-    std::vector<uint8_t> FGeneratedLip;  // the bytes of the LIP file generated last
-    std::string FGeneratedLipName;
 };
 
 // The voice file name the game looks up for a LIP file: the output's name

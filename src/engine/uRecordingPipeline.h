@@ -6,7 +6,9 @@
 // would write. The window, the editor and the command line call these
 // instead of repeating them.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "audio/uAcmEncoder.h"
 #include "audio/uAudioBuffer.h"
 #include "audio/uRecordingReader.h"
+#include "base/AtomicSave.h"
 #include "engine/uLipGenerator.h"
 #include "lipformat/uFalloutLipFormatV2.h"
 
@@ -52,6 +55,37 @@ struct TGenerationPreview {
     std::unique_ptr<TFalloutLipFileV2> Phonemes;  // aligned mode
     std::vector<std::string> Warnings;
 };
+// What one generation runs with, handed to it whole: nothing of it outlives
+// the call, so no generation depends on what an earlier one left behind.
+struct TGenerationSettings {
+    TLipGenOptions Options;  // Options.DialogText: the generation's text, used as it stands
+    bool TextGiven = false;  // the text came with the call (the debug log says so)
+    TProgressEvent OnProgress;
+    // The audio analyzer's frames at Options.FPS; unset: TAudioAnalyzer's.
+    std::function<TLipFrameArray(const TAudioBuffer&)> Analyze;
+};
+
+// The frames the standard mode writes for this text: text-guided, or the
+// audio analyzer's for a blank text. Failures propagate.
+[[nodiscard]] TLipFrameArray StandardFrames(const TAudioBuffer& Buffer, const std::string& DialogText,
+                                            const TGenerationSettings& Settings);
+
+// A recording file's generation: options checked, the recording read and
+// prepared, its LIP file (with WriteAcm also its ACM) added to Outputs, not
+// yet in place. Never raises: every failure ends in the result.
+[[nodiscard]] TGeneratedLip GenerateLipFromFile(TAtomicSaveSet& Outputs, const std::string& InputWav,
+                                                const std::string& OutputLip, const TGenerationSettings& Settings);
+// The generation from a prepared buffer, its ProcessingTime counted from StartTime. Never raises.
+[[nodiscard]] TGeneratedLip GenerateLipFromBuffer(TAtomicSaveSet& Outputs, const TAudioBuffer& Buffer,
+                                                  const std::string& OutputLip, const TGenerationSettings& Settings,
+                                                  std::chrono::steady_clock::time_point StartTime);
+
+// What a generation would warn about a recording of this layout, rate and
+// length: the game plays mono 16-bit speech at 22050 Hz, and a recording
+// shorter than a lip frame shows no movement.
+void AddRecordingWarnings(std::vector<std::string>& Warnings, int32_t Channels, int32_t Bits, bool IsFloat,
+                          int32_t SampleRate, double Duration, int32_t FPS);
+
 [[nodiscard]] TGenerationPreview PreviewGeneration(const std::string& Input, const std::string& DialogText,
                                                    const TLipGenOptions& Options);
 

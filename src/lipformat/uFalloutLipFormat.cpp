@@ -4,6 +4,7 @@
 
 #include "base/AtomicSave.h"
 #include "base/ByteOrder.h"
+#include "base/ByteSpanStream.h"
 #include "base/DelphiFormat.h"
 #include "base/Rounding.h"
 #include "base/StringUtils.h"
@@ -80,10 +81,14 @@ void TFalloutLipFile::Clear() {
 
 bool TFalloutLipFile::LoadFromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw ELipReadError(Format("File not found: %s", {FileName}));
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    LoadFromStream(Stream, FileName);
+    LoadFromBytes(ReadFileBytes(FileName), FileName);
     FFileName = FileName;
     return true;
+}
+
+bool TFalloutLipFile::LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& Name) {
+    TByteSpanStream Stream(Bytes);
+    return LoadFromStream(Stream, Name);
 }
 
 bool TFalloutLipFile::LoadFromStream(TStream& Stream, const std::string& Name) {

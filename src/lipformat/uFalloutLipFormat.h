@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,10 @@ public:
     // Empties both tables and resets the header; FileName stays.
     void Clear();
 
+    // Reads the file once, then decodes it as LoadFromBytes does.
     bool LoadFromFile(const std::string& FileName);
+    // Name, when given, is what the messages call the data (the file's name).
+    bool LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& Name = {});
     // Name, when given, is what the messages call the data (the file's name).
     bool LoadFromStream(TStream& Stream, const std::string& Name = {});
     bool SaveToFile(const std::string& FileName);

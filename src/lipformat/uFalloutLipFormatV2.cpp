@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/AtomicSave.h"
+#include "base/ByteSpanStream.h"
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "base/Rounding.h"
@@ -160,10 +161,14 @@ TFalloutLipFileV2::~TFalloutLipFileV2() = default;
 
 bool TFalloutLipFileV2::LoadFromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw ELipReadError(Format("File not found: %s", {FileName}));
-    TFileStream Stream(FileName, TFileMode::fmOpenReadShareDenyWrite);
-    LoadFromStream(Stream, FileName);
+    LoadFromBytes(ReadFileBytes(FileName), FileName);
     FFileName = FileName;
     return true;
+}
+
+bool TFalloutLipFileV2::LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& Name) {
+    TByteSpanStream Stream(Bytes);
+    return LoadFromStream(Stream, Name);
 }
 
 bool TFalloutLipFileV2::LoadFromStream(TStream& Stream, const std::string& Name) {

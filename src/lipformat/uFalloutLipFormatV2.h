@@ -71,7 +71,10 @@ public:
     TFalloutLipFileV2();
     ~TFalloutLipFileV2();
 
+    // Reads the file once, then decodes it as LoadFromBytes does.
     bool LoadFromFile(const std::string& FileName);
+    // Name, when given, is what the messages call the data (the file's name).
+    bool LoadFromBytes(std::span<const uint8_t> Bytes, const std::string& Name = {});
     // Accepts both byte orders, told apart by the version field.
     // Name, when given, is what the messages call the data (the file's name).
     bool LoadFromStream(TStream& Stream, const std::string& Name = {});

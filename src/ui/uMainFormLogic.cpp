@@ -883,12 +883,14 @@ bool TMainFormLogic::RequireOutputFile(std::string& Path) {
 void TMainFormLogic::actValidateExecute() {
     std::string Path;
     if (!RequireOutputFile(Path)) return;
-    if (!FGenerator->ValidateLipFile(Path)) {
+    // Read once: the check and the game check judge the same bytes.
+    const TLoadedLip Lip = ReadLipFile(Path);
+    if (!FGenerator->ValidateLipFile(Lip)) {
         ShowError(texts::ValidationFailed);
         return;
     }
     SetStatus(texts::ValidationPassed);
-    const std::vector<std::string> Problems = FGenerator->CheckLipFileForGame(Path);
+    const std::vector<std::string> Problems = FGenerator->CheckLipFileForGame(Lip);
     if (Problems.empty()) return;
     std::vector<std::string> Lines{texts::GameCheckHeading};
     Lines.insert(Lines.end(), Problems.begin(), Problems.end());
@@ -910,7 +912,8 @@ void TMainFormLogic::ExportReport(const char* Filter, const char* Extension, con
     const TFileDialogRequest Request{Filter, "", ChangeFileExt(Path, Extension)};
     std::string Target;
     if (!FView.ExecuteSaveDialog(Request, Target)) return;
-    SaveTextFile(Target, Json ? FGenerator->ExportToJSON(Path) : FGenerator->ExportDebugInfo(Path));
+    const TLoadedLip Lip = ReadLipFile(Path);
+    SaveTextFile(Target, Json ? FGenerator->ExportToJSON(Lip) : FGenerator->ExportDebugInfo(Lip));
     SetStatus(Format(StatusText, {Target}));
 }
 

@@ -102,6 +102,36 @@ TEST_F(RecordingReader, RefusalsComeFromTheReaderTheContentOrExtensionChooses) {
     }
 }
 
+// A file's bytes load as the file does, the same content or extension choosing the reader.
+TEST_F(RecordingReader, BytesLoadAsTheirFileDoes) {
+    const std::vector<uint8_t> Acm = TAcmEncoder().Encode(Tone(4000, 300)).Bytes;
+    const std::vector<uint8_t> Wav = test::WavBytes({}, test::EncodeSamples(std::vector<double>(500, 0.25), 16));
+    const struct {
+        const char* Name;
+        std::vector<uint8_t> Bytes;
+        TRecordingKind Kind;
+    } Cases[] = {
+        {"a.acm", Acm, TRecordingKind::rkAcm},
+        {"acm-inside.wav", Acm, TRecordingKind::rkAcm},
+        {"riff.acm", Wav, TRecordingKind::rkWav},
+        {"b.wav", Wav, TRecordingKind::rkWav},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        WriteBytes(File(C.Name), C.Bytes);
+        EXPECT_EQ(RecordingKindOf(C.Bytes, C.Name), C.Kind);
+        EXPECT_EQ(IsAcmRecording(File(C.Name)), C.Kind == TRecordingKind::rkAcm);
+        const TRecording FromFile = LoadRecording(File(C.Name));
+        const TRecording FromBytes = LoadRecordingFromBytes(C.Bytes, File(C.Name));
+        EXPECT_EQ(FromBytes.Kind, C.Kind);
+        EXPECT_EQ(FromBytes.FormatName, FromFile.FormatName);
+        EXPECT_EQ(SixteenBitSamples(*FromBytes.Buffer), SixteenBitSamples(*FromFile.Buffer));
+    }
+    // Too short to tell by content: the extension decides.
+    EXPECT_EQ(RecordingKindOf(std::vector<uint8_t>{0x97, 0x28}, "x.ACM"), TRecordingKind::rkAcm);
+    EXPECT_EQ(RecordingKindOf(std::vector<uint8_t>{0x97, 0x28}, "x.wav"), TRecordingKind::rkWav);
+}
+
 TEST(RecordingSamples, TheAnalysisSilenceCoversOnlyTheStartUpBurst) {
     const std::unique_ptr<TAudioBuffer> B = BufferFromSpeechSamples(std::vector<int16_t>(300, 1000));
     SilenceAcmStart(*B);

@@ -642,7 +642,9 @@ TEST_F(WavReader, LoadFromStreamStartsAtTheCurrentPosition) {
                          "least 44")));
 }
 
-TEST_F(WavReader, LoadingRereadsTheFile) {
+// The file is read once, by the constructor: a load decodes those bytes,
+// whatever has become of the file since.
+TEST_F(WavReader, LoadingDecodesTheBytesReadOnce) {
     TWavFields Fields = EightZeroBytes();
     const std::string Path = Write(WavBytes(Fields));
     TWavReader Reader(Path);
@@ -650,13 +652,19 @@ TEST_F(WavReader, LoadingRereadsTheFile) {
 
     Fields.Channels = 0;
     Write(WavBytes(Fields));
-    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); }, test::ThrowsExactly<EWavReadError>(Fill(Layout(0, 16, "PCM"))));
-    EXPECT_EQ(Reader.Channels(), 0);  // the header holds what the load read
-    EXPECT_TRUE(Reader.IsValid());
-
+    EXPECT_EQ(Reader.LoadToBuffer()->SampleCount(), 4);
     std::filesystem::remove(Path);
-    EXPECT_THAT([&] { (void)Reader.LoadToBuffer(); },
-                ::testing::ThrowsMessage<EFOpenError>(::testing::StartsWith("Cannot open file \"" + Path + "\".")));
+    EXPECT_EQ(Reader.LoadToBuffer()->SampleCount(), 4);
+    EXPECT_EQ(Reader.Channels(), 1);
+
+    // The bytes themselves, named for the messages.
+    Fields.Channels = 0;
+    const TWavReader Zero(WavBytes(Fields), "zero.wav");
+    EXPECT_FALSE(Zero.IsFormatSupported());
+    std::string Expected = Layout(0, 16, "PCM");
+    for (const auto& [Key, Value] : {std::pair<std::string, std::string>{"{file}", "zero.wav"}, {"{stem}", "zero"}})
+        for (size_t At; (At = Expected.find(Key)) != std::string::npos;) Expected.replace(At, Key.size(), Value);
+    EXPECT_THAT([&] { Zero.CheckFormat(); }, test::ThrowsExactly<EWavReadError>(Expected));
 }
 
 }  // namespace

@@ -619,7 +619,7 @@ TEST_F(CliTest, CompareAndExportPrintTheEnginesTexts) {
     } const Cases[] = {
         {{"export", "--json", V2}, 0, Engine.ExportToJSON(V2)},
         {{"export", "--debug", V2}, 0, Engine.ExportDebugInfo(V2)},
-        {{"export", "--hex", V2}, 0, Engine.ExportHexDump(V2)},
+        {{"export", "--hex", V2}, 0, Engine.ExportHexDump(ReadLipFile(V2))},
         {{"export", "--json", V1}, 0, Engine.ExportToJSON(V1)},
         {{"export", "--debug", V1}, 0, Engine.ExportDebugInfo(V1)},
         {{"export", "--hex", V1}, 1, "Error: A hex dump is made of LIP V2 files only.\n"},

@@ -9,6 +9,7 @@
 #include "base/DelphiFormat.h"
 #include "base/Platform.h"
 #include "engine/uLipGenerator.h"
+#include "engine/uRecordingPipeline.h"
 #include "support/LipBytes.h"
 #include "support/Samples.h"
 #include "support/TempDir.h"
@@ -400,6 +401,22 @@ TEST_F(LipGeneratorTest, StoredDialogTextMakesEveryGenerationTextGuidedAndSurviv
     EXPECT_EQ(Engine.Options().DialogText, "zzz");
 }
 
+// A call's text is the call's: the engine's options never hold it, not even
+// while the generation runs, and a generation after it knows nothing of it.
+TEST_F(LipGeneratorTest, ACallsTextNeverBecomesTheEnginesOption) {
+    const std::string Wav = Dir.Write("voice.wav", test::SpeechWav(1.0));
+    const std::string Lip = Dir.File("voice.lip");
+    const auto Buffer = LoadNormalized(Wav);
+    std::vector<std::string> Seen;
+    Engine.SetOnProgress([&](int32_t, const std::string&) { Seen.push_back(Engine.Options().DialogText); });
+
+    ASSERT_TRUE(Engine.GenerateFromFileWithText(Wav, Lip, "Sss ssss!").Success);
+    ASSERT_FALSE(Seen.empty());
+    EXPECT_THAT(Seen, ::testing::Each(std::string()));
+    ASSERT_TRUE(Engine.GenerateFromFile(Wav, Lip).Success);
+    EXPECT_EQ(test::ReadBytes(Lip), ExpectedLip(Engine.GenerateLipFrames(*Buffer), "VOICE", Buffer->Duration(), Dir));
+}
+
 // ---- The aligned mode ----
 
 TEST_F(LipGeneratorTest, AlignedModeWritesTheTimedPhonemesStraightIntoTheFile) {
@@ -479,7 +496,7 @@ TEST_F(LipGeneratorTest, GenerateRunsTheChosenGeneration) {
     ASSERT_TRUE(Engine.Generate(Wav, Lip, " Sss ssss! ").Success);
     EXPECT_EQ(test::ReadBytes(Lip),
               ExpectedLip(GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12), "VOICE", Buffer->Duration(), Dir));
-    EXPECT_EQ(Engine.GenerateStandardFrames(*Buffer, "Sss ssss!").size(),
+    EXPECT_EQ(StandardFrames(*Buffer, "Sss ssss!", TGenerationSettings{}).size(),
               GenerateTextGuidedFrames("Sss ssss!", *Buffer, 12).size());
     SetDebugSink(Previous);
     ASSERT_EQ(Lines.size(), 4u);
@@ -645,13 +662,13 @@ TEST_F(LipGeneratorTest, ExportsDispatchToTheMatchingFormat) {
     ASSERT_TRUE(RefV1.LoadFromFile(V1));
     EXPECT_EQ(Engine.ExportDebugInfo(V2), RefV2.ExportDebugInfo());
     EXPECT_EQ(Engine.ExportToJSON(V2), RefV2.ExportToJSON());
-    EXPECT_EQ(Engine.ExportHexDump(V2), RefV2.ExportHexDump());
+    EXPECT_EQ(Engine.ExportHexDump(ReadLipFile(V2)), RefV2.ExportHexDump());
     EXPECT_EQ(Engine.ExportDebugInfo(V1), RefV1.ExportDebugInfo());
     EXPECT_EQ(Engine.ExportToJSON(V1), RefV1.ExportToJSON());
-    EXPECT_EQ(Engine.ExportHexDump(V1), "Error: A hex dump is made of LIP V2 files only.");
+    EXPECT_EQ(Engine.ExportHexDump(ReadLipFile(V1)), "Error: A hex dump is made of LIP V2 files only.");
     EXPECT_EQ(Engine.ExportDebugInfo(Unknown), "Error: Unknown LIP format.");
     EXPECT_EQ(Engine.ExportToJSON(Unknown), "{\"error\": \"Unknown LIP format\"}");
-    EXPECT_EQ(Engine.ExportHexDump(Unknown), "Error: Unknown LIP format.");
+    EXPECT_EQ(Engine.ExportHexDump(ReadLipFile(Unknown)), "Error: Unknown LIP format.");
     EXPECT_EQ(Engine.ExportDebugInfo(Dir.File("missing.lip")), "Error: Unknown LIP format.");
 }
 
@@ -770,10 +787,9 @@ TEST_F(LipGeneratorTest, NotLipFileReasonTellsWhatTheFileBeginsWith) {
     };
     for (const TCase& C : Cases) {
         const std::string File = Dir.Write(C.Name, C.Bytes);
-        EXPECT_EQ(Engine.NotLipFileReason(File), C.Why.empty() ? "" : File + " is not a LIP file: " + C.Why);
+        EXPECT_EQ(Engine.NotLipFileReason(ReadLipFile(File)),
+                  C.Why.empty() ? "" : File + " is not a LIP file: " + C.Why);
     }
-    EXPECT_THAT([&] { (void)Engine.NotLipFileReason(Dir.File("none.lip")); },
-                test::ThrowsExactly<Exception>("File not found: " + Dir.File("none.lip")));
 }
 
 // ---- The dialogue text's length ----
@@ -863,13 +879,59 @@ TEST_F(LipGeneratorTest, ValidatesByFormatAndLetsLoadFailuresThrough) {
                 test::ThrowsExactly<ELipReadError>("Invalid LIP magic: $00001234"));
 }
 
+// The services on a LIP file read once answer as those on its path, from
+// the bytes read: the file may be gone by the time they run.
+TEST_F(LipGeneratorTest, ServicesOnALoadedLipFileWorkOnTheBytesRead) {
+    test::TLipV2Fields Little = test::VoiceLip();
+    Little.BigEndian = false;
+    const struct {
+        const char* Name;
+        TBytes Bytes;
+    } Files[] = {
+        {"big.lip", test::LipV2Bytes(test::VoiceLip())},
+        {"little.lip", test::LipV2Bytes(Little)},
+        {"v1.lip", test::LipV1Bytes({.Duration = 83, .Frames = {{0, 1, 200}}})},
+        {"wave.lip", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+    };
+    const std::string Other = Dir.Write("other.lip", test::LipV2Bytes(test::VoiceLip()));
+    for (const auto& F : Files) {
+        SCOPED_TRACE(F.Name);
+        const std::string Path = Dir.Write(F.Name, F.Bytes);
+        const std::string Debug = Engine.ExportDebugInfo(Path);
+        const std::string Json = Engine.ExportToJSON(Path);
+        const bool Valid = Engine.ValidateLipFile(Path);
+
+        const TLoadedLip Lip = ReadLipFile(Path);
+        EXPECT_EQ(Lip.Format, Engine.DetectLipFormat(Path));
+        const std::string Hex = Engine.ExportHexDump(Lip);
+        const std::vector<std::string> Game = Engine.CheckLipFileForGame(Lip);
+        const std::string Reason = Engine.NotLipFileReason(Lip);
+        EXPECT_EQ(Reason.empty(), Lip.Format != lfUnknown);
+        std::filesystem::remove(PathFromUtf8(Path));
+        EXPECT_EQ(Engine.ExportDebugInfo(Lip), Debug);
+        EXPECT_EQ(Engine.ExportToJSON(Lip), Json);
+        EXPECT_EQ(Engine.ValidateLipFile(Lip), Valid);
+        EXPECT_EQ(Engine.ExportHexDump(Lip), Hex);
+        EXPECT_EQ(Engine.CheckLipFileForGame(Lip), Game);
+        EXPECT_EQ(Engine.NotLipFileReason(Lip), Reason);
+        if (Lip.Format == lfUnknown) {
+            EXPECT_THAT([&] { (void)Engine.CompareFiles(Lip, ReadLipFile(Other)); },
+                        test::ThrowsExactly<ELipReadError>(Reason));
+        } else {
+            EXPECT_THAT(Engine.CompareFiles(Lip, Lip), HasSubstr("The files are identical."));
+        }
+    }
+    EXPECT_EQ(Engine.CompareFiles(ReadLipFile(Other), ReadLipFile(Other)), Engine.CompareFiles(Other, Other));
+}
+
 TEST_F(LipGeneratorTest, GameCheckOfAFileListsTheProblemsOfLipV2Only) {
     test::TLipV2Fields Little = test::VoiceLip();
     Little.BigEndian = false;
-    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("big.lip", test::LipV2Bytes(test::VoiceLip()))), IsEmpty());
-    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("little.lip", test::LipV2Bytes(Little))),
+    EXPECT_THAT(Engine.CheckLipFileForGame(ReadLipFile(Dir.Write("big.lip", test::LipV2Bytes(test::VoiceLip())))),
+                IsEmpty());
+    EXPECT_THAT(Engine.CheckLipFileForGame(ReadLipFile(Dir.Write("little.lip", test::LipV2Bytes(Little)))),
                 ElementsAre("The file is little-endian; the game reads only big-endian LIP files."));
-    EXPECT_THAT(Engine.CheckLipFileForGame(Dir.Write("v1.lip", test::LipV1Bytes({}))), IsEmpty());
+    EXPECT_THAT(Engine.CheckLipFileForGame(ReadLipFile(Dir.Write("v1.lip", test::LipV1Bytes({})))), IsEmpty());
 }
 
 // The engine keeps one LIP V2 object for its file services and its
@@ -890,8 +952,8 @@ TEST_F(LipGeneratorTest, AFileReadBeforeLeavesNothingInTheNextGeneratedHeader) {
         {"validate", [&](TLipGenerator& E) { EXPECT_FALSE(E.ValidateLipFile(OddLip)); }},
         {"JSON", [&](TLipGenerator& E) { (void)E.ExportToJSON(OddLip); }},
         {"debug text", [&](TLipGenerator& E) { (void)E.ExportDebugInfo(OddLip); }},
-        {"hex dump", [&](TLipGenerator& E) { (void)E.ExportHexDump(OddLip); }},
-        {"game check", [&](TLipGenerator& E) { (void)E.CheckLipFileForGame(OddLip); }},
+        {"hex dump", [&](TLipGenerator& E) { (void)E.ExportHexDump(ReadLipFile(OddLip)); }},
+        {"game check", [&](TLipGenerator& E) { (void)E.CheckLipFileForGame(ReadLipFile(OddLip)); }},
     };
     for (const TLipGenMode Mode : {gmStandard, gmAligned}) {
         for (const auto& S : Services) {

@@ -84,7 +84,8 @@ TEST(RecordingPipelineTest, PreviewsTheGeneration) {
     const TRecording Loaded = LoadRecording(Wav);
     const std::unique_ptr<TAudioBuffer> Prepared = PreparedCopy(*Loaded.Buffer, Loaded.Kind, true);
     TLipGenerator Engine;
-    const TLipFrameArray Expected = Engine.GenerateStandardFrames(*Prepared, "");
+    // A blank text: the audio analyzer's frames.
+    const TLipFrameArray Expected = Engine.GenerateLipFrames(*Prepared);
     ASSERT_EQ(Standard.Frames.size(), Expected.size());
     for (size_t I = 0; I < Expected.size(); ++I) EXPECT_EQ(Standard.Frames[I].MouthState, Expected[I].MouthState) << I;
 

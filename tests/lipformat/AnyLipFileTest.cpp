@@ -45,5 +45,36 @@ TEST_F(AnyLipFile, AFormatWithoutAnObjectIsOnlyReported) {
                                                    " ends after 5 bytes; the header takes 44"));
 }
 
+TEST_F(AnyLipFile, AFileIsReadOnceAndDecodedFromItsBytes) {
+    const std::string Path = PathOf("real.lip");
+    WriteBytes(Path, test::RealGameLip());
+    const TLoadedLip Lip = ReadLipFile(Path);
+    EXPECT_EQ(Lip.Format, lfV2);
+    EXPECT_EQ(Lip.FileName, Path);
+    WriteBytes(Path, {'L', 'I', 'P', 0, 1});
+    TFalloutLipFileV2 V2;
+    EXPECT_EQ(LoadLipOfDetectedFormat(Lip, nullptr, &V2), lfV2);
+    EXPECT_EQ(V2.PhonemeCount(), 5);
+    EXPECT_EQ(V2.FileName(), Path);
+
+    const TLoadedLip Missing = ReadLipFile(PathOf("missing.lip"));
+    EXPECT_EQ(Missing.Format, lfUnknown);
+    EXPECT_TRUE(Missing.Bytes.empty());
+
+    // The messages call the bytes by the name given, or "the LIP data".
+    const std::vector<uint8_t> Cut{0, 0, 0, 2, 0};
+    EXPECT_EQ(LipFromBytes(Cut, "cut.lip").Format, lfV2);
+    EXPECT_THAT([&] { (void)V2.LoadFromBytes(Cut, "cut.lip"); },
+                test::ThrowsExactly<ELipReadError>(
+                    "Cannot read LIP file header: cut.lip ends after 5 bytes; the header takes 44"));
+    TFalloutLipFile V1;
+    EXPECT_THAT(
+        [&] {
+            (void)V1.LoadFromBytes(std::vector<uint8_t>{'L', 'I', 'P', 0, 1});
+        },
+        test::ThrowsExactly<ELipReadError>(
+            "Cannot read LIP file header: the LIP data ends after 5 bytes; the header takes 22"));
+}
+
 }  // namespace
 }  // namespace quorvane

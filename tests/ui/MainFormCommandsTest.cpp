@@ -54,7 +54,7 @@ TEST_F(MainFormCommands, ValidV2FileWithGameProblemsListsThem) {
     Form->actValidateExecute();
     EXPECT_EQ(View.Status(), "LIP file validation: PASSED");
     EXPECT_TRUE(View.ErrorBoxes.empty());
-    const std::vector<std::string> Problems = Form->Generator().CheckLipFileForGame(Lip);
+    const std::vector<std::string> Problems = Form->Generator().CheckLipFileForGame(ReadLipFile(Lip));
     ASSERT_FALSE(Problems.empty());
     std::vector<std::string> Lines{"The game may not play this LIP file as intended:"};
     Lines.insert(Lines.end(), Problems.begin(), Problems.end());
