@@ -132,15 +132,20 @@ TAcmDecoder::TAcmDecoder(std::vector<uint8_t> Bytes, std::string Name)
     ReadHeader();
 }
 
-TAcmDecoder TAcmDecoder::FromFile(const std::string& FileName) {
+std::vector<uint8_t> ReadAcmFileBytes(const std::string& FileName) {
     if (!FileExists(FileName)) throw EAcmError(Format("File not found: %s", {FileName}));
-    std::vector<uint8_t> Bytes;
     try {
-        Bytes = ReadFileBytes(FileName);
+        return ReadFileBytes(FileName, MostRecordingFileBytes);
+    } catch (const EFTooLargeError& E) {
+        throw EAcmError(Format("Invalid ACM file %s: it holds %s bytes, more than any recording of at most %d minutes",
+                               {FileName, std::to_string(E.Size()), LongestRecordingMinutes}));
     } catch (const EFReadError&) {
         throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
     }
-    return TAcmDecoder(std::move(Bytes), FileName);
+}
+
+TAcmDecoder TAcmDecoder::FromFile(const std::string& FileName) {
+    return TAcmDecoder(ReadAcmFileBytes(FileName), FileName);
 }
 
 void TAcmDecoder::Fail(const std::string& Reason) const {

@@ -27,6 +27,10 @@ struct TAcmHeader {
 inline constexpr size_t AcmHeaderSize = 14;
 inline constexpr uint8_t AcmSignature[4] = {0x97, 0x28, 0x03, 0x01};
 
+// An ACM file's bytes, read once. EAcmError when it is missing, cannot be
+// read or is larger than any recording (then it is not read at all).
+[[nodiscard]] std::vector<uint8_t> ReadAcmFileBytes(const std::string& FileName);
+
 // Decodes a plain ACM file exactly as the game does, as one mono channel.
 // Streams the game cannot play, or that its decoders disagree on, are refused
 // with EAcmError rather than guessed at.

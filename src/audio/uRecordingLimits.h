@@ -24,5 +24,9 @@ inline constexpr uint32_t HighestSampleRate = 192000;
 // Far above any microphone setup (third-order ambisonics has 16, broadcast
 // object files 128); bounds the frame size and the mixing work per frame.
 inline constexpr uint32_t MostChannels = 256;
+// A recording file is read whole before its header is looked at: one larger
+// than the most audio a WAV may hold (2 GiB) with room for its other chunks
+// is refused unread.
+inline constexpr int64_t MostRecordingFileBytes = (int64_t{1} << 31) + (int64_t{64} << 20);
 
 }  // namespace quorvane

@@ -81,18 +81,7 @@ bool IsAcmRecording(const std::string& FileName) {
 }
 
 std::vector<uint8_t> ReadRecordingFile(const std::string& FileName) {
-    const bool Acm = HasFileExt(FileName, ".acm");
-    if (!FileExists(FileName)) {
-        const std::string Message = Format("File not found: %s", {FileName});
-        if (Acm) throw EAcmError(Message);
-        throw EWavReadError(Message);
-    }
-    try {
-        return ReadFileBytes(FileName);
-    } catch (const EFReadError&) {
-        if (Acm) throw EAcmError(Format("Invalid ACM file %s: cannot read the file", {FileName}));
-        throw;
-    }
+    return HasFileExt(FileName, ".acm") ? ReadAcmFileBytes(FileName) : ReadWavFileBytes(FileName);
 }
 
 TRecording LoadRecording(const std::string& FileName) {

@@ -142,16 +142,19 @@ std::string CodecName(uint16_t Tag) {
 
 }  // namespace
 
-namespace {
-
-std::vector<uint8_t> ReadWavFile(const std::string& FileName) {
+std::vector<uint8_t> ReadWavFileBytes(const std::string& FileName) {
     if (!FileExists(FileName)) throw EWavReadError(Format("File not found: %s", {FileName}));
-    return ReadFileBytes(FileName);
+    try {
+        return ReadFileBytes(FileName, MostRecordingFileBytes);
+    } catch (const EFTooLargeError& E) {
+        throw EWavReadError(
+            Format("Invalid or unsupported WAV format: %s holds %s bytes; files of at most %s bytes "
+                   "are read. Split the recording into the lines the game plays.",
+                   {FileName, std::to_string(E.Size()), std::to_string(MostRecordingFileBytes)}));
+    }
 }
 
-}  // namespace
-
-TWavReader::TWavReader(const std::string& AFileName) : TWavReader(ReadWavFile(AFileName), AFileName) {}
+TWavReader::TWavReader(const std::string& AFileName) : TWavReader(ReadWavFileBytes(AFileName), AFileName) {}
 
 TWavReader::TWavReader(std::vector<uint8_t> Bytes, std::string AFileName)
     : FFileName(std::move(AFileName)), FBytes(std::move(Bytes)) {

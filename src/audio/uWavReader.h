@@ -36,6 +36,10 @@ struct TWavHeader {
     uint32_t DataSize;  // the data chunk's own size field (0xFFFFFFFF in RF64 files)
 };
 
+// A WAV file's bytes, read once. EWavReadError when it is missing or larger
+// than any recording (then it is not read at all); EFReadError when reading fails.
+[[nodiscard]] std::vector<uint8_t> ReadWavFileBytes(const std::string& FileName);
+
 // Walks the chunks of a RIFF/WAVE (or RF64/BW64) file and loads its first
 // data chunk: integer PCM of 8 to 32 bits or float of 32 or 64 bits, any
 // number of channels, mixed to one. A file is read once, whole; the header

@@ -8,8 +8,10 @@
 #include "audio/AcmTestSupport.h"
 #include "audio/uAcmDecoder.h"
 #include "audio/uAcmEncoder.h"
+#include "audio/uRecordingLimits.h"
 #include "audio/uRecordingReader.h"
 #include "audio/uWavReader.h"
+#include "base/Platform.h"
 #include "support/TempDir.h"
 #include "support/Throws.h"
 
@@ -100,6 +102,26 @@ TEST_F(RecordingReader, RefusalsComeFromTheReaderTheContentOrExtensionChooses) {
             EXPECT_EQ(E.Message(), C.Message);
         }
     }
+}
+
+// Recording files are read whole: one larger than any recording must be
+// refused from its size alone, before gigabytes are reserved for it.
+TEST_F(RecordingReader, FilesLargerThanAnyRecordingAreRefusedUnread) {
+    const auto Huge = static_cast<uintmax_t>(MostRecordingFileBytes + 1);
+    for (const char* Name : {"huge.wav", "huge.acm"}) {
+        WriteBytes(File(Name), {'R', 'I', 'F', 'F'});
+        std::filesystem::resize_file(PathFromUtf8(File(Name)), Huge);  // sparse: nothing written
+    }
+    const std::string Size = std::to_string(Huge);
+    const std::string WavMessage = "Invalid or unsupported WAV format: " + File("huge.wav") + " holds " + Size +
+                                   " bytes; files of at most " + std::to_string(MostRecordingFileBytes) +
+                                   " bytes are read. Split the recording into the lines the game plays.";
+    const std::string AcmMessage = "Invalid ACM file " + File("huge.acm") + ": it holds " + Size +
+                                   " bytes, more than any recording of at most 30 minutes";
+    EXPECT_THAT([&] { (void)LoadRecording(File("huge.wav")); }, test::ThrowsExactly<EWavReadError>(WavMessage));
+    EXPECT_THAT([&] { (void)TWavReader(File("huge.wav")); }, test::ThrowsExactly<EWavReadError>(WavMessage));
+    EXPECT_THAT([&] { (void)LoadRecording(File("huge.acm")); }, test::ThrowsExactly<EAcmError>(AcmMessage));
+    EXPECT_THAT([&] { (void)TAcmDecoder::FromFile(File("huge.acm")); }, test::ThrowsExactly<EAcmError>(AcmMessage));
 }
 
 // A file's bytes load as the file does, the same content or extension choosing the reader.
