@@ -18,18 +18,13 @@
 #include "base/StringUtils.h"
 #include "base/TextFile.h"
 #include "engine/uRecordingPipeline.h"
+#include "model/uGameNames.h"
 
 namespace quorvane {
 
 namespace {
 
 constexpr const char* UnknownFailureMessage = "Unknown failure";
-constexpr size_t AcmNameLength = 8;
-
-// The game's speech files are found by DOS-style names.
-bool IsGameNameChar(unsigned char C) {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9') || C == '_' || C == '-';
-}
 
 // The game opens NAME.ACM with the bytes of the LIP file's name field, so a
 // name outside ASCII would be mojibake to it: letters are written as their base
@@ -141,7 +136,7 @@ TGenerationKind ChooseGeneration(TLipGenMode Mode, std::string_view DialogText) 
 }
 
 std::string AcmNameForOutput(const std::string& OutputLip) {
-    return UpperCaseAscii(AsciiGameName(OutputBaseName(OutputLip))).substr(0, AcmNameLength);
+    return UpperCaseAscii(AsciiGameName(OutputBaseName(OutputLip))).substr(0, GameNameMaxChars);
 }
 
 std::string AcmPathForLip(const std::string& OutputLip) {
@@ -161,7 +156,7 @@ std::vector<std::string> GameNameWarnings(const std::string& FileName) {
             Format("The file name \"%s\" holds characters the game cannot look up; they are written in Latin "
                    "letters, so this file asks for %s.ACM.",
                    {Name, Acm}));
-    if (AsciiGameName(Name).size() > AcmNameLength)
+    if (AsciiGameName(Name).size() > GameNameMaxChars)
         Warnings.push_back(
             Format("The file name \"%s\" is longer than 8 characters; the game looks speech files up by "
                    "8-character names, so this file asks for %s.ACM.",
@@ -169,7 +164,7 @@ std::vector<std::string> GameNameWarnings(const std::string& FileName) {
     bool Plain = true;
     for (const char C : Name) {
         const auto U = static_cast<unsigned char>(C);
-        Plain = Plain && (U >= 0x80 || IsGameNameChar(U));
+        Plain = Plain && (U >= 0x80 || IsSafeGameNameChar(static_cast<char>(U)));
     }
     if (!Plain)
         Warnings.push_back(
