@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <ostream>
-#include <thread>
 
 #include "analysis/uLanguageRules.h"
 #include "audio/uRecordingReader.h"
@@ -222,7 +221,7 @@ int RunDialog(const TDialogArgs& A, std::ostream& Out, std::ostream& Err, bool T
         S.Options.WriteAcm = true;
         S.Options.AcmQuality = AcmQualityFrom(A.AcmStep, A.AcmBits);
         S.Options.Language = LanguageFromText(A.Lang).value_or(lgAuto);
-        S.Workers = A.Jobs > 0 ? A.Jobs : static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+        S.Workers = A.Jobs > 0 ? A.Jobs : DefaultBatchWorkers();
         const auto Start = std::chrono::steady_clock::now();
         TBatchProgress Progress(Err, Terminal, Items.size());
         const std::vector<TLipGenResult> Results =
