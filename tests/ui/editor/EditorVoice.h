@@ -5,16 +5,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "UiTestFiles.h"
 #include "analysis/uAlignedLipSync.h"
 #include "ui/editor/uLipDocument.h"
 #include "ui/editor/uPhonemeCodes.h"
 
 namespace quorvane::testing {
+
+// A game line's recording, LIP file and text copied (writable) into Temp
+// from the samples folder; the LIP file's path.
+inline std::string CopyGameLine(TTempFolder& Temp, const std::filesystem::path& Samples, const std::string& Stem) {
+    for (const char* Ext : {".wav", ".lip", ".txt"}) {
+        std::filesystem::copy_file(Samples / (Stem + Ext), Temp.Path(Stem + Ext));
+        std::filesystem::permissions(Temp.Path(Stem + Ext), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
+    return Temp.Path(Stem + ".lip");
+}
 
 // Voice (vowel-like tones) in the given stretches, silence elsewhere, at 22050 Hz.
 inline std::vector<int16_t> Voice(std::initializer_list<std::pair<double, double>> Stretches, double Seconds) {

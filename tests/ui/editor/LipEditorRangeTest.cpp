@@ -26,6 +26,7 @@ namespace {
 
 using testing::CodesIn;
 using testing::Consonants;
+using testing::CopyGameLine;
 using testing::SegmentsIn;
 using testing::TFakeClock;
 using testing::TFakeLipEditorView;
@@ -274,12 +275,7 @@ TEST(LipEditorRangeOnAGameLine, ReAlignedInsideOnlyAndUndoRestoresTheFile) {
     const std::filesystem::path Samples{QUORVANE_SAMPLES_DIR};
     QUORVANE_NEED_SAMPLES(Samples / "hak104.lip");
     TTempFolder Temp;
-    for (const char* Ext : {".wav", ".lip", ".txt"}) {
-        std::filesystem::copy_file(Samples / (std::string("hak104") + Ext), Temp.Path(std::string("hak104") + Ext));
-        std::filesystem::permissions(Temp.Path(std::string("hak104") + Ext), std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add);
-    }
-    const std::string Lip = Temp.Path("hak104.lip");
+    const std::string Lip = CopyGameLine(Temp, Samples, "hak104");
     const std::string Original = TTempFolder::Read(Lip);
     TFakeLipEditorView View;
     TFakeClock Clock;
