@@ -1,6 +1,7 @@
 // A whole dialogue from .msg to ACM + LIP: 500 lines spoken by espeak-ng in
-// English and German, made on one worker and on two. Prints the real-time
-// factors, the speed-up and the machine's load, which the figures depend on.
+// English and German, made on one worker and on two (each twice, the faster
+// run kept). Prints the real-time factors, the speed-up, the machine's own
+// two-thread speed-up and its load, which the figures depend on.
 
 #include <atomic>
 #include <chrono>
@@ -120,8 +121,13 @@ int main() {
 
     std::cout << "Dialogue: " << LineCount << " lines, " << AudioSeconds << " seconds of audio\n";
     std::cout << "Load average before: " << LoadAverage() << '\n';
-    double OneWorkerWall = 0;
-    for (const int Workers : {1, 2}) {
+    // Each worker count twice, alternating, and the faster run of each kept:
+    // the first run also warms the file cache and would favour whatever runs second.
+    struct TRun {
+        double Wall = 1e300;
+        double Cpu = 0;
+    } Best[3];
+    for (const int Workers : {1, 2, 1, 2}) {
         std::ostringstream Out, Err;
         const double Cpu0 = CpuSeconds();
         const auto T0 = std::chrono::steady_clock::now();
@@ -134,11 +140,14 @@ int main() {
             std::cerr << Out.str() << Err.str();
             return 1;
         }
-        if (Workers == 1) OneWorkerWall = Wall;
+        if (Wall < Best[Workers].Wall) Best[Workers] = {Wall, Cpu};
+    }
+    for (const int Workers : {1, 2}) {
+        const TRun& R = Best[Workers];
         std::printf(
-            "-j %d: %.2f s wall, %.2f s CPU: %.0fx real time (wall), %.0fx real time per CPU second%s\n", Workers, Wall,
-            Cpu, AudioSeconds / Wall, AudioSeconds / Cpu,
-            Workers == 2 ? ("; speed-up " + std::to_string(OneWorkerWall / Wall).substr(0, 4) + "x").c_str() : "");
+            "-j %d: %.2f s wall, %.2f s CPU: %.0fx real time (wall), %.0fx real time per CPU second%s\n", Workers,
+            R.Wall, R.Cpu, AudioSeconds / R.Wall, AudioSeconds / R.Cpu,
+            Workers == 2 ? ("; speed-up " + std::to_string(Best[1].Wall / R.Wall).substr(0, 4) + "x").c_str() : "");
     }
     std::printf("This machine's own two-thread speed-up: %.2fx on arithmetic, %.2fx on an 8 MB memory walk\n",
                 MachineSpeedUp(Arithmetic), MachineSpeedUp(MemoryWalk));
