@@ -12,9 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "EditorFakes.h"
 #include "UiTestFiles.h"
 #include "analysis/uAlignedLipSync.h"
 #include "ui/editor/uLipDocument.h"
+#include "ui/editor/uLipEditorLogic.h"
 #include "ui/editor/uPhonemeCodes.h"
 
 namespace quorvane::testing {
@@ -28,6 +30,17 @@ inline std::string CopyGameLine(TTempFolder& Temp, const std::filesystem::path& 
                                      std::filesystem::perm_options::add);
     }
     return Temp.Path(Stem + ".lip");
+}
+
+// The bytes Save As writes for the editor's file, saved as Name in a
+// folder of its own; empty when the save failed.
+inline std::string SavedCopy(TLipEditorLogic& Logic, TFakeLipEditorView& View, TTempFolder& Temp,
+                             const std::string& Name) {
+    std::filesystem::create_directories(Temp.Path("copy"));
+    const std::string Copy = (std::filesystem::path(Temp.Path("copy")) / Name).string();
+    View.DialogAnswers = {Copy};
+    if (!Logic.actSaveAsExecute()) return {};
+    return TTempFolder::Read(Copy);
 }
 
 // Voice (vowel-like tones) in the given stretches, silence elsewhere, at 22050 Hz.

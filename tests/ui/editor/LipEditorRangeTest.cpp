@@ -27,6 +27,7 @@ namespace {
 using testing::CodesIn;
 using testing::Consonants;
 using testing::CopyGameLine;
+using testing::SavedCopy;
 using testing::SegmentsIn;
 using testing::TFakeClock;
 using testing::TFakeLipEditorView;
@@ -303,11 +304,7 @@ TEST(LipEditorRangeOnAGameLine, ReAlignedInsideOnlyAndUndoRestoresTheFile) {
     Logic.actUndoExecute();
     EXPECT_FALSE(Logic.Modified());
     EXPECT_EQ(Logic.Words(), Found);
-    std::filesystem::create_directories(Temp.Path("copy"));
-    const std::string Copy = (std::filesystem::path(Temp.Path("copy")) / "hak104.lip").string();
-    View.DialogAnswers = {Copy};
-    ASSERT_TRUE(Logic.actSaveAsExecute());
-    EXPECT_EQ(TTempFolder::Read(Copy), Original);
+    EXPECT_EQ(SavedCopy(Logic, View, Temp, "hak104.lip"), Original);
 }
 
 }  // namespace
